@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building (and, with "test", testing)
+# Velkor needs. Installs them itself when it runs as root or may use sudo
+# without a password; otherwise it names the packages to install and fails.
+set -euo pipefail
+
+build_packages=(g++ cmake ninja-build make libncurses-dev gnupg ncurses-term)
+test_packages=(libgtest-dev libgmock-dev tmux clang libclang-rt-dev)
+
+wanted=("${build_packages[@]}")
+if [[ "${1:-}" == "test" ]]; then
+  wanted+=("${test_packages[@]}")
+fi
+
+missing=()
+for p in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+if ! command -v apt-get >/dev/null 2>&1; then
+  echo "Please install these packages (Debian names): ${missing[*]}" >&2
+  exit 1
+fi
+
+if [[ $(id -u) -eq 0 ]]; then
+  sudo=()
+elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+  sudo=(sudo -n)
+else
+  echo "Velkor needs these Debian packages: ${missing[*]}" >&2
+  echo "Install them with:  sudo apt-get install ${missing[*]}" >&2
+  exit 1
+fi
+
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq || true
+"${sudo[@]}" apt-get install -y -qq "${missing[@]}" </dev/null

@@ -1,0 +1,2 @@
+// Velkor's program entry.
+int main() { return 0; }

@@ -1,0 +1,49 @@
+#pragma once
+// The two faces of the platform: a real terminal and a headless cell buffer
+// for tests. The console (console.hpp) owns one backend at a time.
+
+#include <cstdint>
+#include <deque>
+#include <string_view>
+
+#include "platform/cells.hpp"
+#include "platform/input_event.hpp"
+
+namespace platform {
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Shows the cells and the cursor; only what differs from what is shown
+    // is sent, unless a full repaint is due.
+    virtual void present(const CellGrid& cells, const CursorState& cursor) = 0;
+    // Waits at most timeout_ms (negative: as long as it takes) until input
+    // has arrived, and appends the decoded events to `out`.
+    virtual void wait_input(int timeout_ms, std::deque<InputEvent>& out) = 0;
+    // Milliseconds on a monotonic clock.
+    virtual std::int64_t now_ms() = 0;
+    virtual void sleep_ms(int ms) = 0;
+    virtual void beep(int hz, int ms) = 0;
+    // Drops keystrokes waiting in the terminal's input.
+    virtual void flush_input() = 0;
+    [[nodiscard]] virtual bool has_mouse() const = 0;
+    [[nodiscard]] virtual bool has_colour() const = 0;
+
+    // Around a child program: the terminal leaves raw mode (alternate screen
+    // kept, cursor shown, text colour set) and comes back after it; the next
+    // present after end_child repaints everything.
+    virtual void begin_child(int text_colour) = 0;
+    virtual void end_child() = 0;
+    // Teletype text on the console after a child program (code page 437,
+    // "\n" is a line break), in the given foreground colour.
+    virtual void console_write(std::string_view text, int fg) = 0;
+
+    // Ends the program after a run-time error: the terminal is given back,
+    // "Runtime error N" is reported and the exit code is N.
+    [[noreturn]] virtual void fatal(int code) = 0;
+    // Gives the terminal back as it was found. Safe to call more than once.
+    virtual void shutdown() = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,126 @@
+#include "platform/console.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <new>
+#include <stdexcept>
+#include <utility>
+
+namespace platform {
+namespace {
+
+struct Console {
+    std::unique_ptr<Backend> backend;
+    CellGrid cells{};
+    CursorState cursor{};
+    std::deque<InputEvent> queue;
+    // True while the terminal shows a child program's text instead of the
+    // cells; the first draw afterwards repaints the cells.
+    bool showing_console_text = false;
+};
+
+Console& console() {
+    static Console instance;
+    return instance;
+}
+
+[[noreturn]] void out_of_memory() { runtime_error(error::heap_overflow); }
+
+}  // namespace
+
+void use_backend(std::unique_ptr<Backend> next) {
+    Console& c = console();
+    if (c.backend) c.backend->shutdown();
+    c.backend = std::move(next);
+    c.queue.clear();
+    c.showing_console_text = false;
+    std::set_new_handler(out_of_memory);
+}
+
+Backend& backend() {
+    Console& c = console();
+    if (!c.backend) throw std::logic_error("no console backend installed");
+    return *c.backend;
+}
+
+bool has_backend() { return console().backend != nullptr; }
+
+CellGrid& cells() {
+    console().showing_console_text = false;
+    return console().cells;
+}
+
+const CellGrid& cells_view() { return console().cells; }
+
+CursorState& cursor() { return console().cursor; }
+
+void present() {
+    Console& c = console();
+    if (c.showing_console_text) return;
+    backend().present(c.cells, c.cursor);
+}
+
+std::optional<InputEvent> next_event(int timeout_ms) {
+    Console& c = console();
+    present();
+    if (c.queue.empty()) backend().wait_input(timeout_ms, c.queue);
+    if (c.queue.empty()) return std::nullopt;
+    InputEvent event = c.queue.front();
+    c.queue.pop_front();
+    return event;
+}
+
+const InputEvent* peek_event() {
+    Console& c = console();
+    if (c.queue.empty()) {
+        present();
+        backend().wait_input(0, c.queue);
+    }
+    return c.queue.empty() ? nullptr : &c.queue.front();
+}
+
+void drop_event() {
+    Console& c = console();
+    if (!c.queue.empty()) c.queue.pop_front();
+}
+
+void flush_input() {
+    Console& c = console();
+    c.queue.clear();
+    backend().flush_input();
+}
+
+std::int64_t now_ms() { return backend().now_ms(); }
+
+void sleep_ms(int ms) {
+    present();
+    backend().sleep_ms(ms);
+}
+
+void beep(int hz, int ms) { backend().beep(hz, ms); }
+bool mouse_present() { return backend().has_mouse(); }
+bool colour_terminal() { return backend().has_colour(); }
+
+void begin_child(int text_colour) {
+    present();
+    backend().begin_child(text_colour);
+}
+
+void end_child() {
+    backend().end_child();
+    console().showing_console_text = true;
+}
+
+void console_write(std::string_view text, int fg) {
+    console().showing_console_text = true;
+    backend().console_write(text, fg);
+}
+
+void runtime_error(int code) {
+    if (has_backend()) backend().fatal(code);
+    std::fprintf(stderr, "Runtime error %d\n", code);
+    std::exit(code);
+}
+
+}  // namespace platform

@@ -1,0 +1,156 @@
+#include "platform/files.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <glob.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+namespace platform {
+namespace {
+
+std::string owned(std::string_view s) { return std::string(s); }
+
+char fold(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+}  // namespace
+
+bool path_exists(std::string_view path) {
+    if (path.empty()) return false;
+    const std::string p = owned(path);
+    if (p.find_first_of("*?") != std::string::npos) {
+        glob_t g{};
+        const int rc = ::glob(p.c_str(), GLOB_NOSORT, nullptr, &g);
+        const bool any = rc == 0 && g.gl_pathc > 0;
+        ::globfree(&g);
+        return any;
+    }
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0;
+}
+
+bool is_executable_file(std::string_view path) {
+    if (path.empty()) return false;
+    const std::string p = owned(path);
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(p.c_str(), X_OK) == 0;
+}
+
+bool is_directory(std::string_view path) {
+    if (path.empty()) return false;
+    struct stat st {};
+    return ::stat(owned(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string environment(std::string_view name) {
+    const char* value = std::getenv(owned(name).c_str());
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+bool environment_has(std::string_view name) { return std::getenv(owned(name).c_str()) != nullptr; }
+
+std::string executable_path() {
+    char buffer[PATH_MAX + 1];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, PATH_MAX);
+    if (n <= 0) return {};
+    buffer[n] = '\0';
+    char resolved[PATH_MAX + 1];
+    if (::realpath(buffer, resolved) == nullptr) return std::string(buffer);
+    return std::string(resolved);
+}
+
+std::string current_directory() {
+    char buffer[PATH_MAX + 1];
+    if (::getcwd(buffer, sizeof buffer) == nullptr) return {};
+    return std::string(buffer);
+}
+
+bool change_directory(std::string_view path) {
+    return !path.empty() && ::chdir(owned(path).c_str()) == 0;
+}
+
+std::optional<std::vector<DirEntry>> read_directory(std::string_view path) {
+    const std::string dir = path.empty() ? std::string(".") : owned(path);
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return std::nullopt;
+    std::vector<DirEntry> entries;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string full = dir + (dir.back() == '/' ? "" : "/") + name;
+        struct stat st {};
+        if (::stat(full.c_str(), &st) != 0) continue;  // a dangling link shows nothing
+        DirEntry entry;
+        entry.name = name;
+        entry.directory = S_ISDIR(st.st_mode);
+        entry.hidden = name.front() == '.';
+        entry.read_only = ::access(full.c_str(), W_OK) != 0;
+        entries.push_back(std::move(entry));
+    }
+    ::closedir(d);
+    return entries;
+}
+
+std::optional<std::int64_t> file_size(std::string_view path) {
+    const int fd = ::open(owned(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    const bool ok = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+bool remove_file(std::string_view path) { return ::unlink(owned(path).c_str()) == 0; }
+
+bool truncate_file(std::string_view path) {
+    const int fd = ::open(owned(path).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    return ::close(fd) == 0;
+}
+
+bool can_read(std::string_view path) {
+    const int fd = ::open(owned(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+namespace {
+
+// Iterative match with back-tracking to the last "*".
+bool plain_match(std::string_view pattern, std::string_view name) {
+    std::size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || fold(pattern[p]) == fold(name[n]))) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            mark = n;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            n = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+}  // namespace
+
+bool wildcard_match(std::string_view pattern, std::string_view name) {
+    if (plain_match(pattern, name)) return true;
+    // As on DOS, a name without an extension also matches as "NAME.", so
+    // that "*.*" takes every file.
+    return name.find('.') == std::string_view::npos && plain_match(pattern, std::string(name) + ".");
+}
+
+}  // namespace platform

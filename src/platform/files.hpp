@@ -1,0 +1,54 @@
+#pragma once
+// Files, directories and the environment, as the rest of the program needs
+// them. Paths are POSIX paths ("/" separates directories).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// True when the path names anything (a directory too), or, when it holds
+// "*" or "?", when anything matches it. Never opens the file.
+bool path_exists(std::string_view path);
+// True for an existing regular file that this user may execute.
+bool is_executable_file(std::string_view path);
+bool is_directory(std::string_view path);
+
+// The value of an environment variable; empty when it is missing.
+std::string environment(std::string_view name);
+bool environment_has(std::string_view name);
+
+// The real path of the running program; empty when it cannot be learnt.
+std::string executable_path();
+
+std::string current_directory();
+bool change_directory(std::string_view path);
+
+struct DirEntry {
+    std::string name;
+    bool directory = false;
+    bool hidden = false;     // a name starting with "."
+    bool read_only = false;  // not writable by this user
+};
+// The entries of a directory ("." and ".." left out); nullopt when it cannot
+// be read.
+std::optional<std::vector<DirEntry>> read_directory(std::string_view path);
+
+// Size in bytes; nullopt when the file cannot be opened for reading.
+std::optional<std::int64_t> file_size(std::string_view path);
+
+// Removes a file; false when that failed.
+bool remove_file(std::string_view path);
+// Truncates a file to zero length, creating it when missing is not wanted:
+// false when it cannot be opened for writing.
+bool truncate_file(std::string_view path);
+// Opens for reading and closes again: true when that worked.
+bool can_read(std::string_view path);
+
+// Case-insensitive DOS-style wildcard match of one pattern ("*", "?").
+bool wildcard_match(std::string_view pattern, std::string_view name);
+
+}  // namespace platform

@@ -1,0 +1,83 @@
+#include "platform/headless_backend.hpp"
+
+#include <algorithm>
+
+namespace platform {
+
+std::int64_t HeadlessBackend::last_script_time() const {
+    return script_.empty() ? clock_ : std::max(clock_, script_.back().at_ms);
+}
+
+void HeadlessBackend::push(const InputEvent& event, std::int64_t delay_ms) {
+    script_.push_back({last_script_time() + delay_ms, event});
+}
+
+void HeadlessBackend::push_char(std::uint8_t ch, std::int64_t delay_ms) {
+    push(InputEvent::from_key(PcKey{ch, 0}), delay_ms);
+}
+
+void HeadlessBackend::push_scan(std::uint8_t scan, std::int64_t delay_ms) {
+    push(InputEvent::from_key(PcKey{0, scan}), delay_ms);
+}
+
+void HeadlessBackend::push_text(std::string_view text) {
+    for (char c : text) push_char(static_cast<std::uint8_t>(c));
+}
+
+void HeadlessBackend::push_mouse(int col, int row, bool left, bool right, int wheel,
+                                 std::int64_t delay_ms) {
+    push(InputEvent::mouse(col, row, left, right, wheel), delay_ms);
+}
+
+void HeadlessBackend::present(const CellGrid& cells, const CursorState& cursor) {
+    presented = cells;
+    presented_cursor = cursor;
+    ++presents;
+}
+
+void HeadlessBackend::wait_input(int timeout_ms, std::deque<InputEvent>& out) {
+    if (script_.empty()) {
+        if (timeout_ms < 0) throw ScriptExhausted();
+        clock_ += timeout_ms;
+        return;
+    }
+    const std::int64_t due = script_.front().at_ms;
+    if (due > clock_) {
+        if (timeout_ms >= 0 && due > clock_ + timeout_ms) {
+            clock_ += timeout_ms;
+            return;
+        }
+        clock_ = due;
+    }
+    while (!script_.empty() && script_.front().at_ms <= clock_) {
+        out.push_back(script_.front().event);
+        script_.pop_front();
+    }
+}
+
+void HeadlessBackend::sleep_ms(int ms) { clock_ += ms; }
+
+void HeadlessBackend::beep(int /*hz*/, int /*ms*/) {
+    ++beeps;
+}
+
+void HeadlessBackend::flush_input() {
+    while (!script_.empty() && script_.front().at_ms <= clock_) script_.pop_front();
+}
+
+void HeadlessBackend::begin_child(int text_colour) {
+    ++children_started;
+    in_child = true;
+    child_text_colour = text_colour;
+}
+
+void HeadlessBackend::end_child() { in_child = false; }
+
+void HeadlessBackend::console_write(std::string_view text, int fg) {
+    console_text.append(text);
+    console_colours.push_back(fg);
+}
+
+void HeadlessBackend::fatal(int code) { throw RuntimeErrorExit(code); }
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+// Child programs: started directly with an argument vector, never through a
+// shell, and reported with the DOS error codes of a failed start.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// DOS error codes of a start that failed.
+namespace dos_error {
+constexpr int file_not_found = 2;
+constexpr int path_not_found = 3;
+constexpr int access_denied = 5;
+constexpr int not_enough_memory = 8;
+constexpr int invalid_format = 11;
+}  // namespace dos_error
+
+// Splits a command tail into words by the DOS rules: blanks and tabs
+// separate words; a pair of double quotes groups what is between them into
+// the word (the quotes are removed; "" alone is an empty word); a quote left
+// open runs to the end of the text.
+std::vector<std::string> split_dos_words(std::string_view command_tail);
+
+struct ChildOptions {
+    // Empty: the child writes to the console. Otherwise its standard output
+    // goes into this file, created (readable and writable by the user only)
+    // or truncated.
+    std::string stdout_path;
+    // Console text colour while the child runs.
+    int text_colour = 14;
+};
+
+// Runs `program` with `args` (not including the program itself) on the
+// console, with the program's environment and working directory, and waits
+// for it to end. While it runs, Ctrl-C and Ctrl-\ reach the child only.
+// Returns 0 when the child was started and has ended (its own exit status is
+// not looked at), otherwise the DOS error code of the failed start.
+int run_child(const std::string& program, const std::vector<std::string>& args,
+              const ChildOptions& options = {});
+
+}  // namespace platform

@@ -1,0 +1,78 @@
+#include "platform/text_file.hpp"
+
+#include <cerrno>
+#include <string>
+
+#include "platform/console.hpp"
+
+namespace platform {
+
+namespace {
+constexpr int ctrl_z = 0x1A;
+}
+
+TextReader::~TextReader() { close(); }
+
+bool TextReader::open(std::string_view path) {
+    close();
+    ended_ = false;
+    file_ = std::fopen(std::string(path).c_str(), "rbe");
+    return file_ != nullptr;
+}
+
+void TextReader::close() {
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+}
+
+int TextReader::get() {
+    const int c = std::fgetc(file_);
+    if (c == EOF && std::ferror(file_)) runtime_error(error::read_error);
+    return c;
+}
+
+int TextReader::peek() {
+    const int c = get();
+    if (c != EOF) std::ungetc(c, file_);
+    return c;
+}
+
+bool TextReader::eof() {
+    if (file_ == nullptr) runtime_error(error::file_not_open);
+    if (ended_) return true;
+    const int c = peek();
+    if (c == EOF || c == ctrl_z) ended_ = true;
+    return ended_;
+}
+
+std::string TextReader::read_line(std::size_t max_length) {
+    std::string line;
+    if (eof()) return line;
+    for (;;) {
+        const int c = get();
+        if (c == EOF || c == ctrl_z) {
+            ended_ = true;
+            break;
+        }
+        if (c == '\r') {
+            if (peek() == '\n') get();
+            break;
+        }
+        if (c == '\n') break;
+        if (line.size() < max_length) line.push_back(static_cast<char>(c));
+    }
+    return line;
+}
+
+void open_or_fail(TextReader& reader, std::string_view path) {
+    if (reader.open(path)) return;
+    switch (errno) {
+        case ENOENT: runtime_error(error::file_not_found);
+        case ENOTDIR: runtime_error(error::path_not_found);
+        case EMFILE:
+        case ENFILE: runtime_error(error::too_many_files);
+        default: runtime_error(error::access_denied);
+    }
+}
+
+}  // namespace platform
