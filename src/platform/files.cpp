@@ -14,9 +14,13 @@
 namespace platform {
 namespace {
 
-std::string owned(std::string_view s) { return std::string(s); }
+std::string owned(std::string_view s) {
+    return std::string(s);
+}
 
-char fold(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char fold(char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
 
 }  // namespace
 
@@ -52,7 +56,9 @@ std::string environment(std::string_view name) {
     return value != nullptr ? std::string(value) : std::string();
 }
 
-bool environment_has(std::string_view name) { return std::getenv(owned(name).c_str()) != nullptr; }
+bool environment_has(std::string_view name) {
+    return std::getenv(owned(name).c_str()) != nullptr;
+}
 
 std::string executable_path() {
     char buffer[PATH_MAX + 1];
@@ -106,7 +112,9 @@ std::optional<std::int64_t> file_size(std::string_view path) {
     return static_cast<std::int64_t>(st.st_size);
 }
 
-bool remove_file(std::string_view path) { return ::unlink(owned(path).c_str()) == 0; }
+bool remove_file(std::string_view path) {
+    return ::unlink(owned(path).c_str()) == 0;
+}
 
 bool truncate_file(std::string_view path) {
     const int fd = ::open(owned(path).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
@@ -140,7 +148,8 @@ bool plain_match(std::string_view pattern, std::string_view name) {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
     return p == pattern.size();
 }
 
@@ -150,7 +159,8 @@ bool wildcard_match(std::string_view pattern, std::string_view name) {
     if (plain_match(pattern, name)) return true;
     // As on DOS, a name without an extension also matches as "NAME.", so
     // that "*.*" takes every file.
-    return name.find('.') == std::string_view::npos && plain_match(pattern, std::string(name) + ".");
+    return name.find('.') == std::string_view::npos &&
+           plain_match(pattern, std::string(name) + ".");
 }
 
 }  // namespace platform

@@ -11,7 +11,9 @@ namespace {
 constexpr int ctrl_z = 0x1A;
 }
 
-TextReader::~TextReader() { close(); }
+TextReader::~TextReader() {
+    close();
+}
 
 bool TextReader::open(std::string_view path) {
     close();
@@ -67,11 +69,15 @@ std::string TextReader::read_line(std::size_t max_length) {
 void open_or_fail(TextReader& reader, std::string_view path) {
     if (reader.open(path)) return;
     switch (errno) {
-        case ENOENT: runtime_error(error::file_not_found);
-        case ENOTDIR: runtime_error(error::path_not_found);
+        case ENOENT:
+            runtime_error(error::file_not_found);
+        case ENOTDIR:
+            runtime_error(error::path_not_found);
         case EMFILE:
-        case ENFILE: runtime_error(error::too_many_files);
-        default: runtime_error(error::access_denied);
+        case ENFILE:
+            runtime_error(error::too_many_files);
+        default:
+            runtime_error(error::access_denied);
     }
 }
 
