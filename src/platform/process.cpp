@@ -24,7 +24,7 @@ std::vector<std::string> split_dos_words(std::string_view tail) {
         if (c == '"') {
             quoted = !quoted;
             in_word = true;
-        } else if (!quoted && (c == ' ' || c == '\t')) {
+        } else if (!quoted && c == ' ') {
             if (in_word) words.push_back(word);
             word.clear();
             in_word = false;
@@ -48,6 +48,12 @@ bool directory_exists(const std::string& path) {
 int dos_code_for(int err, const std::string& program) {
     switch (err) {
         case ENOENT: {
+            struct stat st {};
+            if (::stat(program.c_str(), &st) == 0) {
+                // The file is there but its interpreter or loader is not: it
+                // cannot be run as it stands.
+                return dos_error::invalid_format;
+            }
             const auto slash = program.rfind('/');
             if (slash != std::string::npos && slash > 0 &&
                 !directory_exists(program.substr(0, slash))) {
@@ -68,6 +74,7 @@ int dos_code_for(int err, const std::string& program) {
         case ENOMEM:
         case EAGAIN:
             return dos_error::not_enough_memory;
+        case ENOEXEC:
         default:
             return dos_error::invalid_format;
     }
@@ -122,10 +129,13 @@ int run_child(const std::string& program, const std::vector<std::string>& args,
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-    begin_child(options.text_colour);
     int result = 0;
     {
+        // Ignored before the terminal leaves raw mode and until it is back in
+        // it, so that a Ctrl-C typed at any moment of the hand-over cannot end
+        // Velkor.
         InterruptsIgnored quiet;
+        begin_child(options.text_colour);
         pid_t pid = 0;
         const int err = ::posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
         if (err != 0) {
@@ -135,8 +145,8 @@ int run_child(const std::string& program, const std::vector<std::string>& args,
             while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
         }
+        end_child();
     }
-    end_child();
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     return result;

@@ -17,10 +17,9 @@ constexpr int not_enough_memory = 8;
 constexpr int invalid_format = 11;
 }  // namespace dos_error
 
-// Splits a command tail into words by the DOS rules: blanks and tabs
-// separate words; a pair of double quotes groups what is between them into
-// the word (the quotes are removed; "" alone is an empty word); a quote left
-// open runs to the end of the text.
+// Splits a command tail into words by the DOS rules: blanks separate words; a pair of double quotes
+// groups what is between them into the word (the quotes are removed; "" alone is an empty word); a
+// quote left open runs to the end of the text.
 std::vector<std::string> split_dos_words(std::string_view command_tail);
 
 struct ChildOptions {
