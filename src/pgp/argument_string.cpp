@@ -1,0 +1,38 @@
+#include "pgp/argument_string.hpp"
+
+#include <string>
+
+namespace pgp {
+
+ArgumentString::ArgumentString(std::string_view text) {
+    *this += text;
+}
+
+void ArgumentString::note(Fault f) {
+    if (fault_ == Fault::none) fault_ = f;
+}
+
+ArgumentString& ArgumentString::operator+=(std::string_view piece) {
+    if (!text_.append(piece)) note(Fault::too_long);
+    return *this;
+}
+
+ArgumentString& ArgumentString::add_file(std::string_view path) {
+    // PGP's command line is split into words at blanks, and a pair of double
+    // quotes keeps blanks inside one word; nothing can carry a double quote.
+    if (path.find('"') != std::string_view::npos) note(Fault::quote_in_file_name);
+    if (path.find(' ') == std::string_view::npos) return *this += path;
+    std::string quoted;
+    quoted.reserve(path.size() + 2);
+    quoted.push_back('"');
+    quoted.append(path);
+    quoted.push_back('"');
+    return *this += quoted;
+}
+
+void ArgumentString::clear() {
+    text_.clear();
+    fault_ = Fault::none;
+}
+
+}  // namespace pgp

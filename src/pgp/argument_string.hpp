@@ -1,0 +1,46 @@
+#pragma once
+// The argument string handed to PGP, as it is built piece by piece. It is a
+// text of capacity 255 that also remembers whether it can still be passed as
+// meant: a piece that did not fit, or a file name that cannot be made one
+// word, would make PGP act on a cut or split command line, so run_pgp
+// refuses such a string instead of running it.
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/fixed_text.hpp"
+
+namespace pgp {
+
+class ArgumentString {
+  public:
+    enum class Fault : std::uint8_t {
+        none,
+        too_long,           // a piece did not fit in the 255 characters
+        quote_in_file_name  // a file name with a double quote cannot be one word
+    };
+
+    ArgumentString() = default;
+    // A string that starts with `text` ("-kg", "-c ", ...).
+    ArgumentString(std::string_view text);  // NOLINT: implicit by design
+    ArgumentString(const char* text) : ArgumentString(std::string_view(text)) {}  // NOLINT
+
+    // Appends a literal piece, a setting or a quoted user ID as it stands.
+    ArgumentString& operator+=(std::string_view piece);
+    // Appends a file name so that PGP receives it as exactly one word: as it
+    // stands when it holds no blank, otherwise between double quotes.
+    ArgumentString& add_file(std::string_view path);
+    void clear();
+
+    [[nodiscard]] const platform::Text& text() const { return text_; }
+    [[nodiscard]] Fault fault() const { return fault_; }
+    [[nodiscard]] bool usable() const { return fault_ == Fault::none; }
+
+  private:
+    void note(Fault f);
+
+    platform::Text text_;
+    Fault fault_ = Fault::none;
+};
+
+}  // namespace pgp

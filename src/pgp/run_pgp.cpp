@@ -1,0 +1,116 @@
+#include "pgp/run_pgp.hpp"
+
+#include <string>
+
+#include "pgp/settings.hpp"
+#include "platform/console.hpp"
+#include "platform/process.hpp"
+#include "screen/cursor.hpp"
+#include "screen/display.hpp"
+#include "screen/keys.hpp"
+#include "screen/message_boxes.hpp"
+#include "screen/primitives.hpp"
+
+namespace pgp {
+
+namespace {
+
+constexpr int final_prompt_wait_ms = 32000;
+
+// The program path in the settings, completed when it is empty. False when
+// the completed path would not fit its capacity (nothing is changed then).
+bool complete_program_path() {
+    Settings& s = settings();
+    if (!s.pgp_exe.empty()) return true;
+    std::string path(s.pgp_dir.view());
+    if (path.empty() || path.back() != '/') path.push_back('/');
+    path += "pgp";
+    if (!platform::Text::fits(path)) return false;
+    s.pgp_exe = path;
+    return true;
+}
+
+void end_like_a_run() {
+    screen::set_text_colour(screen::colour::light_grey);
+    screen::clear_screen();
+    screen::hide_cursor();
+}
+
+void refuse(ArgumentString::Fault fault) {
+    if (fault == ArgumentString::Fault::quote_in_file_name) {
+        screen::error_box("", "This file name holds a double quote, which",
+                          "cannot be passed to PGP: PGP has not been run.");
+    } else {
+        screen::error_box("", "The command line for PGP is too long!", "PGP has not been run.");
+    }
+    end_like_a_run();
+}
+
+void report_failed_start(int code, std::string_view program, std::string_view arguments) {
+    std::string text = "\nDOS error #" + std::to_string(code) +
+                       " has occurred while processing: " + std::string(program) + " " +
+                       std::string(arguments) + "\n\n";
+    if (const std::string_view message = dos_error_message(code); !message.empty()) {
+        text += message;
+        text += "\n";
+    }
+    text += "\n";
+    platform::console_write(text, screen::colour::light_red);
+    platform::console_write("Press any key to continue...", screen::colour::yellow);
+    screen::read_key();
+}
+
+}  // namespace
+
+std::string_view dos_error_message(int code) {
+    switch (code) {
+        case 2:
+            return "File could not be found";
+        case 3:
+            return "PGP could not be found";
+        case 5:
+            return "Access denied";
+        case 6:
+            return "Invalid handle";
+        case 8:
+            return "Not enough memory";
+        case 10:
+            return "Invalid environment";
+        case 11:
+            return "Invalid format";
+        case 18:
+            return "No more files";
+        default:
+            return {};
+    }
+}
+
+std::uint8_t run_pgp(const ArgumentString& arguments) {
+    if (!arguments.usable()) {
+        refuse(arguments.fault());
+        return refused_code;
+    }
+    if (!complete_program_path()) {
+        refuse(ArgumentString::Fault::too_long);
+        return refused_code;
+    }
+    screen::clear_screen();
+    screen::normal_cursor();
+    const platform::Text& program = settings().pgp_exe;
+
+    screen::set_text_colour(screen::colour::yellow);
+    const int code =
+        platform::run_child(program.str(), platform::split_dos_words(arguments.text().view()),
+                            {.stdout_path = {}, .text_colour = screen::colour::yellow});
+
+    if (code != 0) {
+        report_failed_start(code, program.view(), arguments.text().view());
+    } else {
+        platform::console_write("\nPress any key to continue...", screen::colour::yellow);
+        screen::wait_key_or_timeout(final_prompt_wait_ms);
+    }
+    end_like_a_run();
+    return static_cast<std::uint8_t>(code);
+}
+
+}  // namespace pgp

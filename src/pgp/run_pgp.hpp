@@ -1,0 +1,29 @@
+#pragma once
+// Running PGP on the console: one argument string, PGP talks to the user by
+// itself, a failed start is reported in the words of DOS, and the last
+// screen stays until the user has read it.
+
+#include <cstdint>
+#include <string_view>
+
+#include "pgp/argument_string.hpp"
+
+namespace pgp {
+
+// The code returned when the command line was refused before anything ran
+// (too long, or a file name that cannot be passed as one word).
+constexpr std::uint8_t refused_code = 8;
+
+// The message shown under the error line for a DOS code; empty for codes
+// without one.
+std::string_view dos_error_message(int code);
+
+// Runs the PGP program of the settings with `arguments` (split into words by
+// the DOS rules, never through a shell). Returns 0 when PGP was started and
+// has ended (its own exit status is not looked at), otherwise the DOS error
+// code of the start, or refused_code when the argument string cannot be
+// passed as built. The screen is left cleared, the cursor hidden. An empty
+// program path in the settings becomes pgp_dir + "/pgp" for good.
+std::uint8_t run_pgp(const ArgumentString& arguments);
+
+}  // namespace pgp

@@ -1,0 +1,229 @@
+#include "pgp/run_pgp.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "pgp/settings.hpp"
+#include "platform/console.hpp"
+#include "platform/files.hpp"
+#include "screen/cursor.hpp"
+#include "screen/display.hpp"
+#include "screen/primitives.hpp"
+#include "support/headless.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+using pgp::ArgumentString;
+using pgp::run_pgp;
+using velkor_test::HeadlessTest;
+using velkor_test::read_file;
+using velkor_test::ScopedEnv;
+using velkor_test::TempDir;
+
+const std::string stand_in = VELKOR_RECORDING_PGP;
+const std::string prompt = "Press any key to continue...";
+
+class RunPgpTest : public HeadlessTest {
+  protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        screen::prepare_display();
+        pgp::settings() = pgp::Settings{};
+        pgp::settings().pgp_exe = stand_in;
+        screen::fill_area(1, 1, 80, 25, 7, 1, '.');
+    }
+    // The arguments the stand-in received, one a line (its first line, the
+    // working directory, left out).
+    std::string recorded_arguments() const {
+        const std::string all = read_file(record);
+        const auto first = all.find('\n');
+        return first == std::string::npos ? all : all.substr(first + 1);
+    }
+    bool screen_cleared() const {
+        return area_has_attr(1, 1, 80, 25, 0x07) && text_at(1, 1, 2000) == std::string(2000, ' ');
+    }
+
+    TempDir dir;
+    std::string record = dir / "record";
+    ScopedEnv recording{"VELKOR_PGP_RECORD", record};
+};
+
+TEST_F(RunPgpTest, RunsPgpAndHoldsTheLastScreenForAKey) {
+    term().push_char('x', 2000);
+    EXPECT_EQ(run_pgp("-c /tmp/tax/1993.txt"), 0);
+    EXPECT_EQ(read_file(record), platform::current_directory() + "\n-c\n/tmp/tax/1993.txt\n");
+    // The screen was cleared, with the normal cursor, before PGP took the console.
+    platform::cells() = term().presented;
+    EXPECT_TRUE(screen_cleared()) << dump();
+    EXPECT_EQ(term().presented_cursor.shape, platform::CursorShape::underline);
+    EXPECT_EQ(term().child_text_colour, 14);
+    EXPECT_EQ(term().console_text, "\n" + prompt);
+    EXPECT_EQ(term().console_colours, std::vector<int>{14});
+    EXPECT_EQ(term().scripted_left(), 0u) << "the key was consumed";
+    EXPECT_LT(platform::now_ms(), 2200) << "the key ended the wait at once";
+}
+
+TEST_F(RunPgpTest, TheLastScreenEndsByItselfAndTheScreenIsLeftCleared) {
+    const auto start = platform::now_ms();
+    run_pgp("-kg");
+    EXPECT_EQ(platform::now_ms() - start, 31900);
+    EXPECT_TRUE(screen_cleared()) << dump();
+    EXPECT_EQ(platform::cursor().shape, platform::CursorShape::hidden);
+    EXPECT_EQ(screen::text_attribute(), 0x07);
+}
+
+TEST_F(RunPgpTest, AFailedStartIsReportedInTheWordsOfDosAndWaitsForAKey) {
+    const std::string not_executable = dir.write("pgp-text", "text\n", 0644);
+    const std::string bad_format = dir.write("pgp-bad", "not a program\n", 0755);
+    struct Case {
+        std::string program;
+        int code;
+        std::string message;
+    };
+    const Case cases[] = {
+        {dir / "missing", 2, "File could not be found\n"},
+        {dir / "nodir/pgp", 3, "PGP could not be found\n"},
+        {not_executable, 5, "Access denied\n"},
+        {bad_format, 11, "Invalid format\n"},
+    };
+    for (const Case& c : cases) {
+        term().console_text.clear();
+        term().console_colours.clear();
+        pgp::settings().pgp_exe = c.program;
+        term().push_char(' ', 60000);  // no time-out: only the key ends the wait
+        const auto start = platform::now_ms();
+        EXPECT_EQ(run_pgp("-kvc * \"/k/pub ring.pgp\""), c.code);
+        EXPECT_EQ(platform::now_ms() - start, 60000);
+        EXPECT_EQ(term().console_text,
+                  "\nDOS error #" + std::to_string(c.code) + " has occurred while processing: " +
+                      c.program + " -kvc * \"/k/pub ring.pgp\"\n\n" + c.message + "\n" + prompt);
+        EXPECT_EQ(term().console_colours, (std::vector<int>{12, 14}));
+        EXPECT_TRUE(screen_cleared());
+        EXPECT_EQ(platform::cursor().shape, platform::CursorShape::hidden);
+    }
+    EXPECT_FALSE(platform::path_exists(record));
+}
+
+TEST_F(RunPgpTest, AnEmptyProgramPathBecomesThePgpDirectoryAndStays) {
+    const std::string home = dir.make_dir("pgp home");
+    std::filesystem::copy_file(stand_in, home + "/pgp");
+    struct Case {
+        std::string pgp_dir;
+        std::string program;
+    };
+    const Case cases[] = {
+        {home, home + "/pgp"},
+        {home + "/", home + "/pgp"},
+        {"", "/pgp"},
+    };
+    for (const Case& c : cases) {
+        pgp::settings().pgp_dir = c.pgp_dir;
+        pgp::settings().pgp_exe = "";
+        term().push_char('x', 100);
+        run_pgp("-kg");
+        EXPECT_EQ(pgp::settings().pgp_exe.str(), c.program);
+        if (c.pgp_dir.empty()) continue;
+        EXPECT_EQ(recorded_arguments(), "-kg\n");
+        // Later runs keep the completed path, whatever the directory becomes.
+        pgp::settings().pgp_dir = "/elsewhere";
+        term().push_char('x', 100);
+        EXPECT_EQ(run_pgp("-kg"), 0);
+        EXPECT_EQ(pgp::settings().pgp_exe.str(), c.program);
+    }
+}
+
+// DOS cut the program path at 79 and the arguments at 126 characters; here
+// both reach PGP whole.
+TEST_F(RunPgpTest, LongProgramPathsAndArgumentStringsArePassedWhole) {
+    const std::string deep = dir.make_dir(std::string(60, 'd') + "/" + std::string(40, 'e'));
+    std::filesystem::copy_file(stand_in, deep + "/pgp");
+    pgp::settings().pgp_exe = deep + "/pgp";
+    ASSERT_GT(pgp::settings().pgp_exe.size(), 79u);
+    const std::string file = "/" + std::string(190, 'f') + ".txt";
+    term().push_char('x', 100);
+    EXPECT_EQ(run_pgp(ArgumentString("-c ").add_file(file)), 0);
+    EXPECT_EQ(recorded_arguments(), "-c\n" + file + "\n");
+}
+
+TEST_F(RunPgpTest, AFileNameWithBlanksStaysOneWord) {
+    ArgumentString args("-ka ");
+    args.add_file("/home/me/keys from bob.asc");
+    args += " ";
+    args.add_file("/home/me/.pgp/pubring.pgp");
+    EXPECT_EQ(args.text().str(), "-ka \"/home/me/keys from bob.asc\" /home/me/.pgp/pubring.pgp");
+    term().push_char('x', 100);
+    run_pgp(args);
+    EXPECT_EQ(recorded_arguments(), "-ka\n/home/me/keys from bob.asc\n/home/me/.pgp/pubring.pgp\n");
+}
+
+TEST_F(RunPgpTest, AnArgumentStringThatCannotBePassedIsRefusedInABox) {
+    struct Case {
+        ArgumentString args;
+        ArgumentString::Fault fault;
+        std::string line1;
+        std::string line2;
+    };
+    ArgumentString too_long("-c ");
+    too_long.add_file("/" + std::string(252, 'x'));  // one character past the 255
+    ArgumentString quoted("-c ");
+    quoted.add_file("/tmp/say \"hi\".txt");
+    ArgumentString recipients("-ate /tmp/m.txt ");
+    for (int i = 0; i < 12; ++i)
+        recipients += "\"Somebody With A Long Name\" ";
+    const Case cases[] = {
+        {too_long, ArgumentString::Fault::too_long, "The command line for PGP is too long!",
+         "PGP has not been run."},
+        {recipients, ArgumentString::Fault::too_long, "The command line for PGP is too long!",
+         "PGP has not been run."},
+        {quoted, ArgumentString::Fault::quote_in_file_name,
+         "This file name holds a double quote, which",
+         "cannot be passed to PGP: PGP has not been run."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.args.fault(), c.fault);
+        screen::fill_area(1, 1, 80, 25, 7, 1, '.');
+        term().push_char('x', 500);
+        EXPECT_EQ(run_pgp(c.args), pgp::refused_code);
+        EXPECT_EQ(term().children_started, 0);
+        EXPECT_EQ(term().console_text, "");
+        const platform::CellGrid after = platform::cells_view();
+        platform::cells() = term().presented;  // while the box waited
+        EXPECT_NE(row_text(11).find(c.line1), std::string::npos) << dump();
+        EXPECT_NE(row_text(12).find(c.line2), std::string::npos) << dump();
+        EXPECT_EQ(char_at(1, 1), '.') << "the box stood on the caller's screen";
+        platform::cells() = after;
+        EXPECT_TRUE(screen_cleared());
+    }
+    EXPECT_FALSE(platform::path_exists(record));
+}
+
+TEST_F(RunPgpTest, ATooLongCompletedProgramPathIsRefusedAndNotKept) {
+    pgp::settings().pgp_exe = "";
+    pgp::settings().pgp_dir = "/" + std::string(251, 'p');  // + "/pgp" would be 256
+    term().push_char('x', 100);
+    EXPECT_EQ(run_pgp("-kg"), pgp::refused_code);
+    EXPECT_EQ(term().children_started, 0);
+    EXPECT_TRUE(pgp::settings().pgp_exe.empty());
+}
+
+TEST(ArgumentStringTest, FillsTo255CharactersAndRemembersTheFirstFault) {
+    ArgumentString exact(std::string(250, 'a'));
+    exact += "12345";
+    EXPECT_TRUE(exact.usable());
+    EXPECT_EQ(exact.text().size(), 255u);
+    exact += "6";
+    EXPECT_EQ(exact.fault(), ArgumentString::Fault::too_long);
+
+    ArgumentString both("-c ");
+    both.add_file("/a\"b");
+    both += std::string(300, 'x');
+    EXPECT_EQ(both.fault(), ArgumentString::Fault::quote_in_file_name);
+    both.clear();
+    EXPECT_TRUE(both.usable());
+    EXPECT_TRUE(both.text().empty());
+}
+
+}  // namespace
