@@ -13,6 +13,7 @@ struct KeyState {
     bool pointer_known = false;
     int pointer_col = 0;
     int pointer_row = 0;
+    MouseReport last_mouse;
 };
 
 KeyState& state() {
@@ -80,6 +81,10 @@ platform::PcKey pc_key_for_extended(std::uint8_t code) {
     return {0, static_cast<std::uint8_t>(code - 6)};
 }
 
+MouseReport last_mouse_report() {
+    return state().last_mouse;
+}
+
 bool extended_key() {
     return state().extended;
 }
@@ -106,6 +111,7 @@ std::uint8_t read_key() {
         follow(pointer, *e);
         if (mouse_muted) continue;
         std::uint8_t code = 0;
+        const MouseReport report{e->col, e->row, e->wheel != 0, platform::now_ms()};
         if (e->wheel != 0) {
             code = e->wheel < 0 ? key::mouse_up : key::mouse_down;
         } else if (e->left && !e->right) {
@@ -120,6 +126,7 @@ std::uint8_t read_key() {
         }
         if (code != 0) {
             state().extended = true;
+            state().last_mouse = report;
             return code;
         }
     }

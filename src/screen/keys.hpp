@@ -39,6 +39,19 @@ std::uint8_t read_key();
 // True when the last code of read_key came from an extended key or the mouse.
 bool extended_key();
 
+// The mouse action behind the last mouse code (128..133) of read_key: the
+// pointer's screen cell when it happened (for a click, where the button went
+// down), whether it was a turn of the wheel (128 and 129 come from the wheel
+// as well as from moving), and the time it was read. Widgets that act on the
+// cell clicked read it after read_key returned a mouse code.
+struct MouseReport {
+    int col = 0;
+    int row = 0;
+    bool wheel = false;
+    std::int64_t at_ms = 0;
+};
+MouseReport last_mouse_report();
+
 // Returns after the time-out, or as soon as a key has been pressed (the key
 // is consumed). The longest wait is (timeout div 100 - 1) x 100 ms; only the
 // keyboard ends it early.

@@ -190,6 +190,27 @@ TEST_F(ReadKeyTest, WheelTurns) {
     EXPECT_EQ(read_key(), key::mouse_down);
 }
 
+TEST_F(ReadKeyTest, TheMouseReportTellsWhereAndWhatTheLastMouseCodeWas) {
+    with_mouse();
+    term().push_mouse(25, 10);
+    term().push_mouse(25, 10, true, false, 0, 700);
+    term().push_mouse(26, 10, false);  // released a cell further on
+    term().push_mouse(26, 10, false, false, 1, 300);
+    term().push_char('k');
+    EXPECT_EQ(read_key(), key::mouse_left_button);
+    MouseReport r = last_mouse_report();
+    EXPECT_EQ(r.col, 25);
+    EXPECT_EQ(r.row, 10);
+    EXPECT_FALSE(r.wheel);
+    EXPECT_EQ(r.at_ms, 700);
+    EXPECT_EQ(read_key(), key::mouse_down);
+    r = last_mouse_report();
+    EXPECT_EQ(r.col, 26);
+    EXPECT_TRUE(r.wheel);
+    EXPECT_EQ(read_key(), 'k');
+    EXPECT_EQ(last_mouse_report().col, 26) << "a key leaves the report alone";
+}
+
 class TimedWaitTest : public HeadlessTest {};
 
 TEST_F(TimedWaitTest, LongestWaitIsOneStepLessThanTheTimeOut) {
