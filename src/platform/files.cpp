@@ -51,6 +51,19 @@ bool is_directory(std::string_view path) {
     return ::stat(owned(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool is_regular_file(std::string_view path) {
+    if (path.empty()) return false;
+    struct stat st {};
+    return ::stat(owned(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string real_path(std::string_view path) {
+    if (path.empty()) return {};
+    char resolved[PATH_MAX + 1];
+    if (::realpath(owned(path).c_str(), resolved) == nullptr) return {};
+    return std::string(resolved);
+}
+
 std::string environment(std::string_view name) {
     const char* value = std::getenv(owned(name).c_str());
     return value != nullptr ? std::string(value) : std::string();
@@ -94,6 +107,7 @@ std::optional<std::vector<DirEntry>> read_directory(std::string_view path) {
         DirEntry entry;
         entry.name = name;
         entry.directory = S_ISDIR(st.st_mode);
+        entry.regular = S_ISREG(st.st_mode);
         entry.hidden = name.front() == '.';
         entry.read_only = ::access(full.c_str(), W_OK) != 0;
         entries.push_back(std::move(entry));

@@ -16,6 +16,11 @@ bool path_exists(std::string_view path);
 // True for an existing regular file that this user may execute.
 bool is_executable_file(std::string_view path);
 bool is_directory(std::string_view path);
+// True for a regular file (links followed): not a directory, device or pipe.
+bool is_regular_file(std::string_view path);
+// The absolute path with every link, "." and ".." resolved; empty when the
+// path does not lead anywhere.
+std::string real_path(std::string_view path);
 
 // The value of an environment variable; empty when it is missing.
 std::string environment(std::string_view name);
@@ -30,6 +35,7 @@ bool change_directory(std::string_view path);
 struct DirEntry {
     std::string name;
     bool directory = false;
+    bool regular = false;    // a regular file (links followed)
     bool hidden = false;     // a name starting with "."
     bool read_only = false;  // not writable by this user
 };
