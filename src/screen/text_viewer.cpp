@@ -1,0 +1,200 @@
+#include "screen/text_viewer.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/console.hpp"
+#include "platform/text_file.hpp"
+#include "screen/cursor.hpp"
+#include "screen/display.hpp"
+#include "screen/keys.hpp"
+#include "screen/message_boxes.hpp"
+#include "screen/primitives.hpp"
+
+namespace screen {
+
+namespace {
+
+// The window covers rows 1 to 24; the text shows inside its border.
+constexpr int view_col = 2, view_row = 2, view_cols = 78, view_rows = 22;
+constexpr int bar_col = 80, bar_row = 24;
+constexpr int wheel_step = 3;
+
+struct ViewerColours {
+    std::uint8_t border, body, title;
+};
+
+ViewerColours colours() {
+    if (colour_display()) return {0x17, 0x1e, 0x1f};
+    return {0x08, 0x07, 0x0f};
+}
+
+struct Browser {
+    std::vector<std::string> lines;
+    int top = 0;   // index of the line in the top row
+    int left = 0;  // characters scrolled out at the left
+    int max_top = 0;
+    int max_left = 0;
+
+    void scroll_to(int new_top, int new_left) {
+        top = std::clamp(new_top, 0, max_top);
+        left = std::clamp(new_left, 0, max_left);
+    }
+};
+
+void put(int col, int row, std::uint8_t attr, std::string_view text) {
+    put_text(col, row, attr & 0x0F, attr >> 4, text);
+}
+
+// The thumb's position among `cells` cells of a bar for a value 0..max.
+int thumb(int value, int max, int cells) {
+    return max > 0 ? value * (cells - 1) / max : 0;
+}
+
+void draw(const Browser& b) {
+    const ViewerColours c = colours();
+    const int bfg = c.border & 0x0F, bbg = c.border >> 4;
+    draw_frame(1, 1, 80, 24, bfg, bbg, 1);
+    put_between(1, 80, 1, c.title & 0x0F, c.title >> 4, "  V E L K O R  ");
+    for (int i = 0; i < view_rows; ++i) {
+        const auto index = static_cast<std::size_t>(b.top + i);
+        std::string text;
+        if (index < b.lines.size()) {
+            const std::string& line = b.lines[index];
+            const auto from = static_cast<std::size_t>(b.left);
+            if (from < line.size()) text = line.substr(from, view_cols);
+        }
+        text.resize(view_cols, ' ');
+        put(view_col, view_row + i, c.body, text);
+    }
+    // The vertical bar in the right border, the horizontal one in the bottom
+    // border: arrows at the ends, the thumb on the track between.
+    const int vtrack = view_rows - 2, htrack = view_cols - 2;
+    put_char(bar_col, view_row, bfg, bbg, 30);
+    put_char(bar_col, view_row + view_rows - 1, bfg, bbg, 31);
+    fill_area(bar_col, view_row + 1, bar_col, view_row + vtrack, bfg, bbg, 176);
+    put_char(bar_col, view_row + 1 + thumb(b.top, b.max_top, vtrack), bfg, bbg, 178);
+    put_char(view_col, bar_row, bfg, bbg, 17);
+    put_char(view_col + view_cols - 1, bar_row, bfg, bbg, 16);
+    fill_area(view_col + 1, bar_row, view_col + htrack, bar_row, bfg, bbg, 176);
+    put_char(view_col + 1 + thumb(b.left, b.max_left, htrack), bar_row, bfg, bbg, 178);
+}
+
+void click(Browser& b, const MouseReport& at) {
+    const int vtrack = view_rows - 2, htrack = view_cols - 2;
+    if (at.col == bar_col && at.row >= view_row && at.row < view_row + view_rows) {
+        const int offset = at.row - view_row;
+        if (offset == 0) {
+            b.scroll_to(b.top - 1, b.left);
+        } else if (offset == view_rows - 1) {
+            b.scroll_to(b.top + 1, b.left);
+        } else {
+            b.scroll_to((offset - 1) * b.max_top / (vtrack - 1), b.left);
+        }
+    } else if (at.row == bar_row && at.col >= view_col && at.col < view_col + view_cols) {
+        const int offset = at.col - view_col;
+        if (offset == 0) {
+            b.scroll_to(b.top, b.left - 1);
+        } else if (offset == view_cols - 1) {
+            b.scroll_to(b.top, b.left + 1);
+        } else {
+            b.scroll_to(b.top, (offset - 1) * b.max_left / (htrack - 1));
+        }
+    }
+}
+
+// Acts on one key; false when the key ends the viewer.
+bool act(Browser& b, std::uint8_t k, bool extended) {
+    if (!extended) return k != key::esc;
+    switch (k) {
+        case key::f10:
+            return false;
+        case key::up:
+            b.scroll_to(b.top - 1, b.left);
+            break;
+        case key::down:
+            b.scroll_to(b.top + 1, b.left);
+            break;
+        case key::pgup:
+            b.scroll_to(b.top - view_rows, b.left);
+            break;
+        case key::pgdn:
+            b.scroll_to(b.top + view_rows, b.left);
+            break;
+        case key::ctrl_pgup:
+            b.scroll_to(0, b.left);
+            break;
+        case key::ctrl_pgdn:
+            b.scroll_to(b.max_top, b.left);
+            break;
+        case key::left:
+            b.scroll_to(b.top, b.left - 1);
+            break;
+        case key::right:
+            b.scroll_to(b.top, b.left + 1);
+            break;
+        case key::home:
+            b.scroll_to(b.top, 0);
+            break;
+        case key::end:
+            b.scroll_to(b.top, b.max_left);
+            break;
+        case key::mouse_left_button:
+            click(b, last_mouse_report());
+            break;
+        case key::mouse_up:
+        case key::mouse_down:
+            if (last_mouse_report().wheel)
+                b.scroll_to(b.top + (k == key::mouse_up ? -wheel_step : wheel_step), b.left);
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+}  // namespace
+
+void text_viewer(std::string_view path) {
+    switch (file_fits_viewer(path)) {
+        case ViewerFit::too_large:
+            error_box("", "File too large to load!", "");
+            return;
+        case ViewerFit::not_opened:
+            return;
+        case ViewerFit::fits:
+            break;
+    }
+    Browser b;
+    {
+        platform::TextReader reader;
+        if (!reader.open(path)) {
+            error_box("", "File too large!", "");
+            return;
+        }
+        while (!reader.eof())
+            b.lines.push_back(reader.read_line(viewer_line_length));
+    }
+    std::size_t longest = 0;
+    for (const std::string& line : b.lines)
+        longest = std::max(longest, line.size());
+    b.max_top = std::max(0, static_cast<int>(b.lines.size()) - view_rows);
+    b.max_left = std::max(0, static_cast<int>(longest) - view_cols);
+
+    const platform::CellGrid under = platform::cells_view();
+    const platform::CursorState cursor_before = platform::cursor();
+    hide_cursor();
+    for (;;) {
+        draw(b);
+        const std::uint8_t k = read_key();
+        if (!act(b, k, extended_key())) break;
+    }
+
+    platform::cells() = under;
+    platform::cursor() = cursor_before;
+    platform::flush_input();
+}
+
+}  // namespace screen

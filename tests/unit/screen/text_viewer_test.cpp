@@ -1,0 +1,287 @@
+#include "screen/text_viewer.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/console.hpp"
+#include "screen/cursor.hpp"
+#include "screen/display.hpp"
+#include "screen/keys.hpp"
+#include "screen/primitives.hpp"
+#include "support/headless.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+using namespace screen;
+using velkor_test::HeadlessTest;
+using velkor_test::TempDir;
+
+// "line 1" to "line n", each ended by CR LF.
+std::string numbered_lines(int n) {
+    std::string text;
+    for (int i = 1; i <= n; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    return text;
+}
+
+class TextViewerTest : public HeadlessTest {
+  protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        term().set_mouse(true);
+        prepare_display();
+        fill_area(1, 1, 80, 25, 7, 4, '.');
+        move_cursor(7, 8);
+        normal_cursor();
+        before_ = platform::cells_view();
+    }
+    void press(std::uint8_t extended_code, std::int64_t delay_ms = 0) {
+        term().push(platform::InputEvent::from_key(pc_key_for_extended(extended_code)), delay_ms);
+    }
+    void click(int col, int row) {
+        term().push_mouse(col, row);
+        term().push_mouse(col, row, true);
+        term().push_mouse(col, row, false);
+    }
+    // Views the file; the scripted keys run first, then the screen is
+    // captured while the viewer waits for the Esc that ends it.
+    void view(const std::string& path) {
+        term().push_char(key::esc, 1000);
+        text_viewer(path);
+        after_ = platform::cells_view();
+        platform::cells() = term().presented;
+    }
+    std::string view_row(int row) { return text_at(2, row, 78); }
+    static std::string padded(std::string s) {
+        s.resize(78, ' ');
+        return s;
+    }
+    // Shows the first message box line of the screen presented last.
+    std::string box_line() { return text_at(11, 11, 59); }
+
+    TempDir dir;
+    platform::CellGrid before_{};
+    platform::CellGrid after_{};
+};
+
+TEST_F(TextViewerTest, TheSizeLimitAndFilesThatCannotBeOpened) {
+    const std::string fifo = dir / "pipe";
+    ::mkfifo(fifo.c_str(), 0600);
+    dir.make_dir("sub");
+    struct Case {
+        std::string path;
+        ViewerFit fit;
+    };
+    const Case cases[] = {
+        {dir.write("small", std::string(19999, 'x')), ViewerFit::fits},
+        {dir.write("empty", ""), ViewerFit::fits},
+        {dir.write("limit", std::string(20000, 'x')), ViewerFit::too_large},
+        {dir.write("large", std::string(50000, 'x')), ViewerFit::too_large},
+        {dir / "missing", ViewerFit::not_opened},
+        {dir / "sub", ViewerFit::not_opened},
+        {fifo, ViewerFit::not_opened},
+    };
+    for (const Case& c : cases) {
+        const bool box = c.fit == ViewerFit::not_opened;
+        if (box) term().push_char('x', 100);
+        EXPECT_EQ(file_fits_viewer(c.path), c.fit) << c.path;
+        if (box) {
+            platform::cells() = term().presented;
+            EXPECT_EQ(box_line(),
+                      std::string(17, ' ') + "File could not be opened!" + std::string(17, ' '))
+                << c.path;
+        }
+        EXPECT_EQ(term().scripted_left(), 0u) << c.path;
+        platform::cells() = before_;
+    }
+}
+
+TEST_F(TextViewerTest, AFileThatIsTooLargeIsRefusedAndNothingShown) {
+    const std::string big = dir.write("big", std::string(20000, 'x'));
+    term().push_char('x', 100);
+    text_viewer(big);
+    const platform::CellGrid after = platform::cells_view();
+    platform::cells() = term().presented;
+    EXPECT_NE(box_line().find("File too large to load!"), std::string::npos) << dump();
+    EXPECT_EQ(char_at(1, 1), '.') << "no viewer window under the box";
+    EXPECT_EQ(after, before_);
+}
+
+TEST_F(TextViewerTest, WindowTitleColoursAndBars) {
+    view(dir.write("short.txt", "first line\r\nsecond\r\n"));
+    EXPECT_EQ(char_at(1, 1), 218);
+    EXPECT_EQ(char_at(1, 24), 192);
+    EXPECT_EQ(char_at(1, 12), 179);
+    EXPECT_EQ(text_at(33, 1, 15), "  V E L K O R  ");
+    EXPECT_EQ(attr_at(33, 1), 0x1F);
+    EXPECT_EQ(attr_at(1, 1), 0x17);
+    EXPECT_EQ(view_row(2), padded("first line"));
+    EXPECT_EQ(view_row(3), padded("second"));
+    EXPECT_EQ(view_row(4), padded(""));
+    EXPECT_TRUE(area_has_attr(2, 2, 79, 23, 0x1E));
+    // The bars in the border colour: arrows at the ends, the thumb at the start.
+    EXPECT_EQ(char_at(80, 2), 30);
+    EXPECT_EQ(char_at(80, 3), 178);
+    EXPECT_EQ(char_at(80, 4), 176);
+    EXPECT_EQ(char_at(80, 23), 31);
+    EXPECT_EQ(char_at(2, 24), 17);
+    EXPECT_EQ(char_at(3, 24), 178);
+    EXPECT_EQ(char_at(79, 24), 16);
+    EXPECT_TRUE(area_has_attr(80, 2, 80, 23, 0x17));
+    EXPECT_TRUE(area_has_attr(2, 24, 79, 24, 0x17));
+    // Row 25 is not the viewer's.
+    EXPECT_EQ(text_at(1, 25, 80), std::string(80, '.'));
+    EXPECT_EQ(term().presented_cursor.shape, platform::CursorShape::hidden);
+}
+
+TEST_F(TextViewerTest, MonochromeColours) {
+    term().set_colour(false);
+    prepare_display();
+    view(dir.write("short.txt", "text\r\n"));
+    EXPECT_EQ(attr_at(1, 1), 0x08);
+    EXPECT_EQ(attr_at(33, 1), 0x0F);
+    EXPECT_EQ(attr_at(2, 2), 0x07);
+    EXPECT_EQ(attr_at(80, 2), 0x08);
+}
+
+TEST_F(TextViewerTest, LinesAreCutTo82AndCtrlZEndsTheFile) {
+    const std::string hundred = [] {
+        std::string s;
+        for (int i = 0; i < 100; ++i)
+            s.push_back(static_cast<char>('0' + i % 10));
+        return s;
+    }();
+    const std::string path = dir.write("cut.txt", "short\n" + hundred +
+                                                      "\rCR only\r\n\x01\x07\t\x1b\xb3 end\x1a"
+                                                      "after\r\n");
+    press(key::end);
+    view(path);
+    // Scrolled right as far as it goes: the 82nd character stands in the last column.
+    EXPECT_EQ(text_at(79, 3, 1), hundred.substr(81, 1));
+    EXPECT_EQ(view_row(3), hundred.substr(4, 78));
+    EXPECT_EQ(view_row(2), padded("t"));
+    EXPECT_EQ(view_row(4), padded("nly"));
+    EXPECT_EQ(view_row(6), padded("")) << "nothing after the Ctrl-Z";
+    // One step further right changes nothing; Home goes back to column 1.
+    SetUp();
+    press(key::end);
+    press(key::right);
+    view(path);
+    EXPECT_EQ(view_row(3), hundred.substr(4, 78));
+    SetUp();
+    press(key::end);
+    press(key::left);
+    press(key::home);
+    press(key::right);
+    view(path);
+    EXPECT_EQ(view_row(3), hundred.substr(1, 78));
+    // Control characters stand in the cells as themselves, to be shown as glyphs.
+    SetUp();
+    view(path);
+    EXPECT_EQ(view_row(5), padded("\x01\x07\t\x1b\xb3 end"));
+}
+
+TEST_F(TextViewerTest, EveryKeyOfTheTable) {
+    const std::string path = dir.write("hundred.txt", numbered_lines(100));
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> keys;
+        int top_line;  // the line shown in the top row
+    };
+    const Case cases[] = {
+        {"nothing", {}, 1},
+        {"Down", {key::down}, 2},
+        {"Down Down Up", {key::down, key::down, key::up}, 2},
+        {"Up at the top", {key::up}, 1},
+        {"PgDn", {key::pgdn}, 23},
+        {"PgDn PgDn PgUp", {key::pgdn, key::pgdn, key::pgup}, 23},
+        {"PgUp at the top", {key::pgup}, 1},
+        {"Ctrl-PgDn", {key::ctrl_pgdn}, 79},
+        {"Ctrl-PgDn Down", {key::ctrl_pgdn, key::down}, 79},
+        {"PgDn x4 stops at the last window-full",
+         {key::pgdn, key::pgdn, key::pgdn, key::pgdn, key::pgdn},
+         79},
+        {"Ctrl-PgDn Ctrl-PgUp", {key::ctrl_pgdn, key::ctrl_pgup}, 1},
+        {"Left and Right do nothing on short lines", {key::right, key::end}, 1},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        for (std::uint8_t k : c.keys)
+            press(k);
+        view(path);
+        EXPECT_EQ(view_row(2), padded("line " + std::to_string(c.top_line))) << c.what;
+        EXPECT_EQ(term().scripted_left(), 0u);
+    }
+    // F10 ends it as Esc does.
+    SetUp();
+    press(key::f10);
+    text_viewer(path);
+    EXPECT_EQ(platform::cells_view(), before_);
+}
+
+TEST_F(TextViewerTest, ScrollBarsAndWheelByMouse) {
+    std::string text = numbered_lines(100);
+    text += "0123456789" + std::string(72, 'x') + "\r\n";
+    const std::string path = dir.write("mouse.txt", text);
+    struct Case {
+        const char* what;
+        std::function<void()> mouse;
+        int top_line;
+        int left;
+    };
+    const std::vector<Case> cases = {
+        {"the down arrow", [this] { click(80, 23); }, 2, 0},
+        {"the down arrow twice, the up arrow",
+         [this] {
+             click(80, 23);
+             click(80, 23);
+             click(80, 2);
+         },
+         2, 0},
+        {"the end of the track", [this] { click(80, 22); }, 80, 0},
+        {"the middle of the track", [this] { click(80, 12); }, 38, 0},
+        {"the right arrow", [this] { click(79, 24); }, 1, 1},
+        {"the end of the horizontal track", [this] { click(78, 24); }, 1, 4},
+        {"the wheel",
+         [this] {
+             term().push_mouse(40, 10, false, false, 1);
+             term().push_mouse(40, 10, false, false, 1);
+         },
+         7, 0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        c.mouse();
+        view(path);
+        const std::string top = "line " + std::to_string(c.top_line);
+        EXPECT_EQ(view_row(2), padded(top.substr(static_cast<std::size_t>(c.left)))) << c.what;
+        EXPECT_EQ(char_at(3 + (c.left * 75) / 4, 24), 178) << c.what;
+    }
+}
+
+TEST_F(TextViewerTest, AnEmptyFileShowsAnEmptyWindow) {
+    view(dir.write("empty.txt", ""));
+    for (int row = 2; row <= 23; ++row)
+        EXPECT_EQ(view_row(row), padded(""));
+}
+
+TEST_F(TextViewerTest, TheScreenComesBackAndWaitingKeysAreDropped) {
+    const std::string path = dir.write("a.txt", numbered_lines(3));
+    term().push_char(key::esc, 500);
+    term().push_char('q');  // typed while the viewer closes
+    press(key::f1);
+    text_viewer(path);
+    EXPECT_EQ(platform::cells_view(), before_);
+    EXPECT_EQ(platform::cursor().col, 7);
+    EXPECT_EQ(platform::cursor().row, 8);
+    EXPECT_EQ(platform::cursor().shape, platform::CursorShape::underline);
+    EXPECT_EQ(term().scripted_left(), 0u);
+}
+
+}  // namespace
