@@ -1,0 +1,85 @@
+#include "messages/conventional_encrypt.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pgp/settings.hpp"
+#include "platform/console.hpp"
+#include "platform/files.hpp"
+#include "screen/display.hpp"
+#include "screen/keys.hpp"
+#include "support/headless.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+using velkor_test::HeadlessTest;
+using velkor_test::read_file;
+using velkor_test::ScopedEnv;
+using velkor_test::TempDir;
+
+class ConventionalEncryptTest : public HeadlessTest {
+  protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        screen::prepare_display();
+        pgp::settings() = pgp::Settings{};
+        pgp::settings().pgp_exe = VELKOR_RECORDING_PGP;
+        pgp::settings().message_dir = messages_dir;
+    }
+    void press(std::uint8_t extended_code) {
+        term().push(platform::InputEvent::from_key(screen::pc_key_for_extended(extended_code)));
+    }
+
+    TempDir dir;
+    std::string messages_dir = dir.make_dir("messages");
+    std::string record = dir / "record";
+    ScopedEnv recording{"VELKOR_PGP_RECORD", record};
+};
+
+TEST_F(ConventionalEncryptTest, RunsPgpWithDashCAndTheChosenPath) {
+    dir.write("messages/1993.txt", "taxes\n");
+    dir.write("messages/my letter.txt", "love\n");
+    press(screen::key::alt_o);    // the first file
+    term().push_char('x', 1000);  // ends PGP's last screen
+    messages::conventional_encrypt();
+    EXPECT_EQ(read_file(record),
+              platform::current_directory() + "\n-c\n" + messages_dir + "/1993.txt\n");
+    EXPECT_EQ(term().console_text, "\nPress any key to continue...");
+
+    // A name with a blank reaches PGP as one word.
+    term().push_char(screen::key::tab);
+    press(screen::key::down);
+    press(screen::key::alt_o);
+    term().push_char('x', 1000);
+    messages::conventional_encrypt();
+    EXPECT_EQ(read_file(record),
+              platform::current_directory() + "\n-c\n" + messages_dir + "/my letter.txt\n");
+}
+
+TEST_F(ConventionalEncryptTest, ACancelledChoiceRunsNothing) {
+    dir.write("messages/a.txt", "a\n");
+    term().push_char(screen::key::esc);
+    messages::conventional_encrypt();
+    EXPECT_EQ(term().children_started, 0);
+    EXPECT_FALSE(platform::path_exists(record));
+}
+
+TEST_F(ConventionalEncryptTest, APathLongerThan80CharactersIsRefused) {
+    const std::string deep = dir.make_dir("messages/" + std::string(70, 'd'));
+    pgp::settings().message_dir = dir / "messages";
+    dir.write("messages/" + std::string(70, 'd') + "/file.txt", "x\n");
+    ASSERT_GT(deep.size() + 9, 80u);
+    // Into the long directory by the file list, then OK on its file.
+    term().push_char(screen::key::tab);
+    press(screen::key::alt_o);
+    press(screen::key::alt_o);
+    term().push_char('x', 1000);  // closes the box
+    messages::conventional_encrypt();
+    EXPECT_EQ(term().children_started, 0);
+    platform::cells() = term().presented;
+    EXPECT_NE(row_text(11).find("The chosen path is too long!"), std::string::npos) << dump();
+}
+
+}  // namespace
