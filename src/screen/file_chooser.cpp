@@ -324,7 +324,7 @@ enum class Outcome { stay, chosen, cancelled };
 void edit_name(Chooser& ch, std::uint8_t k, bool extended) {
     platform::Text& name = ch.name;
     std::size_t& cur = ch.name_cursor;
-    if (!extended && k >= 32) {
+    if (!extended && k >= 32 && k != key::ctrl_backspace) {
         if (name.size() < platform::Text::capacity) {
             name.insert(cur, static_cast<char>(k));
             ++cur;
