@@ -141,6 +141,40 @@ std::string_view without_marker(std::string_view entry) {
     return !entry.empty() && entry.back() == '/' ? entry.substr(0, entry.size() - 1) : entry;
 }
 
+std::vector<std::string> unsorted_file_entries(std::string_view dir, std::string_view mask,
+                                               int attribute) {
+    std::vector<std::string> list;
+    const auto entries = platform::read_directory(dir);
+    if (!entries) return list;
+    const bool hidden_too = (attribute & file_attribute::hidden) != 0;
+    const bool directories = (attribute & file_attribute::directory) != 0;
+    for (const platform::DirEntry& e : *entries) {
+        if (e.hidden && !hidden_too) continue;
+        if (e.directory) {
+            if (directories) list.push_back(e.name + "/");
+        } else if (e.regular && mask_matches(mask, e.name)) {
+            list.push_back(e.name);
+        }
+    }
+    return list;
+}
+
+std::vector<std::string> unsorted_directory_entries(std::string_view dir, int attribute) {
+    std::vector<std::string> list;
+    const auto entries = platform::read_directory(dir);
+    if (!entries) return list;
+    const bool hidden_too = (attribute & file_attribute::hidden) != 0;
+    for (const platform::DirEntry& e : *entries)
+        if (e.directory && (hidden_too || !e.hidden)) list.push_back(e.name);
+    return list;
+}
+
+void sort_by_name(std::vector<std::string>& list) {
+    std::sort(list.begin(), list.end(), [](const std::string& a, const std::string& b) {
+        return name_before(without_marker(a), without_marker(b));
+    });
+}
+
 // --- Drawing ---------------------------------------------------------------
 
 void draw_list(const Chooser& ch, const ListState& list, const ListGeometry& g, Focus own) {
@@ -231,9 +265,14 @@ void show_message(std::string_view text) {
 void fill_lists(Chooser& ch) {
     draw(ch);
     show_message("Reading files...");
-    ch.files = ListState{file_list_entries(ch.dir, ch.mask, ch.attribute)};
+    std::vector<std::string> files = unsorted_file_entries(ch.dir, ch.mask, ch.attribute);
+    std::vector<std::string> dirs = unsorted_directory_entries(ch.dir, ch.attribute);
     show_message("Sorting files...");
-    ch.dirs = ListState{directory_list_entries(ch.dir, ch.attribute)};
+    sort_by_name(files);
+    sort_by_name(dirs);
+    if (ch.dir != "/") dirs.insert(dirs.begin(), "..");
+    ch.files = ListState{std::move(files)};
+    ch.dirs = ListState{std::move(dirs)};
     show_message("");
     ch.click_list = nullptr;
 }
@@ -247,10 +286,18 @@ bool go_to(Chooser& ch, std::string_view where) {
     return true;
 }
 
+// Scrolls the name box so that its cursor stays inside it.
+void keep_cursor_in_view(Chooser& ch) {
+    const auto width = static_cast<std::size_t>(name_width);
+    if (ch.name_cursor < ch.name_scroll) ch.name_scroll = ch.name_cursor;
+    if (ch.name_cursor >= ch.name_scroll + width) ch.name_scroll = ch.name_cursor - width + 1;
+}
+
 void set_name(Chooser& ch, std::string_view text) {
     ch.name = text;
     ch.name_cursor = ch.name.size();
     ch.name_scroll = 0;
+    keep_cursor_in_view(ch);
 }
 
 void enter_directory(Chooser& ch, std::string_view entry) {
@@ -344,9 +391,7 @@ void edit_name(Chooser& ch, std::uint8_t k, bool extended) {
     } else if (extended && k == key::alt_d) {
         set_name(ch, "");
     }
-    const auto width = static_cast<std::size_t>(name_width);
-    if (cur < ch.name_scroll) ch.name_scroll = cur;
-    if (cur >= ch.name_scroll + width) ch.name_scroll = cur - width + 1;
+    keep_cursor_in_view(ch);
 }
 
 // Moves the highlight to the next entry after the current one that starts
@@ -567,34 +612,14 @@ bool mask_matches(std::string_view mask, std::string_view name) {
 
 std::vector<std::string> file_list_entries(std::string_view dir, std::string_view mask,
                                            int attribute) {
-    std::vector<std::string> list;
-    const auto entries = platform::read_directory(dir);
-    if (!entries) return list;
-    const bool hidden_too = (attribute & file_attribute::hidden) != 0;
-    const bool directories = (attribute & file_attribute::directory) != 0;
-    for (const platform::DirEntry& e : *entries) {
-        if (e.hidden && !hidden_too) continue;
-        if (e.directory) {
-            if (directories) list.push_back(e.name + "/");
-        } else if (e.regular && mask_matches(mask, e.name)) {
-            list.push_back(e.name);
-        }
-    }
-    std::sort(list.begin(), list.end(), [](const std::string& a, const std::string& b) {
-        return name_before(without_marker(a), without_marker(b));
-    });
+    std::vector<std::string> list = unsorted_file_entries(dir, mask, attribute);
+    sort_by_name(list);
     return list;
 }
 
 std::vector<std::string> directory_list_entries(std::string_view dir, int attribute) {
-    std::vector<std::string> list;
-    const auto entries = platform::read_directory(dir);
-    if (!entries) return list;
-    const bool hidden_too = (attribute & file_attribute::hidden) != 0;
-    for (const platform::DirEntry& e : *entries)
-        if (e.directory && (hidden_too || !e.hidden)) list.push_back(e.name);
-    std::sort(list.begin(), list.end(),
-              [](const std::string& a, const std::string& b) { return name_before(a, b); });
+    std::vector<std::string> list = unsorted_directory_entries(dir, attribute);
+    sort_by_name(list);
     if (dir != "/") list.insert(list.begin(), "..");
     return list;
 }
