@@ -319,6 +319,30 @@ TEST_F(FileChooserTest, TheResultRules) {
     }
 }
 
+TEST_F(FileChooserTest, ALongNameScrollsInsideItsBox) {
+    std::string name;
+    for (int i = 0; i < 50; ++i)
+        name.push_back(static_cast<char>('a' + i % 26));
+    clear_name();
+    type(name);
+    term().push_char(key::esc, 1000);
+    choose(dir.path());
+    platform::cells() = term().presented;
+    EXPECT_EQ(text_at(26, 5, 36), name.substr(15) + " ");
+    EXPECT_EQ(term().presented_cursor.col, 61);
+    platform::cells() = before_;
+    // Home brings the start back into view.
+    clear_name();
+    type(name);
+    press(key::home);
+    term().push_char(key::esc, 1000);
+    choose(dir.path());
+    platform::cells() = term().presented;
+    EXPECT_EQ(text_at(26, 5, 36), name.substr(0, 36));
+    EXPECT_EQ(term().presented_cursor.col, 26);
+    platform::cells() = before_;
+}
+
 TEST_F(FileChooserTest, AnUnusableStartDirectoryStartsInTheCurrentOne) {
     const std::string long_start = dir.make_dir(std::string(70, 'l') + "/" + std::string(20, 'm'));
     for (const std::string& start : {dir / "missing", long_start, std::string()}) {
