@@ -1,16 +1,24 @@
 #include "app/startup.hpp"
 
+#include "app/load_settings.hpp"
+#include "app/main_menu.hpp"
 #include "platform/console.hpp"
 #include "screen/cursor.hpp"
 #include "screen/display.hpp"
+#include "screen/input_widgets.hpp"
+#include "screen/tag_list.hpp"
 
 namespace app {
 
 void prepare() {
     screen::prepare_display();
+    // The widgets' start-up settings; their colours follow colour_display.
+    screen::reset_input_settings();
+    screen::reset_tag_list_settings();
 }
 
 void run_interactive() {
+    main_menu();
     screen::normal_cursor();
     screen::restore_text_mode();
 }
@@ -19,12 +27,14 @@ int velkor_main(const std::vector<std::string>& args) {
     prepare();
     if (args.size() == 1) {
         // A single argument names a ciphertext file to decrypt at once.
+        load_settings();
         screen::normal_cursor();
         screen::restore_text_mode();
         platform::present();
         return 0;
     }
     show_title_screen();
+    load_settings();
     run_interactive();
     platform::present();
     return 0;

@@ -1,7 +1,6 @@
 #include "support/temp_dir.hpp"
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -12,16 +11,16 @@ namespace velkor_test {
 namespace fs = std::filesystem;
 
 TempDir::TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "velkor-test-XXXXXX").string();
+    const std::string pattern = (fs::temp_directory_path() / "velkor-test-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (::mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = fs::canonical(buffer.data()).string();
+    path_ = fs::canonical(buffer.data());
 }
 
 TempDir::~TempDir() {
     std::error_code ec;
-    // Make everything removable again, whatever a test changed.
+    // Make every directory removable again, whatever a test changed.
     for (auto it = fs::recursive_directory_iterator(path_, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (it->is_directory(ec) && !it->is_symlink(ec))
@@ -31,17 +30,27 @@ TempDir::~TempDir() {
 }
 
 std::string TempDir::operator/(std::string_view name) const {
-    return path_ + "/" + std::string(name);
+    return str() + "/" + std::string(name);
 }
 
-std::string TempDir::write(std::string_view name, std::string_view bytes, unsigned mode) const {
-    const std::string file = *this / name;
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) throw std::runtime_error("cannot write " + file);
-    }
+fs::path TempDir::write(const std::string& name, const std::string& content) const {
+    const fs::path file = path_ / name;
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << content;
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+    return file;
+}
+
+fs::path TempDir::write(const std::string& name, const std::string& content, unsigned mode) const {
+    const fs::path file = write(name, content);
     fs::permissions(file, static_cast<fs::perms>(mode), fs::perm_options::replace);
+    return file;
+}
+
+fs::path TempDir::program(const std::string& name, bool executable) const {
+    const fs::path file = write(name, "#!/bin/sh\n");
+    fs::permissions(file, executable ? fs::perms::owner_all : fs::perms::owner_read);
     return file;
 }
 
@@ -58,17 +67,20 @@ std::string read_file(const std::string& path) {
     return s.str();
 }
 
-ScopedEnv::ScopedEnv(std::string name, const std::string& value) : name_(std::move(name)) {
+ScopedEnv::ScopedEnv(std::string name, const char* value) : name_(std::move(name)) {
     if (const char* old = std::getenv(name_.c_str())) {
-        had_ = true;
-        old_ = old;
+        had_value_ = true;
+        old_value_ = old;
     }
-    ::setenv(name_.c_str(), value.c_str(), 1);
+    if (value != nullptr)
+        ::setenv(name_.c_str(), value, 1);
+    else
+        ::unsetenv(name_.c_str());
 }
 
 ScopedEnv::~ScopedEnv() {
-    if (had_)
-        ::setenv(name_.c_str(), old_.c_str(), 1);
+    if (had_value_)
+        ::setenv(name_.c_str(), old_value_.c_str(), 1);
     else
         ::unsetenv(name_.c_str());
 }

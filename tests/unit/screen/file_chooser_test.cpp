@@ -83,15 +83,15 @@ TEST_F(ChooserListTest, TheFileListByMaskAndAttribute) {
         {"*.zip", 32, {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(file_list_entries(dir.path(), c.mask, c.attribute), c.entries)
+        EXPECT_EQ(file_list_entries(dir.str(), c.mask, c.attribute), c.entries)
             << c.mask << " " << c.attribute;
     EXPECT_EQ(file_list_entries(dir / "sub", "*.*", 32), Entries{"inner.txt"});
     EXPECT_EQ(file_list_entries(dir / "missing", "*.*", 63), Entries{});
 }
 
 TEST_F(ChooserListTest, TheDirectoryList) {
-    EXPECT_EQ(directory_list_entries(dir.path(), 63), (Entries{"..", ".dot", "Mid.pgp", "sub"}));
-    EXPECT_EQ(directory_list_entries(dir.path(), 32), (Entries{"..", "Mid.pgp", "sub"}));
+    EXPECT_EQ(directory_list_entries(dir.str(), 63), (Entries{"..", ".dot", "Mid.pgp", "sub"}));
+    EXPECT_EQ(directory_list_entries(dir.str(), 32), (Entries{"..", "Mid.pgp", "sub"}));
     EXPECT_EQ(directory_list_entries(dir / "sub", 32), Entries{".."});
     const Entries root = directory_list_entries("/", 32);
     ASSERT_FALSE(root.empty());
@@ -143,7 +143,7 @@ class FileChooserTest : public HeadlessTest, protected ChooserFiles {
 };
 
 TEST_F(FileChooserTest, LayoutTextsAndColours) {
-    show_dialog_then_escape(dir.path(), "*.pgp *.asc", 63);
+    show_dialog_then_escape(dir.str(), "*.pgp *.asc", 63);
     // The window with its single-line border, black on light grey.
     EXPECT_EQ(char_at(18, 3), 218);
     EXPECT_EQ(char_at(63, 3), 191);
@@ -176,7 +176,7 @@ TEST_F(FileChooserTest, LayoutTextsAndColours) {
     EXPECT_EQ(text_at(46, 8, 2), "..");
     EXPECT_EQ(text_at(46, 11, 3), "sub");
     // The directory shown, and the buttons with their hot keys.
-    EXPECT_EQ(text_at(20, 18, static_cast<int>(dir.path().size())), dir.path());
+    EXPECT_EQ(text_at(20, 18, static_cast<int>(dir.str().size())), dir.str());
     EXPECT_EQ(text_at(23, 20, 8), "   OK   ");
     EXPECT_EQ(text_at(37, 20, 8), " Cancel ");
     EXPECT_EQ(text_at(51, 20, 8), "  Help  ");
@@ -203,7 +203,7 @@ TEST_F(FileChooserTest, AnEmptyListShowsNoFilesAndRefusesOk) {
 }
 
 TEST_F(FileChooserTest, TheResultRules) {
-    const std::string d = dir.path();
+    const std::string d = dir.str();
     struct Case {
         const char* what;
         std::string start;
@@ -326,7 +326,7 @@ TEST_F(FileChooserTest, ALongNameScrollsInsideItsBox) {
     clear_name();
     type(name);
     term().push_char(key::esc, 1000);
-    choose(dir.path());
+    choose(dir.str());
     platform::cells() = term().presented;
     EXPECT_EQ(text_at(26, 5, 36), name.substr(15) + " ");
     EXPECT_EQ(term().presented_cursor.col, 61);
@@ -336,7 +336,7 @@ TEST_F(FileChooserTest, ALongNameScrollsInsideItsBox) {
     type(name);
     press(key::home);
     term().push_char(key::esc, 1000);
-    choose(dir.path());
+    choose(dir.str());
     platform::cells() = term().presented;
     EXPECT_EQ(text_at(26, 5, 36), name.substr(0, 36));
     EXPECT_EQ(term().presented_cursor.col, 26);
@@ -356,7 +356,7 @@ TEST_F(FileChooserTest, AnUnusableStartDirectoryStartsInTheCurrentOne) {
 }
 
 TEST_F(FileChooserTest, MouseClicksSelectAndDoubleClicksChoose) {
-    const std::string d = dir.path();
+    const std::string d = dir.str();
     // A click on the second entry, then a click on OK.
     click(25, 9);
     click(26, 20, 1000);
@@ -452,7 +452,7 @@ TEST_F(FileChooserTest, HelpShowsItsSevenLinesAndReturnsToTheDialog) {
     press(key::alt_h);
     term().push_char(key::enter, 1000);  // closes the help
     press(key::alt_o);                   // the dialog is still there
-    EXPECT_EQ(choose(dir.path()), dir / "A.pgp");
+    EXPECT_EQ(choose(dir.str()), dir / "A.pgp");
     expect_untouched();
 }
 
