@@ -3,12 +3,17 @@
 #include <array>
 #include <string_view>
 
+#include "messages/conventional_encrypt.hpp"
+#include "pgp/settings.hpp"
 #include "screen/cursor.hpp"
 #include "screen/display.hpp"
+#include "screen/file_chooser.hpp"
 #include "screen/keys.hpp"
 #include "screen/menu_box.hpp"
 #include "screen/message_boxes.hpp"
 #include "screen/primitives.hpp"
+#include "screen/text_viewer.hpp"
+#include "screen/utilities.hpp"
 
 namespace app {
 namespace {
@@ -83,7 +88,9 @@ screen::MenuDefinition build_menu() {
 
 void main_menu_key(std::uint8_t& key, int item, int& /*exit_code*/) {
     if (key == screen::key::f2) {
-        // The file chooser and the text viewer come here.
+        const platform::Text chosen =
+            screen::file_chooser(pgp::settings().message_dir, "*.*", 63, " View a Text File ");
+        if (!chosen.empty() && screen::file_exists(chosen)) screen::text_viewer(chosen);
     } else if (key == screen::key::f1 && item >= 1 && item <= static_cast<int>(items.size())) {
         const MenuItem& m = items[static_cast<std::size_t>(item - 1)];
         screen::help_box(m.title, m.help[0], m.help[1], m.help[2], m.help[3], m.help[4], m.help[5]);
@@ -98,9 +105,11 @@ void main_menu() {
         int exit_code = 0;
         screen::menu_box(build_menu(), true, choice, exit_code);
         switch (choice) {
+            case 3:
+                messages::conventional_encrypt();
+                break;
             case 1:  // encrypt a message: recipients, then the message
             case 2:  // decrypt a message
-            case 3:  // encrypt a file conventionally
             case 4:  // the key browser
                 // Not built yet: back to the menu.
                 break;

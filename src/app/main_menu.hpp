@@ -9,8 +9,8 @@ namespace app {
 // Shows the menu and runs the chosen actions until Quit is chosen.
 void main_menu();
 
-// The menu's key callback: F1 explains the highlighted item in a help box
-// (F2 will open a text file in the viewer). Changes neither the key nor the
+// The menu's key callback: F1 explains the highlighted item in a help box,
+// F2 lets the user choose a file and shows it in the text viewer. Changes neither the key nor the
 // exit code.
 void main_menu_key(std::uint8_t& key, int item, int& exit_code);
 

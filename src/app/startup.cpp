@@ -2,19 +2,34 @@
 
 #include "app/load_settings.hpp"
 #include "app/main_menu.hpp"
+#include "pgp/offer_key_pair.hpp"
+#include "pgp/settings.hpp"
 #include "platform/console.hpp"
 #include "screen/cursor.hpp"
 #include "screen/display.hpp"
 #include "screen/input_widgets.hpp"
 #include "screen/tag_list.hpp"
+#include "screen/utilities.hpp"
 
 namespace app {
+
+namespace {
+
+// Wipes the temporary listing files left in PGP's directory. The key data
+// gathering's own wipe_listings takes this call's place once it is built.
+void wipe_listings() {}
+
+}  // namespace
 
 void prepare() {
     screen::prepare_display();
     // The widgets' start-up settings; their colours follow colour_display.
     screen::reset_input_settings();
     screen::reset_tag_list_settings();
+}
+
+bool key_ring_found_or_created() {
+    return screen::file_exists(pgp::settings().key_ring) || pgp::offer_key_pair();
 }
 
 void run_interactive() {
@@ -35,7 +50,13 @@ int velkor_main(const std::vector<std::string>& args) {
     }
     show_title_screen();
     load_settings();
-    run_interactive();
+    if (key_ring_found_or_created()) {
+        run_interactive();
+    } else {
+        wipe_listings();
+        screen::normal_cursor();
+        screen::restore_text_mode();
+    }
     platform::present();
     return 0;
 }

@@ -14,6 +14,11 @@ void prepare();
 // Draws the title screen and waits for one key or mouse action.
 void show_title_screen();
 
+// The key ring check of the interactive start-up: true when the public key
+// ring file exists, or when it does not and the user chose to create a key
+// pair (PGP has then run for it, whatever it achieved).
+bool key_ring_found_or_created();
+
 // The interactive run, from the key listings to the restored screen.
 void run_interactive();
 

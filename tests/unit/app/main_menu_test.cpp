@@ -7,7 +7,9 @@
 #include <string>
 
 #include "app/startup.hpp"
+#include "pgp/settings.hpp"
 #include "platform/console.hpp"
+#include "platform/files.hpp"
 #include "screen/display.hpp"
 #include "screen/keys.hpp"
 #include "support/headless.hpp"
@@ -114,7 +116,7 @@ TEST_F(MainMenuTest, EscMovesToQuitAndEnterEnds) {
 }
 
 TEST_F(MainMenuTest, ActionsAndDigitsReturnToTheMenuOnItemOne) {
-    for (std::uint8_t k : {std::uint8_t{'4'}, std::uint8_t{'1'}, std::uint8_t{'3'}}) {
+    for (std::uint8_t k : {std::uint8_t{'4'}, std::uint8_t{'1'}}) {
         SetUp();
         keys().keys({key::down, key::down, k});
         run_until_it_waits();
@@ -125,11 +127,74 @@ TEST_F(MainMenuTest, ActionsAndDigitsReturnToTheMenuOnItemOne) {
     keys().keys({key::down, key::enter});
     run_until_it_waits();
     EXPECT_EQ(highlighted_row(), 11);
-    // F2 does nothing yet; the highlight stays.
+}
+
+// The actions that choose a file: the message directory holds a text file of
+// 100 lines, and PGP is the recording stand-in.
+class MainMenuFileTest : public MainMenuTest {
+  protected:
+    void SetUp() override {
+        MainMenuTest::SetUp();
+        pgp::settings() = pgp::Settings{};
+        pgp::settings().message_dir = dir.str();
+        pgp::settings().pgp_exe = VELKOR_RECORDING_PGP;
+        std::string text;
+        for (int i = 1; i <= 100; ++i)
+            text += "line " + std::to_string(i) + "\r\n";
+        dir.write("hundred.txt", text);
+    }
+    velkor_test::TempDir dir;
+    std::string record = dir / "record";
+    velkor_test::ScopedEnv recording{"VELKOR_PGP_RECORD", record};
+};
+
+TEST_F(MainMenuFileTest, ItemThreeHasPgpEncryptTheChosenFile) {
+    keys().keys({key::down, '3'});
+    run_until_it_waits();  // in the file chooser
+    EXPECT_EQ(text_at(28, 3, 26), " Choose a File to Encrypt ");
     SetUp();
-    keys().keys({key::down, key::f2});
+    keys().keys({'3', key::alt_o});
+    keys().type('x', 1000);  // PGP's last screen
+    run_until_it_waits();
+    EXPECT_EQ(velkor_test::read_file(record),
+              platform::current_directory() + "\n-c\n" + dir.str() + "/hundred.txt\n");
+    EXPECT_EQ(term().console_text, "\nPress any key to continue...");
+    EXPECT_EQ(highlighted_row(), 11) << "back in the menu, on item 1";
+    // Cancelling the choice runs nothing.
+    SetUp();
+    keys().keys({'3', key::esc});
+    run_until_it_waits();
+    EXPECT_EQ(term().children_started, 0);
+    EXPECT_EQ(highlighted_row(), 11);
+}
+
+TEST_F(MainMenuFileTest, F2ShowsTheChosenFileInTheViewer) {
+    keys().keys({key::down, key::f2, key::alt_o, key::pgdn});
+    run_until_it_waits();  // in the viewer
+    EXPECT_EQ(text_at(33, 1, 15), "  V E L K O R  ");
+    EXPECT_EQ(text_at(2, 2, 7), "line 23");
+    // Esc in the viewer, and the menu is back with its highlight where it was.
+    SetUp();
+    keys().keys({key::down, key::f2, key::alt_o, key::pgdn, key::esc});
     run_until_it_waits();
     EXPECT_EQ(highlighted_row(), 12);
+    EXPECT_EQ(text_at(36, 9, 9), "Main Menu");
+    // Cancelling the choice shows nothing.
+    SetUp();
+    keys().keys({key::down, key::f2, key::esc});
+    run_until_it_waits();
+    EXPECT_EQ(highlighted_row(), 12);
+    EXPECT_EQ(text_at(36, 9, 9), "Main Menu");
+}
+
+TEST_F(MainMenuFileTest, F2OnAFileTooLargeShowsTheRefusal) {
+    dir.write("big.txt", std::string(20000, 'x'));
+    keys().keys({key::f2, key::alt_o});
+    const auto start = platform::now_ms();
+    run_until_it_waits();
+    EXPECT_GE(platform::now_ms() - start, 9900) << "the refusal's box closed by itself";
+    EXPECT_EQ(text_at(36, 9, 9), "Main Menu");
+    EXPECT_EQ(highlighted_row(), 11);
 }
 
 TEST_F(MainMenuTest, HelpBoxForEachItem) {

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "pgp/settings.hpp"
 #include "platform/console.hpp"
+#include "platform/files.hpp"
 #include "screen/input_widgets.hpp"
+#include "screen/keys.hpp"
 #include "screen/tag_list.hpp"
 #include "support/headless.hpp"
 #include "support/temp_dir.hpp"
@@ -41,6 +46,55 @@ TEST_F(StartupTest, SingleArgumentLoadsTheSettings) {
     EXPECT_TRUE(area_has_attr(1, 1, 80, 25, 0x07));
     EXPECT_EQ(platform::cursor().shape, platform::CursorShape::startup);
     EXPECT_EQ(term().scripted_left(), 0u);
+}
+
+// Without a public key ring file the key pair offer comes after the title
+// screen; PGP is the recording stand-in, found in PGPPATH.
+class KeyRingCheckTest : public HeadlessTest {
+  protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        std::filesystem::copy_file(VELKOR_RECORDING_PGP, home / "pgp");
+        pgp::settings() = pgp::Settings{};
+    }
+    velkor_test::TempDir home;
+    velkor_test::TempDir no_programs;
+    velkor_test::ScopedEnv pgppath{"PGPPATH", home.str()};
+    velkor_test::ScopedEnv path{"PATH", no_programs.str()};
+    std::string record = home / "record";
+    velkor_test::ScopedEnv recording{"VELKOR_PGP_RECORD", record};
+};
+
+TEST_F(KeyRingCheckTest, DecliningTheOfferEndsTheProgram) {
+    term().push_char('x');  // the title screen
+    term().push_char('n', 1000);
+    // Only the offer takes the "n": the menu would wait for more.
+    EXPECT_EQ(app::velkor_main({}), 0);
+    EXPECT_EQ(term().children_started, 0);
+    EXPECT_FALSE(std::filesystem::exists(record));
+    EXPECT_TRUE(area_has_attr(1, 1, 80, 25, 0x07));
+    EXPECT_EQ(platform::cursor().shape, platform::CursorShape::startup);
+    EXPECT_EQ(term().scripted_left(), 0u);
+}
+
+TEST_F(KeyRingCheckTest, AcceptingRunsTheKeyGenerationAndThenTheMenu) {
+    term().push_char('x');               // the title screen
+    term().push_char('y');               // create the pair
+    term().push_char('x', 1000);         // PGP's last screen
+    term().push_char(screen::key::esc);  // the main menu: to Quit
+    term().push_char(screen::key::enter);
+    EXPECT_EQ(app::velkor_main({}), 0);
+    EXPECT_EQ(velkor_test::read_file(record), platform::current_directory() + "\n-kg\n");
+    EXPECT_EQ(pgp::settings().pgp_exe.str(), home / "pgp");
+    EXPECT_EQ(term().scripted_left(), 0u);
+}
+
+TEST_F(KeyRingCheckTest, AnExistingKeyRingSkipsTheOffer) {
+    home.write("pubring.pgp", "");
+    pgp::settings().key_ring = home / "pubring.pgp";
+    EXPECT_TRUE(app::key_ring_found_or_created());
+    EXPECT_EQ(term().children_started, 0);
+    EXPECT_EQ(term().presents, 0) << "nothing shown";
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ TEST_F(TitleScreenTest, TextsRowsAndColours) {
 
 TEST_F(TitleScreenTest, InteractiveRunEndsWithTheStartupScreen) {
     velkor_test::TempDir home;
+    home.write("pubring.pgp", "");
     velkor_test::ScopedEnv pgppath("PGPPATH", home.str().c_str());
     term().push_char('x');                 // the title screen
     term().push_char(screen::key::esc);    // the main menu: to Quit
