@@ -141,14 +141,12 @@ std::string_view without_marker(std::string_view entry) {
     return !entry.empty() && entry.back() == '/' ? entry.substr(0, entry.size() - 1) : entry;
 }
 
-std::vector<std::string> unsorted_file_entries(std::string_view dir, std::string_view mask,
-                                               int attribute) {
+std::vector<std::string> file_entries_of(const std::vector<platform::DirEntry>& entries,
+                                         std::string_view mask, int attribute) {
     std::vector<std::string> list;
-    const auto entries = platform::read_directory(dir);
-    if (!entries) return list;
     const bool hidden_too = (attribute & file_attribute::hidden) != 0;
     const bool directories = (attribute & file_attribute::directory) != 0;
-    for (const platform::DirEntry& e : *entries) {
+    for (const platform::DirEntry& e : entries) {
         if (e.hidden && !hidden_too) continue;
         if (e.directory) {
             if (directories) list.push_back(e.name + "/");
@@ -159,12 +157,11 @@ std::vector<std::string> unsorted_file_entries(std::string_view dir, std::string
     return list;
 }
 
-std::vector<std::string> unsorted_directory_entries(std::string_view dir, int attribute) {
+std::vector<std::string> directory_entries_of(const std::vector<platform::DirEntry>& entries,
+                                              int attribute) {
     std::vector<std::string> list;
-    const auto entries = platform::read_directory(dir);
-    if (!entries) return list;
     const bool hidden_too = (attribute & file_attribute::hidden) != 0;
-    for (const platform::DirEntry& e : *entries)
+    for (const platform::DirEntry& e : entries)
         if (e.directory && (hidden_too || !e.hidden)) list.push_back(e.name);
     return list;
 }
@@ -265,8 +262,10 @@ void show_message(std::string_view text) {
 void fill_lists(Chooser& ch) {
     draw(ch);
     show_message("Reading files...");
-    std::vector<std::string> files = unsorted_file_entries(ch.dir, ch.mask, ch.attribute);
-    std::vector<std::string> dirs = unsorted_directory_entries(ch.dir, ch.attribute);
+    const std::vector<platform::DirEntry> entries =
+        platform::read_directory(ch.dir).value_or(std::vector<platform::DirEntry>{});
+    std::vector<std::string> files = file_entries_of(entries, ch.mask, ch.attribute);
+    std::vector<std::string> dirs = directory_entries_of(entries, ch.attribute);
     show_message("Sorting files...");
     sort_by_name(files);
     sort_by_name(dirs);
@@ -612,13 +611,17 @@ bool mask_matches(std::string_view mask, std::string_view name) {
 
 std::vector<std::string> file_list_entries(std::string_view dir, std::string_view mask,
                                            int attribute) {
-    std::vector<std::string> list = unsorted_file_entries(dir, mask, attribute);
+    const auto entries = platform::read_directory(dir);
+    if (!entries) return {};
+    std::vector<std::string> list = file_entries_of(*entries, mask, attribute);
     sort_by_name(list);
     return list;
 }
 
 std::vector<std::string> directory_list_entries(std::string_view dir, int attribute) {
-    std::vector<std::string> list = unsorted_directory_entries(dir, attribute);
+    const auto entries = platform::read_directory(dir);
+    if (!entries) return {};
+    std::vector<std::string> list = directory_entries_of(*entries, attribute);
     sort_by_name(list);
     if (dir != "/") list.insert(list.begin(), "..");
     return list;
