@@ -1,5 +1,8 @@
 #include "app/startup.hpp"
 
+#include "keyring/gather_key_data.hpp"
+#include "keyring/listing_files.hpp"
+#include "keyring/listing_parser.hpp"
 #include "platform/console.hpp"
 #include "screen/cursor.hpp"
 #include "screen/display.hpp"
@@ -11,6 +14,11 @@ void prepare() {
 }
 
 void run_interactive() {
+    const bool gathered_ok = keyring::gather_key_data();
+    keyring::parse_key_listings(gathered_ok);
+    // The main menu runs here, until the user chooses Quit.
+    keyring::free_key_lists();
+    keyring::wipe_listings();
     screen::normal_cursor();
     screen::restore_text_mode();
 }
