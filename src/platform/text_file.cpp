@@ -40,7 +40,8 @@ void TextReader::close() {
 }
 
 int TextReader::get() {
-    const int c = std::fgetc(file_);
+    // One reader per stream and one thread: the stream's lock is not needed.
+    const int c = ::getc_unlocked(file_);
     if (c == EOF && std::ferror(file_)) runtime_error(error::read_error);
     return c;
 }
