@@ -2,7 +2,9 @@
 
 #include "app/startup.hpp"
 #include "platform/console.hpp"
+#include "screen/keys.hpp"
 #include "support/headless.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -50,7 +52,11 @@ TEST_F(TitleScreenTest, TextsRowsAndColours) {
 }
 
 TEST_F(TitleScreenTest, InteractiveRunEndsWithTheStartupScreen) {
-    term().push_char('x');
+    velkor_test::TempDir home;
+    velkor_test::ScopedEnv pgppath("PGPPATH", home.str().c_str());
+    term().push_char('x');                 // the title screen
+    term().push_char(screen::key::esc);    // the main menu: to Quit
+    term().push_char(screen::key::enter);  // and out
     EXPECT_EQ(app::velkor_main({"one", "two"}), 0);
     EXPECT_TRUE(area_has_attr(1, 1, 80, 25, 0x07));
     EXPECT_EQ(row_text(6), std::string(80, ' '));
