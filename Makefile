@@ -1,13 +1,14 @@
 # The two set-up commands:
 #   make run    builds Velkor and starts it (with a demo PGP home when PGPPATH is not set)
-#   make test   builds everything and runs every test, also under the sanitizers
+#   make test   builds everything and runs every test, also under the sanitizers,
+#               and runs each fuzz target for 30 s (make fuzz FUZZ_SECONDS=600 for longer)
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build build-asan run test deps test-deps clean format
+.PHONY: all build build-asan run test fuzz deps test-deps clean format
 
 all: build
 
@@ -32,9 +33,13 @@ run: build
 test: test-deps build build-asan
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE no-sanitizer
+	@scripts/run-fuzz.sh
+
+fuzz: test-deps
+	@scripts/run-fuzz.sh $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.hpp')

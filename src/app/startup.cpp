@@ -2,6 +2,9 @@
 
 #include "app/load_settings.hpp"
 #include "app/main_menu.hpp"
+#include "keyring/gather_key_data.hpp"
+#include "keyring/listing_files.hpp"
+#include "keyring/listing_parser.hpp"
 #include "pgp/offer_key_pair.hpp"
 #include "pgp/settings.hpp"
 #include "platform/console.hpp"
@@ -12,14 +15,6 @@
 #include "screen/utilities.hpp"
 
 namespace app {
-
-namespace {
-
-// Wipes the temporary listing files left in PGP's directory. The key data
-// gathering's own wipe_listings takes this call's place once it is built.
-void wipe_listings() {}
-
-}  // namespace
 
 void prepare() {
     screen::prepare_display();
@@ -33,7 +28,11 @@ bool key_ring_found_or_created() {
 }
 
 void run_interactive() {
+    const bool gathered_ok = keyring::gather_key_data();
+    keyring::parse_key_listings(gathered_ok);
     main_menu();
+    keyring::free_key_lists();
+    keyring::wipe_listings();
     screen::normal_cursor();
     screen::restore_text_mode();
 }
@@ -53,7 +52,7 @@ int velkor_main(const std::vector<std::string>& args) {
     if (key_ring_found_or_created()) {
         run_interactive();
     } else {
-        wipe_listings();
+        keyring::wipe_listings();
         screen::normal_cursor();
         screen::restore_text_mode();
     }

@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <string>
+
+#include "platform/console.hpp"
 
 namespace platform {
 namespace {
@@ -141,6 +144,20 @@ bool can_read(std::string_view path) {
     if (fd < 0) return false;
     ::close(fd);
     return true;
+}
+
+int last_file_error() {
+    switch (errno) {
+        case ENOENT:
+            return error::file_not_found;
+        case ENOTDIR:
+            return error::path_not_found;
+        case EMFILE:
+        case ENFILE:
+            return error::too_many_files;
+        default:
+            return error::access_denied;
+    }
 }
 
 namespace {

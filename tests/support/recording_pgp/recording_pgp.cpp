@@ -8,6 +8,11 @@
 //                      the first line, then each argument (argv[1] on) on a
 //                      line of its own, every line ending in "\n". Not set:
 //                      nothing is recorded.
+//   VELKOR_PGP_LOG     a file to which every run appends one line: its
+//                      arguments, each between square brackets, for example
+//                      "[-kv][*][/k/pubring.pgp]" (a run without arguments
+//                      appends an empty line). For a test that runs PGP
+//                      several times.
 //   VELKOR_PGP_STDOUT  a file whose bytes it copies to its standard output,
 //                      for example a canned key listing.
 //   VELKOR_PGP_PROMPT  a text that it writes to standard output before it
@@ -48,6 +53,15 @@ bool write_record(const char* path, int argc, char** argv) {
     return std::fclose(out) == 0;
 }
 
+bool append_log(const char* path, int argc, char** argv) {
+    std::FILE* out = std::fopen(path, "a");
+    if (out == nullptr) return false;
+    for (int i = 1; i < argc; ++i)
+        std::fprintf(out, "[%s]", argv[i]);
+    std::fputc('\n', out);
+    return std::fclose(out) == 0;
+}
+
 void copy_to_stdout(const char* path) {
     std::FILE* in = std::fopen(path, "rb");
     if (in == nullptr) return;
@@ -77,6 +91,9 @@ void prompt_and_record(const char* prompt, const char* record) {
 int main(int argc, char** argv) {
     const char* record = variable("VELKOR_PGP_RECORD");
     if (record != nullptr && !write_record(record, argc, argv)) return 99;
+    if (const char* log = variable("VELKOR_PGP_LOG");
+        log != nullptr && !append_log(log, argc, argv))
+        return 99;
     if (const char* canned = variable("VELKOR_PGP_STDOUT")) copy_to_stdout(canned);
     if (const char* prompt = variable("VELKOR_PGP_PROMPT")) prompt_and_record(prompt, record);
     std::fflush(stdout);

@@ -55,23 +55,31 @@ class KeyRingCheckTest : public HeadlessTest {
     void SetUp() override {
         HeadlessTest::SetUp();
         std::filesystem::copy_file(VELKOR_RECORDING_PGP, home / "pgp");
+        // What the stand-in prints: a listing of one key, for the listings
+        // gathered after the key generation.
+        home.write("listing",
+                   "\nKey ring: 'pubring.pgp'\nType Bits/KeyID    Date       User ID\n"
+                   "pub  1024/5A3C19E7 1995/03/14 Anna <a@example.org>\n");
         pgp::settings() = pgp::Settings{};
     }
     velkor_test::TempDir home;
     velkor_test::TempDir no_programs;
     velkor_test::ScopedEnv pgppath{"PGPPATH", home.str()};
     velkor_test::ScopedEnv path{"PATH", no_programs.str()};
-    std::string record = home / "record";
-    velkor_test::ScopedEnv recording{"VELKOR_PGP_RECORD", record};
+    std::string log = home / "log";
+    velkor_test::ScopedEnv logging{"VELKOR_PGP_LOG", log};
+    velkor_test::ScopedEnv listing{"VELKOR_PGP_STDOUT", home / "listing"};
 };
 
 TEST_F(KeyRingCheckTest, DecliningTheOfferEndsTheProgram) {
+    home.write("OUTPUT.2", "a listing left behind\n");
     term().push_char('x');  // the title screen
     term().push_char('n', 1000);
     // Only the offer takes the "n": the menu would wait for more.
     EXPECT_EQ(app::velkor_main({}), 0);
     EXPECT_EQ(term().children_started, 0);
-    EXPECT_FALSE(std::filesystem::exists(record));
+    EXPECT_FALSE(std::filesystem::exists(log));
+    EXPECT_FALSE(std::filesystem::exists(home / "OUTPUT.2")) << "the listings are wiped";
     EXPECT_TRUE(area_has_attr(1, 1, 80, 25, 0x07));
     EXPECT_EQ(platform::cursor().shape, platform::CursorShape::startup);
     EXPECT_EQ(term().scripted_left(), 0u);
@@ -84,7 +92,10 @@ TEST_F(KeyRingCheckTest, AcceptingRunsTheKeyGenerationAndThenTheMenu) {
     term().push_char(screen::key::esc);  // the main menu: to Quit
     term().push_char(screen::key::enter);
     EXPECT_EQ(app::velkor_main({}), 0);
-    EXPECT_EQ(velkor_test::read_file(record), platform::current_directory() + "\n-kg\n");
+    // The key generation, then the three listings of the interactive run.
+    const std::string ring = home / "pubring.pgp";
+    EXPECT_EQ(velkor_test::read_file(log),
+              "[-kg]\n[-kv][*][" + ring + "]\n[-kc][*][" + ring + "]\n[-kvc][*][" + ring + "]\n");
     EXPECT_EQ(pgp::settings().pgp_exe.str(), home / "pgp");
     EXPECT_EQ(term().scripted_left(), 0u);
 }
