@@ -1,0 +1,21 @@
+// pgp: PGP 2.6.3's command line, dialogues, listings and exit codes, with
+// every operation carried out by GnuPG's gpg.
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "commands.hpp"
+#include "startup.hpp"
+
+int main(int argc, char** argv) {
+    // A closed pipe shows up as a failed write, not as a signal.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    pgp26::Startup start = pgp26::start_session(args, argc > 0 ? argv[0] : "pgp");
+    if (start.exit_now) return *start.exit_now;
+    int code = pgp26::run_command(start.session);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return code;
+}
