@@ -16,7 +16,8 @@ struct Case {
 
 std::string letters_of(const CommandLine& line) {
     std::string out;
-    for (char c = 'a'; c <= 'z'; ++c) out.append(static_cast<std::size_t>(line.count(c)), c);
+    for (char c = 'a'; c <= 'z'; ++c)
+        out.append(static_cast<std::size_t>(line.count(c)), c);
     return out;
 }
 

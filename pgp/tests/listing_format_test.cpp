@@ -46,7 +46,8 @@ TEST(ListingFormat, LinesAsPgp263PrintsThem) {
          "           undefined            (KeyID: 3F8E2277)"},
         {format_date(0), "          "},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+    for (const Case& c : cases)
+        EXPECT_EQ(c.got, c.want);
 }
 
 TEST(ListingFormat, FingerprintStartsInColumn30) {
@@ -62,11 +63,13 @@ TEST(ListingFormat, TrustWords) {
     const std::pair<char, const char*> trust[] = {{'-', "undefined"}, {'q', "unknown"},
                                                   {'n', "untrusted"}, {'m', "marginal"},
                                                   {'f', "complete"},  {'u', "ultimate"}};
-    for (auto [letter, word] : trust) EXPECT_EQ(owner_trust_word(letter), word) << letter;
+    for (auto [letter, word] : trust)
+        EXPECT_EQ(owner_trust_word(letter), word) << letter;
     const std::pair<char, const char*> validity[] = {
         {'-', "undefined"}, {'q', "undefined"}, {'n', "untrusted"}, {'m', "marginal"},
         {'f', "complete"},  {'u', "complete"},  {'r', "undefined"}, {'e', "undefined"}};
-    for (auto [letter, word] : validity) EXPECT_EQ(validity_word(letter), word) << letter;
+    for (auto [letter, word] : validity)
+        EXPECT_EQ(validity_word(letter), word) << letter;
 }
 
 TEST(ColonListing, ReadsKeysUserIdsAndSignatures) {
