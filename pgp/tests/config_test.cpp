@@ -61,9 +61,13 @@ TEST(Config, CommandLineSettings) {
         SettingOutcome outcome;
     };
     const Case cases[] = {
-        {"batchmode", SettingOutcome::applied},  {"force", SettingOutcome::applied},
-        {"armor=on", SettingOutcome::applied},   {"clearsig=1", SettingOutcome::error},
-        {"armor on", SettingOutcome::error},     {"nosuchthing=1", SettingOutcome::unknown_keyword},
+        {"batchmode", SettingOutcome::applied},
+        {"force", SettingOutcome::applied},
+        {"armor=on", SettingOutcome::applied},
+        {"clearsig=1", SettingOutcome::error},
+        {"armor on", SettingOutcome::error},
+        {"armor", SettingOutcome::error},
+        {"nosuchthing=1", SettingOutcome::unknown_keyword},
         {"verbose=zero", SettingOutcome::error},
     };
     for (const Case& c : cases) {
