@@ -38,6 +38,10 @@ int add_keys(Session& session) {
     }
     std::string ring = plain.size() > 1 ? plain[1] : session.default_ring;
     if (plain.size() > 1 && !has_pgp_extension(ring) && !file_exists(ring)) ring += ".pgp";
+    return add_key_file(session, key_file, ring);
+}
+
+int add_key_file(Session& session, const std::string& key_file, const std::string& ring) {
     GpgHome home = session.gpg_for(ring);
 
     std::set<std::uint64_t> before;
