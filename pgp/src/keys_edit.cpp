@@ -1,3 +1,6 @@
+#include <chrono>
+#include <thread>
+
 #include "commands.hpp"
 #include "exit_codes.hpp"
 #include "key_command.hpp"
@@ -83,22 +86,33 @@ int edit_own_key(Session& session, const KeyTarget& t, const Key& key) {
         add.args = {"--quick-add-uid", key.fingerprint, uid};
         forget_cached_passphrases(t.home);
         if (!gpg_succeeded(run_gpg(t.home, add), t.home)) return edit_error(session);
-        // gpg makes the newest user ID primary; put the old one back unless asked.
-        GpgCall set;
-        set.passphrase = unlock.passphrase;
-        set.args = {"--quick-set-primary-uid", key.fingerprint, primary ? uid : current_text};
-        forget_cached_passphrases(t.home);
-        bool set_ok = gpg_succeeded(run_gpg(t.home, set), t.home);
-        forget_cached_passphrases(t.home);
-        if (!set_ok) return edit_error(session);
+        // gpg may make the newest user ID primary: put the wanted one first
+        // unless it is already. A new self-signature must be newer than the
+        // one just made, and gpg's signature times count in seconds.
+        std::string wanted = primary ? uid : current_text;
+        RingListing now = list_ring(session, t.ring, Listing::keys, {key.fingerprint});
+        bool in_place = !now.keys.empty() && !now.keys.front().user_ids.empty() &&
+                        now.keys.front().user_ids.front().text == wanted;
+        if (!in_place) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+            GpgCall set;
+            set.passphrase = unlock.passphrase;
+            set.args = {"--quick-set-primary-uid", key.fingerprint, wanted};
+            forget_cached_passphrases(t.home);
+            bool set_ok = gpg_succeeded(run_gpg(t.home, set), t.home);
+            forget_cached_passphrases(t.home);
+            if (!set_ok) return edit_error(session);
+        }
         new_uid = changed = true;
     }
     if (session.console->ask_yes_no("\nDo you want to change your pass phrase (y/N)? ", false)) {
         auto fresh = ask_new_passphrase(session);
         if (!fresh) return edit_error(session);
-        // Old and new pass phrase are both asked for on the command pipe.
+        // gpg asks on the command pipe for the old pass phrase (not for an
+        // unprotected key), then for the new one.
         GpgCall change;
-        change.commands = unlock.passphrase + "\n" + *fresh + "\n";
+        change.commands =
+            (unlock.passphrase.empty() ? "" : unlock.passphrase + "\n") + *fresh + "\n";
         change.args = {"--pinentry-mode", "loopback", "--change-passphrase", key.fingerprint};
         forget_cached_passphrases(t.home);
         bool ok = gpg_succeeded(run_gpg(t.home, change), t.home);

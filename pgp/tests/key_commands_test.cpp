@@ -130,6 +130,25 @@ TEST_F(KeyCommands, EditOwnerTrust) {
     EXPECT_TRUE(contains(pgp({"-kc", "*", "pubring.pgp"}).out, "  " + id("G") + " marginal "));
 }
 
+TEST_F(KeyCommands, EditOwnKey) {
+    // A new user ID (not primary), then a pass phrase for the unprotected key.
+    PgpRun r = pgp({"-ke", "anna@own", "pubring.pgp"},
+                   "y\nAnna Third <anna@third.example>\nn\ny\nnew words\nnew words\n");
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "\nCurrent user ID: Anna Owner <anna@own.example>"));
+    EXPECT_TRUE(contains(r.out, "\nSecret key ring updated...\n"));
+    std::string listing = pgp({"-kv", "anna", "pubring.pgp"}).out;
+    EXPECT_TRUE(contains(listing, " Anna Owner <anna@own.example>\n"));  // still the primary
+    EXPECT_TRUE(
+        contains(listing, "\n                              Anna Third <anna@third.example>"));
+    EXPECT_EQ(
+        pgp({"+batchmode", "-ks", "gus", "-u", "anna", "-z", "wrong", "pubring.pgp"}).exit_code,
+        18);
+    EXPECT_EQ(
+        pgp({"+batchmode", "-ks", "gus", "-u", "anna", "-z", "new words", "pubring.pgp"}).exit_code,
+        0);
+}
+
 TEST_F(KeyCommands, SignKey) {
     PgpRun r = pgp({"-ks", "gus", "-u", "anna", "pubring.pgp"}, "y\n");
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
