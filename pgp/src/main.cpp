@@ -1,5 +1,6 @@
 // pgp: PGP 2.6.3's command line, dialogues, listings and exit codes, with
 // every operation carried out by GnuPG's gpg.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -21,6 +22,17 @@ void on_interrupt(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Closed standard descriptors are opened on /dev/null, so that no pipe to
+    // a child program can take one of their numbers.
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) < 0) {
+            int null_fd = open("/dev/null", O_RDWR);
+            if (null_fd >= 0 && null_fd != fd) {
+                dup2(null_fd, fd);
+                close(null_fd);
+            }
+        }
+    }
     // A closed pipe shows up as a failed write, not as a signal.
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGINT, on_interrupt);

@@ -245,6 +245,21 @@ TEST_F(KeyCommands, RefusalsAndErrors) {
     }
 }
 
+TEST_F(KeyCommands, ConfigurationFile) {
+    PgpRun none = pgp({"-kv", "gus", "pubring.pgp"});
+    EXPECT_TRUE(contains(none.err, "\aNo configuration file found.\n"));
+    write_text(home + "/config.txt", "verbose = 0 # quiet\nvelkoreditor = vi\n");
+    PgpRun quiet = pgp({"-kv", "gus", "pubring.pgp"});
+    EXPECT_EQ(quiet.exit_code, 0);
+    EXPECT_EQ(quiet.err, "");  // no banner, and nothing about Velkor's own key
+    write_text(home + "/config.txt", "armor = 1\n");
+    PgpRun bad = pgp({"-kv", "gus", "pubring.pgp"});
+    EXPECT_EQ(bad.exit_code, 5);
+    EXPECT_TRUE(contains(bad.err, "config.txt: unknown keyword: \"1\"\n"));
+    EXPECT_TRUE(contains(bad.err, "config.txt: 1 error(s) detected\n"));
+    EXPECT_EQ(bad.out, "");
+}
+
 TEST_F(KeyCommands, MissingGpgIsReportedInOneLine) {
     TempDir empty_path;
     PgpRun r = run_pgp(home, {"-kv", "*", "pubring.pgp"}, "", "", {{"PATH", empty_path.path()}});

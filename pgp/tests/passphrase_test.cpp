@@ -102,6 +102,11 @@ TEST_F(PassPhrases, AdvancePassPhrasesInBatchMode) {
     PgpRun right = run_pgp(home, {"+batchmode", "-ks", "one", "-z", secret, "pubring.pgp"});
     EXPECT_EQ(right.exit_code, 0) << right.out << right.err;
     EXPECT_TRUE(signed_by_owner("one"));
+    // PGPPASSFD: the first line on that descriptor (here stdin).
+    PgpRun from_fd = run_pgp(home, {"+batchmode", "-ks", "two", "pubring.pgp"},
+                             std::string(secret) + "\n", "", {{"PGPPASSFD", "0"}});
+    EXPECT_EQ(from_fd.exit_code, 0) << from_fd.out << from_fd.err;
+    EXPECT_TRUE(signed_by_owner("two"));
 }
 
 }  // namespace
