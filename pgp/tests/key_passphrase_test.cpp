@@ -1,6 +1,6 @@
-// Pass phrases on a pseudo-terminal, as a user types them: asked without
-// echo, three tries, and a wrong one fails even right after a right one
-// (gpg-agent's cache must not let it pass).
+// Pass phrases of the key commands (-ks) on a pseudo-terminal, as a user
+// types them: asked without echo, three tries, and a wrong one fails even
+// right after a right one (gpg-agent's cache must not let it pass).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -39,7 +39,7 @@ ProtectedHome* protected_master() {
     return master.get();
 }
 
-class PassPhrases : public ::testing::Test {
+class KeyPassPhrases : public ::testing::Test {
   protected:
     void SetUp() override {
         home = dir / "home";
@@ -59,7 +59,7 @@ class PassPhrases : public ::testing::Test {
     std::string home;
 };
 
-TEST_F(PassPhrases, GoodPassPhraseIsNotEchoed) {
+TEST_F(KeyPassPhrases, GoodPassPhraseIsNotEchoed) {
     PtyRun r = certify("one", {secret});
     ASSERT_FALSE(r.timed_out) << r.screen;
     EXPECT_EQ(r.exit_code, 0) << r.screen;
@@ -70,7 +70,7 @@ TEST_F(PassPhrases, GoodPassPhraseIsNotEchoed) {
     EXPECT_TRUE(signed_by_owner("one"));
 }
 
-TEST_F(PassPhrases, WrongAfterGoodStillFails) {
+TEST_F(KeyPassPhrases, WrongAfterGoodStillFails) {
     PtyRun good = certify("one", {secret});
     ASSERT_EQ(good.exit_code, 0) << good.screen;
     PtyRun wrong = certify("two", {"wrong 1", "wrong 2", "wrong 3"});
@@ -85,14 +85,14 @@ TEST_F(PassPhrases, WrongAfterGoodStillFails) {
     EXPECT_FALSE(signed_by_owner("two"));
 }
 
-TEST_F(PassPhrases, ThirdTryCounts) {
+TEST_F(KeyPassPhrases, ThirdTryCounts) {
     PtyRun r = certify("two", {"nope", "still not", secret});
     ASSERT_FALSE(r.timed_out) << r.screen;
     EXPECT_EQ(r.exit_code, 0) << r.screen;
     EXPECT_TRUE(signed_by_owner("two"));
 }
 
-TEST_F(PassPhrases, AdvancePassPhrasesInBatchMode) {
+TEST_F(KeyPassPhrases, AdvanceKeyPassPhrasesInBatchMode) {
     // -ks uses PGPPASS and -z only in batch mode; then nothing is asked.
     PgpRun wrong =
         run_pgp(home, {"+batchmode", "-ks", "one", "pubring.pgp"}, "", "", {{"PGPPASS", "not it"}});
