@@ -143,10 +143,10 @@ GpgResult run_gpg_with_passphrase(const GpgHome& home, GpgCall call,
     return result;
 }
 
-UnlockOutcome unlock_secret_key(Session& session, const PassphraseDialogue& dialogue,
-                                const PassphraseAttempt& attempt) {
+UnlockOutcome try_advance_passphrases(Session& session, bool use_advance,
+                                      const PassphraseAttempt& attempt) {
     std::vector<std::string> advance;
-    if (dialogue.use_advance) advance = session.passphrases;
+    if (use_advance) advance = session.passphrases;
     // Without a pass phrase given in advance, the empty one: an unprotected
     // key takes it and needs no question.
     if (advance.empty()) advance.emplace_back();
@@ -156,6 +156,11 @@ UnlockOutcome unlock_secret_key(Session& session, const PassphraseDialogue& dial
         if (verdict == PassphraseVerdict::accepted) return UnlockOutcome::unlocked;
         if (verdict == PassphraseVerdict::failed) return UnlockOutcome::failed;
     }
+    return UnlockOutcome::bad_passphrase;
+}
+
+UnlockOutcome ask_for_passphrase(Session& session, const PassphraseDialogue& dialogue,
+                                 const PassphraseAttempt& attempt) {
     if (session.batch()) {
         session.say(dialogue.rejected);
         return UnlockOutcome::bad_passphrase;
@@ -178,6 +183,13 @@ UnlockOutcome unlock_secret_key(Session& session, const PassphraseDialogue& dial
     }
     session.say(dialogue.given_up);
     return UnlockOutcome::bad_passphrase;
+}
+
+UnlockOutcome unlock_secret_key(Session& session, const PassphraseDialogue& dialogue,
+                                const PassphraseAttempt& attempt) {
+    UnlockOutcome outcome = try_advance_passphrases(session, dialogue.use_advance, attempt);
+    if (outcome != UnlockOutcome::bad_passphrase) return outcome;
+    return ask_for_passphrase(session, dialogue, attempt);
 }
 
 std::optional<std::string> read_new_passphrase(Session& session) {

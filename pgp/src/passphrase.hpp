@@ -74,9 +74,20 @@ enum class UnlockOutcome {
     failed,          // an attempt failed for another reason
 };
 
-// Tries the pass phrases given in advance (or the empty one), then asks.
+// Tries the pass phrases given in advance (or the empty one), then asks:
+// try_advance_passphrases, and ask_for_passphrase when that was not enough.
 UnlockOutcome unlock_secret_key(Session& session, const PassphraseDialogue& dialogue,
                                 const PassphraseAttempt& attempt);
+
+// The silent half: the pass phrases given in advance (with use_advance), or
+// else the empty one. bad_passphrase when each was rejected.
+UnlockOutcome try_advance_passphrases(Session& session, bool use_advance,
+                                      const PassphraseAttempt& attempt);
+
+// The asking half: the introduction, then up to dialogue.tries prompts. In
+// batch mode only the words of a rejected pass phrase.
+UnlockOutcome ask_for_passphrase(Session& session, const PassphraseDialogue& dialogue,
+                                 const PassphraseAttempt& attempt);
 
 // How a gpg run that was given a pass phrase went, as far as the pass
 // phrase is concerned.
