@@ -330,7 +330,7 @@ int split_and_check(Session& session, const MessageRing& ring, const Request& re
     }
     if (literal.name == eyes_only_name) {
         auto temporary = make_temporary_beside(absolute_path(planned_output(session, request)));
-        if (!temporary || !write_output_file(*temporary, literal.data)) {
+        if (!temporary || !fill_file(*temporary, literal.data)) {
             return session.fail(exit_code::unknown_file);
         }
         return eyes_only(session, *temporary);
@@ -353,6 +353,14 @@ int split_and_check(Session& session, const MessageRing& ring, const Request& re
     }
     if (session.settings.verbose < 2) session.say("\nPlaintext filename: " + *name + "\n");
     return finish_batch(session, report, exit_code::ok);
+}
+
+// A signed message's packets: the file itself, or its armor decoded.
+std::optional<std::string> signed_packets(const std::string& path) {
+    auto data = read_whole_file(path);
+    if (!data || data->empty()) return std::nullopt;
+    if ((static_cast<unsigned char>((*data)[0]) & 0x80) != 0) return data;
+    return dearmor(*data);
 }
 
 int decrypt_message(Session& session, Request request) {
@@ -394,9 +402,20 @@ int decrypt_message(Session& session, Request request) {
     call.inherit_stdout = !temporary.has_value();
 
     Decryption d;
-    if (request.kind == MessageKind::public_key_encrypted ||
-        request.kind == MessageKind::conventional_encrypted) {
+    bool encrypted = request.kind == MessageKind::public_key_encrypted ||
+                     request.kind == MessageKind::conventional_encrypted;
+    if (encrypted) {
         d = decrypt_with_dialogue(session, ring, request, home, call);
+    } else if (unwrap) {
+        // gpg unwraps only encryption; a signed message is its own packets.
+        auto packets = signed_packets(request.input);
+        if (!packets || !fill_file(*temporary, *packets)) {
+            discard_output(*temporary, true);
+            session.say("\n\aError: the signed file could not be read.\n");
+            return session.fail(exit_code::signature_check);
+        }
+        d.result.started = true;
+        d.result.exit_code = 0;
     } else {
         d.result = run_gpg(home, call);
     }
@@ -437,14 +456,14 @@ int decrypt_message(Session& session, Request request) {
                                     : exit_code::signature_check);
         }
         if (split.message.literal.name == eyes_only_name) {
-            if (!write_output_file(*temporary, split.message.literal.data)) {
+            if (!fill_file(*temporary, split.message.literal.data)) {
                 discard_output(*temporary, true);
                 return session.fail(exit_code::unknown_file);
             }
             return eyes_only(session, *temporary);
         }
         bool signed_message = !split.message.signatures.empty();
-        if (!signed_message && !write_output_file(*temporary, split.message.literal.data)) {
+        if (!signed_message && !fill_file(*temporary, split.message.literal.data)) {
             discard_output(*temporary, true);
             return session.fail(exit_code::unknown_file);
         }

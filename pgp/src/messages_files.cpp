@@ -31,10 +31,6 @@ mode_t new_file_mode() {
     return static_cast<mode_t>(0666 & ~mask);
 }
 
-bool has_no_extension(std::string_view path) {
-    return base_name(path).find('.') == std::string_view::npos;
-}
-
 }  // namespace
 
 std::string_view base_name(std::string_view path) {
@@ -55,7 +51,7 @@ std::string force_extension(std::string_view path, std::string_view extension) {
 
 std::optional<std::string> find_input_file(const std::string& given) {
     if (file_exists(given)) return given;
-    if (!has_no_extension(given)) return std::nullopt;
+    if (has_pgp_extension(given)) return std::nullopt;
     for (const char* extension : {".asc", ".pgp", ".sig"}) {
         std::string candidate = given + extension;
         if (file_exists(candidate)) return candidate;
@@ -134,17 +130,19 @@ std::optional<std::string> read_whole_file(const std::string& path) {
     return text.str();
 }
 
+bool fill_file(const std::string& path, std::string_view data) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(data.data(), static_cast<std::streamsize>(data.size()));
+    out.flush();
+    return static_cast<bool>(out);
+}
+
 bool write_output_file(const std::string& final_path, std::string_view data) {
     auto temporary = make_temporary_beside(final_path);
     if (!temporary) return false;
-    {
-        std::ofstream out(*temporary, std::ios::binary | std::ios::trunc);
-        out.write(data.data(), static_cast<std::streamsize>(data.size()));
-        out.flush();
-        if (!out) {
-            std::remove(temporary->c_str());
-            return false;
-        }
+    if (!fill_file(*temporary, data)) {
+        std::remove(temporary->c_str());
+        return false;
     }
     if (!commit_output(*temporary, final_path)) {
         std::remove(temporary->c_str());

@@ -22,7 +22,8 @@ std::string drop_pgp_extension(std::string_view path);
 std::string force_extension(std::string_view path, std::string_view extension);
 
 // The file a decryption reads: the name as given, or, when that does not
-// exist and has no extension, the name with .asc, .pgp or .sig.
+// exist and has no extension (.pgp, .asc, .sig), the name with .asc, .pgp
+// or .sig added.
 std::optional<std::string> find_input_file(const std::string& given);
 
 // The part after the last '/'.
@@ -53,6 +54,9 @@ bool is_text_file(const std::string& path);
 
 // The whole file, or std::nullopt when it cannot be read.
 std::optional<std::string> read_whole_file(const std::string& path);
+
+// Replaces the content of an existing file (a temporary one: its mode stays).
+bool fill_file(const std::string& path, std::string_view data);
 
 // Writes data into a new temporary file beside final_path and commits it.
 bool write_output_file(const std::string& final_path, std::string_view data);
