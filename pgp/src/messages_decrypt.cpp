@@ -373,7 +373,7 @@ int decrypt_message(Session& session, Request request) {
     bool clear = request.kind == MessageKind::clear_signed;
 
     // -d on a clear-signed file: the signature is already in place.
-    if (clear && request.keep_signature) {
+    if (clear && request.keep_signature && !request.show_only) {
         auto text = read_whole_file(request.input);
         if (!text) return session.fail(exit_code::unknown_file);
         session.say("\nThis file has a signature, which will be left in place.\n");
@@ -383,7 +383,9 @@ int decrypt_message(Session& session, Request request) {
         return exit_code::ok;
     }
 
-    bool unwrap = (request.keep_signature || request.split_signature) && !clear;
+    // -m shows the text and writes nothing unasked, whatever else is given.
+    bool unwrap =
+        (request.keep_signature || request.split_signature) && !clear && !request.show_only;
     std::string target = planned_output(session, request);
     std::optional<std::string> temporary;
     if (!request.to_stdout || request.show_only || unwrap) {
@@ -433,7 +435,10 @@ int decrypt_message(Session& session, Request request) {
             result.start_error != 0 ? gpg_start_failure(home, result).c_str() : result.err.c_str());
         return session.fail(exit_code::unknown_file);
     }
-    if (!decrypted || (result.exit_code != 0 && !result.has("BADSIG"))) {
+    // A bad signature (exit 1) or one whose key is missing (exit 2) still
+    // leaves the plaintext, as PGP did.
+    bool signature_trouble = result.has("BADSIG") || result.has("ERRSIG");
+    if (!decrypted || (result.exit_code != 0 && !signature_trouble)) {
         if (temporary) discard_output(*temporary, true);
         return decryption_failure(session, request, result);
     }
@@ -486,7 +491,7 @@ int decrypt_message(Session& session, Request request) {
     if (sender_name == eyes_only_name) return eyes_only(session, *temporary);
     if (request.show_only) return show_then_offer(session, request, *temporary, sender_name);
 
-    if (clear && request.split_signature) {
+    if (clear && request.split_signature && !request.show_only) {
         auto block = clear_signature_block(request.input);
         auto name = settle_output_name(session, request, sender_name);
         if (!name || !commit_output(*temporary, *name)) {

@@ -1,8 +1,10 @@
 // The message commands of the real pgp against real gpg: output files,
 // messages and exit codes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "message_homes.hpp"
+#include "process.hpp"
 
 namespace pgp26::testing {
 namespace {
@@ -353,6 +355,109 @@ TEST_F(Messages, MessagesThatCannotBeRead) {
     // Batch mode: a file without a good signature is "alternate success".
     ASSERT_EQ(pgp({"-e", "letter.txt", "alice"}).exit_code, 0);
     EXPECT_EQ(pgp({"+batchmode", "+force", "letter.txt.pgp"}).exit_code, 1);
+}
+
+class VelkorLines : public MessageTest {};
+
+// The argument strings Velkor builds for "Encrypt" and "Decrypt".
+TEST_F(VelkorLines, EncryptionLines) {
+    struct Case {
+        std::vector<std::string> options;
+        std::string armor;  // first line of letter.txt.asc
+        bool wiped;
+    };
+    const Case cases[] = {
+        {{"-ate"}, "-----BEGIN PGP MESSAGE-----", false},
+        {{"-atse"}, "-----BEGIN PGP MESSAGE-----", false},
+        {{"-atswe"}, "-----BEGIN PGP MESSAGE-----", true},
+        {{"-atme"}, "-----BEGIN PGP MESSAGE-----", false},
+        {{"-sat", "+clearsig=on"}, "-----BEGIN PGP SIGNED MESSAGE-----", false},
+        {{"-sats", "+clearsig=on"}, "-----BEGIN PGP SIGNED MESSAGE-----", false},
+        {{"-satwm", "+clearsig=on"}, "-----BEGIN PGP SIGNED MESSAGE-----", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.front());
+        write_file("letter.txt", letter);
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"letter.txt", "Alice Owner <alice@example.org>", "Bob Locked"});
+        PgpRun r = pgp(args);
+        EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+        auto output = read_file("letter.txt.asc");
+        ASSERT_TRUE(output);
+        EXPECT_EQ(output->substr(0, c.armor.size()), c.armor);
+        EXPECT_EQ(exists("letter.txt"), !c.wiped);
+        std::remove(path("letter.txt.asc").c_str());
+    }
+}
+
+TEST_F(VelkorLines, DecryptionLines) {
+    write_file("letter.txt", letter);
+    ASSERT_EQ(pgp({"-atse", "letter.txt", "alice"}).exit_code, 0);
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::string> written;
+    };
+    const Case cases[] = {
+        {{}, {"letter.txt"}},
+        {{"-d"}, {"letter.txt.pgp"}},  // PGP offers the .pgp name, Yes by default
+        {{"-dp"}, {"letter.txt.pgp"}},
+        {{"-b"}, {"letter.txt", "letter.txt.sig"}},
+        {{"-m"}, {}},
+        {{"-dpbm"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.empty() ? "none" : c.options.front());
+        std::remove(path("letter.txt").c_str());
+        std::vector<std::string> args = c.options;
+        args.push_back("letter.txt.asc");
+        PgpRun r = pgp(args);
+        EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+        for (const std::string& name : c.written) {
+            EXPECT_TRUE(exists(name)) << name;
+            std::remove(path(name).c_str());
+        }
+        EXPECT_FALSE(exists("letter.txt"));
+    }
+}
+
+TEST_F(Messages, SignatureByAKeyNotOnTheRing) {
+    std::string other = dir() + "/other-home";
+    ASSERT_EQ(mkdir(other.c_str(), 0700), 0);
+    auto gpg_other = [&](std::vector<std::string> args) {
+        std::vector<std::string> argv = {"gpg", "--homedir", other, "--batch"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ChildRun run;
+        run.argv = argv;
+        return run_child(run);
+    };
+    ASSERT_EQ(gpg_other({"--passphrase", "", "--quick-generate-key", "Eve <eve@example.com>",
+                         "future-default", "default", "never"})
+                  .exit_code,
+              0);
+    ASSERT_EQ(gpg_other({"--output", path("signed.pgp"), "--sign", path("letter.txt")}).exit_code,
+              0);
+    ChildRun kill;
+    kill.argv = {"gpgconf", "--homedir", other, "--kill", "gpg-agent"};
+    run_child(kill);
+    PgpRun r = pgp({"signed.pgp"});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "\n\aKey matching expected Key ID "));
+    EXPECT_TRUE(contains(r.out,
+                         "\nWARNING: Can't find the right public key-- can't check signature "
+                         "integrity.\n"));
+    EXPECT_EQ(read_file("signed"), letter);
+}
+
+TEST_F(Messages, KeyFileIsListedAndOfferedForTheRing) {
+    PgpRun exported = gpg({"--armor", "--export", "carol"});
+    ASSERT_EQ(exported.exit_code, 0);
+    write_file("carol.asc", exported.out);
+    PgpRun r = pgp({"carol.asc"}, "n\n");
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "\nFile contains key(s).  Contents follow..."));
+    EXPECT_TRUE(contains(r.out, "Carol Stranger <carol@example.net>"));
+    EXPECT_TRUE(contains(r.out, "1 matching key found."));
+    EXPECT_TRUE(contains(r.out, "Do you want to add this keyfile to keyring '"));
 }
 
 }  // namespace
