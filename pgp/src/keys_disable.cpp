@@ -4,6 +4,7 @@
 #include "commands.hpp"
 #include "exit_codes.hpp"
 #include "key_command.hpp"
+#include "key_unlock.hpp"
 #include "passphrase.hpp"
 
 namespace pgp26 {
@@ -33,12 +34,9 @@ bool revoke(Session& session, const KeyTarget& t, const Key& key, const std::str
     }
     // No stored certificate: have gpg make one (reason 0, no description).
     GpgCall make;
-    make.passphrase = passphrase;
     make.commands = "y\n0\n\ny\n";
     make.args = {"--gen-revoke", key.fingerprint};
-    forget_cached_passphrases(t.home);
-    GpgResult made = run_gpg(t.home, make);
-    forget_cached_passphrases(t.home);
+    GpgResult made = run_gpg_with_passphrase(t.home, make, passphrase);
     if (!gpg_succeeded(made, t.home) || made.out.empty()) return false;
     GpgCall import;
     import.input = made.out;
@@ -72,7 +70,7 @@ int disable_key(Session& session) {
                 session.say("This key has already been revoked.\n");
                 return exit_code::ok;
             }
-            Unlock unlock = unlock_secret_key(session, t.home, key, true);
+            KeyUnlock unlock = unlock_own_key(session, t.home, key, true);
             if (!unlock.ok || !revoke(session, t, key, unlock.passphrase)) {
                 session.say("\n\aKey signature error. ");
                 return session.fail(exit_code::key_signature);

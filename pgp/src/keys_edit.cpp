@@ -4,6 +4,7 @@
 #include "commands.hpp"
 #include "exit_codes.hpp"
 #include "key_command.hpp"
+#include "key_unlock.hpp"
 #include "listing_format.hpp"
 #include "owner_trust.hpp"
 #include "passphrase.hpp"
@@ -61,7 +62,7 @@ int edit_owner_trust(Session& session, const KeyTarget& t, const Key& key) {
 }
 
 int edit_own_key(Session& session, const KeyTarget& t, const Key& key) {
-    Unlock unlock = unlock_secret_key(session, t.home, key, true, false);
+    KeyUnlock unlock = unlock_own_key(session, t.home, key, true);
     if (!unlock.ok) return edit_error(session);
     bool changed = false;
     if (key.owner_trust != 'u' &&
@@ -82,10 +83,9 @@ int edit_own_key(Session& session, const KeyTarget& t, const Key& key) {
         bool primary = session.console->ask_yes_no(
             "\nMake this user ID the primary user ID for this key (y/N)? ", false);
         GpgCall add;
-        add.passphrase = unlock.passphrase;
         add.args = {"--quick-add-uid", key.fingerprint, uid};
-        forget_cached_passphrases(t.home);
-        if (!gpg_succeeded(run_gpg(t.home, add), t.home)) return edit_error(session);
+        if (!gpg_succeeded(run_gpg_with_passphrase(t.home, add, unlock.passphrase), t.home))
+            return edit_error(session);
         // gpg may make the newest user ID primary: put the wanted one first
         // unless it is already. A new self-signature must be newer than the
         // one just made, and gpg's signature times count in seconds.
@@ -96,17 +96,14 @@ int edit_own_key(Session& session, const KeyTarget& t, const Key& key) {
         if (!in_place) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1100));
             GpgCall set;
-            set.passphrase = unlock.passphrase;
             set.args = {"--quick-set-primary-uid", key.fingerprint, wanted};
-            forget_cached_passphrases(t.home);
-            bool set_ok = gpg_succeeded(run_gpg(t.home, set), t.home);
-            forget_cached_passphrases(t.home);
-            if (!set_ok) return edit_error(session);
+            if (!gpg_succeeded(run_gpg_with_passphrase(t.home, set, unlock.passphrase), t.home))
+                return edit_error(session);
         }
         new_uid = changed = true;
     }
     if (session.console->ask_yes_no("\nDo you want to change your pass phrase (y/N)? ", false)) {
-        auto fresh = ask_new_passphrase(session);
+        auto fresh = read_new_passphrase(session);
         if (!fresh) return edit_error(session);
         // gpg asks on the command pipe for the old pass phrase (not for an
         // unprotected key), then for the new one.
@@ -114,9 +111,11 @@ int edit_own_key(Session& session, const KeyTarget& t, const Key& key) {
         change.commands =
             (unlock.passphrase.empty() ? "" : unlock.passphrase + "\n") + *fresh + "\n";
         change.args = {"--pinentry-mode", "loopback", "--change-passphrase", key.fingerprint};
-        forget_cached_passphrases(t.home);
+        empty_agent_cache(t.home);
         bool ok = gpg_succeeded(run_gpg(t.home, change), t.home);
-        forget_cached_passphrases(t.home);
+        empty_agent_cache(t.home);
+        wipe_secret(change.commands.value());
+        wipe_secret(*fresh);
         if (!ok) return edit_error(session);
         changed = true;
     }

@@ -65,19 +65,18 @@ int generate_key(Session& session) {
         "\nYou need a pass phrase to protect your RSA secret key.\n"
         "Your pass phrase can be any sentence or phrase and may have many\n"
         "words, spaces, punctuation, or any other printable characters.\n");
-    auto passphrase = ask_new_passphrase(session);
+    auto passphrase = read_new_passphrase(session);
     if (!passphrase) return keygen_error(session);
     session.say("\nNote that key generation is a lengthy process.\n");
 
     mkdir(session.pgp_path.c_str(), 0700);
     GpgHome home = session.gpg_for(session.default_ring);
     GpgCall gen;
-    gen.passphrase = *passphrase;
     gen.args = {
         "--yes", "--quick-generate-key", uid, "rsa" + std::to_string(bits), "sign,cert,encr",
         "never"};
-    GpgResult result = run_gpg(home, gen);
-    forget_cached_passphrases(home);
+    GpgResult result = run_gpg_with_passphrase(home, gen, *passphrase);
+    wipe_secret(*passphrase);
     if (!gpg_succeeded(result, home) || !result.has("KEY_CREATED")) return keygen_error(session);
     session.say("\a\nKey generation completed.\n");
     return exit_code::ok;

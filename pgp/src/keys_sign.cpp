@@ -22,24 +22,23 @@ int certify_key(Session& session, const GpgHome& home, const Key& target, const 
             return session.fail(exit_code::key_signature);
         }
     }
-    // -z and PGPPASS count for certification only in batch mode.
-    Unlock unlock = unlock_secret_key(session, home, signer, session.batch());
-    if (!unlock.ok) {
+    // Each try is the certification itself. -z and PGPPASS count for it
+    // only in batch mode.
+    GpgCall sign;
+    sign.args = {"--yes", "--local-user", signer.fingerprint + "!", "--quick-sign-key",
+                 target.fingerprint};
+    PassphraseDialogue dialogue = secret_key_dialogue(&signer);
+    dialogue.use_advance = session.batch();
+    GpgResult result;
+    UnlockOutcome outcome = unlock_secret_key(session, dialogue, [&](const std::string& phrase) {
+        result = run_gpg_with_passphrase(home, sign, phrase);
+        return passphrase_verdict(result);
+    });
+    if (outcome != UnlockOutcome::unlocked || !gpg_succeeded(result, home)) {
         session.say("\n\aKey signature error. ");
         return session.fail(exit_code::key_signature);
     }
     session.say("Just a moment....");
-    forget_cached_passphrases(home);
-    GpgCall sign;
-    sign.passphrase = unlock.passphrase;
-    sign.args = {"--yes", "--local-user", signer.fingerprint + "!", "--quick-sign-key",
-                 target.fingerprint};
-    GpgResult result = run_gpg(home, sign);
-    forget_cached_passphrases(home);
-    if (!gpg_succeeded(result, home)) {
-        session.say("\n\aKey signature error. ");
-        return session.fail(exit_code::key_signature);
-    }
     session.say("\nKey signature certificate added.\n");
     return exit_code::ok;
 }

@@ -63,8 +63,7 @@ TEST_F(KeyPassPhrases, GoodPassPhraseIsNotEchoed) {
     PtyRun r = certify("one", {secret});
     ASSERT_FALSE(r.timed_out) << r.screen;
     EXPECT_EQ(r.exit_code, 0) << r.screen;
-    EXPECT_NE(r.screen.find("You need a pass phrase to unlock your RSA secret key."),
-              std::string::npos);
+    EXPECT_NE(r.screen.find("You need a pass phrase to unlock your "), std::string::npos);
     EXPECT_NE(r.screen.find("Pass phrase is good."), std::string::npos);
     EXPECT_EQ(r.screen.find(secret), std::string::npos);
     EXPECT_TRUE(signed_by_owner("one"));
@@ -92,7 +91,7 @@ TEST_F(KeyPassPhrases, ThirdTryCounts) {
     EXPECT_TRUE(signed_by_owner("two"));
 }
 
-TEST_F(KeyPassPhrases, AdvanceKeyPassPhrasesInBatchMode) {
+TEST_F(KeyPassPhrases, AdvancePassPhrasesInBatchMode) {
     // -ks uses PGPPASS and -z only in batch mode; then nothing is asked.
     PgpRun wrong =
         run_pgp(home, {"+batchmode", "-ks", "one", "pubring.pgp"}, "", "", {{"PGPPASS", "not it"}});
