@@ -24,8 +24,11 @@ void restore_modes() {
     }
 }
 
+void (*interrupt_cleanup)() = nullptr;
+
 void on_interrupt(int) {
     restore_modes();
+    if (interrupt_cleanup != nullptr) interrupt_cleanup();
     // PGP's exit code for an interrupted run.
     _exit(6);
 }
@@ -36,6 +39,10 @@ void put_err(std::string_view text) {
 }
 
 }  // namespace
+
+void set_interrupt_cleanup(void (*cleanup)()) {
+    interrupt_cleanup = cleanup;
+}
 
 bool yes_no_answer(std::string_view answer, bool default_yes) {
     std::size_t i = 0;
