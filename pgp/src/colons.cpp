@@ -112,6 +112,8 @@ std::vector<Key> parse_colon_listing(std::string_view text) {
             keys.back().user_ids.push_back(std::move(uid));
             where = Where::user_id;
         } else if (type == "sub" || type == "ssb") {
+            keys.back().subkeys.push_back(number<std::uint64_t>(f.at(4), 16));
+            keys.back().subkey_bits.push_back(number<int>(f.at(2)));
             where = Where::subkey;
         } else if (type == "rev") {
             // A key revocation (class 20) right on the primary key.

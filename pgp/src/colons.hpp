@@ -36,6 +36,8 @@ struct Key {
     bool has_secret = false;  // '+' in field 15 (--with-secret)
     std::string fingerprint;  // 40 hex digits
     std::vector<UserId> user_ids;
+    std::vector<std::uint64_t> subkeys;  // key IDs of the subkeys (messages name them)
+    std::vector<int> subkey_bits;
 };
 
 // Parses a whole listing. Keys keep gpg's order, which is the ring's order.

@@ -156,7 +156,9 @@ SettingResult apply_setting(Settings& settings, std::string_view text, bool from
     const Keyword& k = *found.keyword;
     bool has_value = !rest.empty() && rest.front() == '=';
     if (!has_value) {
-        if (from_command_line && k.kind == Kind::boolean && rest.empty()) {
+        // Only the command-line switches (BatchMode, Force, NoManual) may
+        // stand alone; "+armor on" is an error as in PGP.
+        if (from_command_line && k.command_line_only && k.kind == Kind::boolean && rest.empty()) {
             settings.*(k.flag) = true;
             return {};
         }

@@ -112,14 +112,6 @@ GpgResult run_gpg(const GpgHome& home, const GpgCall& call) {
     return result;
 }
 
-void forget_cached_passphrases(const GpgHome& home) {
-    ChildRun run;
-    run.argv = {"gpg-connect-agent", "--homedir",   home.home,
-                "--no-autostart",    "RELOADAGENT", "/bye"};
-    run.drop_environment = hidden_variables;
-    run_child(run);
-}
-
 std::string gpg_start_failure(const GpgHome& home, const GpgResult& result) {
     return "pgp: cannot run " + home.program + " (GnuPG): " + std::strerror(result.start_error);
 }

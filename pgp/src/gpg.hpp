@@ -53,10 +53,6 @@ std::vector<std::string> gpg_prefix(const GpgHome& home);
 std::vector<std::string> gpg_argv(const GpgHome& home, const GpgCall& call);
 GpgResult run_gpg(const GpgHome& home, const GpgCall& call);
 
-// Empties gpg-agent's pass-phrase cache for this home, so that every pass
-// phrase is really checked, as PGP 2.x asked every time.
-void forget_cached_passphrases(const GpgHome& home);
-
 // A one-line explanation for a gpg that could not be started.
 std::string gpg_start_failure(const GpgHome& home, const GpgResult& result);
 

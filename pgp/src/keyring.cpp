@@ -50,10 +50,12 @@ std::vector<std::string> listing_arguments(Listing what) {
     return args;
 }
 
-RingListing list_ring(const Session& session, const std::string& ring, Listing what) {
+RingListing list_ring(const Session& session, const std::string& ring, Listing what,
+                      const std::vector<std::string>& names) {
     RingListing listing;
     GpgCall call;
     call.args = listing_arguments(what);
+    call.args.insert(call.args.end(), names.begin(), names.end());
     call.status = false;
     GpgHome home = session.gpg_for(ring);
     GpgResult result = run_gpg(home, call);

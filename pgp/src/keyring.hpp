@@ -27,7 +27,9 @@ struct RingListing {
 };
 
 std::vector<std::string> listing_arguments(Listing what);
-RingListing list_ring(const Session& session, const std::string& ring, Listing what);
+// names: fingerprints (or other gpg names) to list instead of the whole ring.
+RingListing list_ring(const Session& session, const std::string& ring, Listing what,
+                      const std::vector<std::string>& names = {});
 
 // PGP's search: an empty string (or "*") matches everything; "0x..." is a
 // case-insensitive substring of the 8-digit key ID (longer forms may also

@@ -1,6 +1,8 @@
 #include "listings.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <thread>
 #include <unordered_map>
 
@@ -250,22 +252,55 @@ int check_keys(Session& session) {
                                exit_code::keyring_check);
     }
     bool whole_ring = request.search.empty();
-    // The two gpg listings run side by side: the checks, and the trust values.
+    RingListing ring_keys = list_ring(session, request.ring, Listing::keys);
+    if (!ring_keys.ok) {
+        return gpg_failure(session, ring_keys, "\aKeyring check error.\n",
+                           exit_code::keyring_check);
+    }
+    // The trust values (for the table) come from one listing, the checks
+    // from several gpg processes side by side, each checking a share of the
+    // keys: gpg's check grows faster than the ring, the shares do not.
     RingListing trust;
     std::thread trust_listing;
     if (whole_ring) {
         trust_listing =
             std::thread([&] { trust = list_ring(session, request.ring, Listing::trust); });
     }
-    RingListing checked = list_ring(session, request.ring, Listing::checked_signatures);
+    std::vector<std::string> wanted;
+    for (const Key& key : ring_keys.keys) {
+        if (whole_ring || key_matches(key, request.search)) wanted.push_back(key.fingerprint);
+    }
+    std::size_t shares = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    shares = std::min(shares, std::max<std::size_t>(1, wanted.size() / 100));
+    std::vector<RingListing> parts(wanted.empty() ? 0 : shares);
+    std::vector<std::thread> workers;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        std::size_t from = wanted.size() * i / parts.size();
+        std::size_t to = wanted.size() * (i + 1) / parts.size();
+        std::vector<std::string> names(wanted.begin() + static_cast<long>(from),
+                                       wanted.begin() + static_cast<long>(to));
+        workers.emplace_back([&session, &request, &parts, i, names = std::move(names)] {
+            parts[i] = list_ring(session, request.ring, Listing::checked_signatures, names);
+        });
+    }
+    for (std::thread& w : workers)
+        w.join();
     if (trust_listing.joinable()) trust_listing.join();
+    RingListing checked;
+    checked.ok = true;
+    for (RingListing& part : parts) {
+        if (!part.ok) {
+            checked = std::move(part);
+            break;
+        }
+        std::move(part.keys.begin(), part.keys.end(), std::back_inserter(checked.keys));
+    }
     if (!checked.ok || (whole_ring && !trust.ok)) {
         return gpg_failure(session, checked.ok ? trust : checked, "\aKeyring check error.\n",
                            exit_code::keyring_check);
     }
-
     NameIndex names;
-    index_names(checked.keys, names);
+    index_names(ring_keys.keys, names);
     std::string out;
     out.reserve(checked.keys.size() * 300);
     out += session.verbose() ? key_ring_line(request) : "\n";

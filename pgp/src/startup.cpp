@@ -1,5 +1,6 @@
 #include "startup.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -42,7 +43,17 @@ std::optional<std::string> passphrase_from_fd(const std::string& number) {
     while (read(static_cast<int>(fd), &c, 1) == 1 && c != '\n') {
         if (c != '\r') line.push_back(c);
     }
-    close(static_cast<int>(fd));
+    // No child may inherit it; a standard descriptor stays open on /dev/null
+    // so that later pipes never take its number.
+    if (fd <= 2) {
+        int null_fd = open("/dev/null", O_RDWR);
+        if (null_fd >= 0 && null_fd != fd) {
+            dup2(null_fd, static_cast<int>(fd));
+            close(null_fd);
+        }
+    } else {
+        close(static_cast<int>(fd));
+    }
     return line;
 }
 
