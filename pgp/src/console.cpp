@@ -78,11 +78,11 @@ void Console::say(std::string_view text) {
 }
 
 std::optional<std::string> Console::read_line(bool echo) {
-    std::fflush(stdout);
-    std::fflush(out_);
     int fd = input_fd();
     std::string line;
     if (isatty(fd) == 0) {
+        std::fflush(stdout);
+        std::fflush(out_);
         // No terminal: a plain line from stdin, echoed like a typed one.
         char c;
         bool any = false;
@@ -112,6 +112,10 @@ std::optional<std::string> Console::read_line(bool echo) {
     auto old_hup = std::signal(SIGHUP, on_interrupt);
     modes_changed = 1;
     tcsetattr(fd, TCSANOW, &modes);
+    // The question shows only now that the terminal no longer echoes:
+    // keys typed the moment it appears are not shown.
+    std::fflush(stdout);
+    std::fflush(out_);
     bool ended = false;
     for (;;) {
         unsigned char c;
