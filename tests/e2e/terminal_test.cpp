@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,7 @@ TEST_F(Probe, DecodesWhatTheTerminalSends) {
 struct SignalCase {
     int signal;
     const char* name;
+    friend void PrintTo(const SignalCase& c, std::ostream* os) { *os << "SIG" << c.name; }
 };
 
 class ProbeKilled : public Probe, public ::testing::WithParamInterface<SignalCase> {};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ struct Case {
     const char* terminal;
     std::string bytes;
     const char* events;
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.terminal; }
 };
 
 // Real byte sequences of xterm and tmux (tmux sends xterm's forms).
