@@ -12,7 +12,7 @@
 namespace platform {
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
 
     // Shows the cells and the cursor; only what differs from what is shown

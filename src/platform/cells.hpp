@@ -16,7 +16,7 @@ struct Cell {
     friend bool operator==(const Cell&, const Cell&) = default;
 };
 
-using CellGrid = std::array<Cell, static_cast<std::size_t>(screen_columns * screen_rows)>;
+using CellGrid = std::array<Cell, static_cast<std::size_t>(screen_columns* screen_rows)>;
 
 // Index of the 1-based cell (col, row) in a CellGrid.
 constexpr std::size_t cell_index(int col, int row) {

@@ -25,7 +25,9 @@ Console& console() {
     return instance;
 }
 
-[[noreturn]] void out_of_memory() { runtime_error(error::heap_overflow); }
+[[noreturn]] void out_of_memory() {
+    runtime_error(error::heap_overflow);
+}
 
 }  // namespace
 
@@ -44,16 +46,22 @@ Backend& backend() {
     return *c.backend;
 }
 
-bool has_backend() { return console().backend != nullptr; }
+bool has_backend() {
+    return console().backend != nullptr;
+}
 
 CellGrid& cells() {
     console().showing_console_text = false;
     return console().cells;
 }
 
-const CellGrid& cells_view() { return console().cells; }
+const CellGrid& cells_view() {
+    return console().cells;
+}
 
-CursorState& cursor() { return console().cursor; }
+CursorState& cursor() {
+    return console().cursor;
+}
 
 void present() {
     Console& c = console();
@@ -91,16 +99,24 @@ void flush_input() {
     backend().flush_input();
 }
 
-std::int64_t now_ms() { return backend().now_ms(); }
+std::int64_t now_ms() {
+    return backend().now_ms();
+}
 
 void sleep_ms(int ms) {
     present();
     backend().sleep_ms(ms);
 }
 
-void beep(int hz, int ms) { backend().beep(hz, ms); }
-bool mouse_present() { return backend().has_mouse(); }
-bool colour_terminal() { return backend().has_colour(); }
+void beep(int hz, int ms) {
+    backend().beep(hz, ms);
+}
+bool mouse_present() {
+    return backend().has_mouse();
+}
+bool colour_terminal() {
+    return backend().has_colour();
+}
 
 void begin_child(int text_colour) {
     present();

@@ -7,16 +7,23 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <string>
 
+#include "platform/console.hpp"
+
 namespace platform {
 namespace {
 
-std::string owned(std::string_view s) { return std::string(s); }
+std::string owned(std::string_view s) {
+    return std::string(s);
+}
 
-char fold(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char fold(char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
 
 }  // namespace
 
@@ -52,7 +59,9 @@ std::string environment(std::string_view name) {
     return value != nullptr ? std::string(value) : std::string();
 }
 
-bool environment_has(std::string_view name) { return std::getenv(owned(name).c_str()) != nullptr; }
+bool environment_has(std::string_view name) {
+    return std::getenv(owned(name).c_str()) != nullptr;
+}
 
 std::string executable_path() {
     char buffer[PATH_MAX + 1];
@@ -106,7 +115,9 @@ std::optional<std::int64_t> file_size(std::string_view path) {
     return static_cast<std::int64_t>(st.st_size);
 }
 
-bool remove_file(std::string_view path) { return ::unlink(owned(path).c_str()) == 0; }
+bool remove_file(std::string_view path) {
+    return ::unlink(owned(path).c_str()) == 0;
+}
 
 bool truncate_file(std::string_view path) {
     const int fd = ::open(owned(path).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
@@ -119,6 +130,20 @@ bool can_read(std::string_view path) {
     if (fd < 0) return false;
     ::close(fd);
     return true;
+}
+
+int last_file_error() {
+    switch (errno) {
+        case ENOENT:
+            return error::file_not_found;
+        case ENOTDIR:
+            return error::path_not_found;
+        case EMFILE:
+        case ENFILE:
+            return error::too_many_files;
+        default:
+            return error::access_denied;
+    }
 }
 
 namespace {
@@ -140,7 +165,8 @@ bool plain_match(std::string_view pattern, std::string_view name) {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
     return p == pattern.size();
 }
 
@@ -150,7 +176,8 @@ bool wildcard_match(std::string_view pattern, std::string_view name) {
     if (plain_match(pattern, name)) return true;
     // As on DOS, a name without an extension also matches as "NAME.", so
     // that "*.*" takes every file.
-    return name.find('.') == std::string_view::npos && plain_match(pattern, std::string(name) + ".");
+    return name.find('.') == std::string_view::npos &&
+           plain_match(pattern, std::string(name) + ".");
 }
 
 }  // namespace platform

@@ -48,6 +48,11 @@ bool truncate_file(std::string_view path);
 // Opens for reading and closes again: true when that worked.
 bool can_read(std::string_view path);
 
+// The run-time error number for the reason the last failed file operation
+// gave (file not found, path not found, too many open files, or access
+// denied for every other reason).
+int last_file_error();
+
 // Case-insensitive DOS-style wildcard match of one pattern ("*", "?").
 bool wildcard_match(std::string_view pattern, std::string_view name);
 

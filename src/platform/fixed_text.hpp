@@ -14,12 +14,13 @@ namespace platform {
 
 template <std::size_t Capacity>
 class FixedText {
-public:
+  public:
     static constexpr std::size_t capacity = Capacity;
 
     FixedText() = default;
-    FixedText(std::string_view text) : text_(text.substr(0, Capacity)) {}  // NOLINT: implicit by design
-    FixedText(const char* text) : FixedText(std::string_view(text)) {}     // NOLINT
+    FixedText(std::string_view text)
+        : text_(text.substr(0, Capacity)) {}  // NOLINT: implicit by design
+    FixedText(const char* text) : FixedText(std::string_view(text)) {}         // NOLINT
     FixedText(const std::string& text) : FixedText(std::string_view(text)) {}  // NOLINT
     template <std::size_t Other>
     FixedText(const FixedText<Other>& other) : FixedText(other.view()) {}  // NOLINT
@@ -69,7 +70,7 @@ public:
     friend bool operator==(const FixedText& a, std::string_view b) { return a.text_ == b; }
     friend auto operator<=>(const FixedText& a, const FixedText& b) { return a.text_ <=> b.text_; }
 
-private:
+  private:
     std::string text_;
 };
 

@@ -21,7 +21,8 @@ void HeadlessBackend::push_scan(std::uint8_t scan, std::int64_t delay_ms) {
 }
 
 void HeadlessBackend::push_text(std::string_view text) {
-    for (char c : text) push_char(static_cast<std::uint8_t>(c));
+    for (char c : text)
+        push_char(static_cast<std::uint8_t>(c));
 }
 
 void HeadlessBackend::push_mouse(int col, int row, bool left, bool right, int wheel,
@@ -55,14 +56,17 @@ void HeadlessBackend::wait_input(int timeout_ms, std::deque<InputEvent>& out) {
     }
 }
 
-void HeadlessBackend::sleep_ms(int ms) { clock_ += ms; }
+void HeadlessBackend::sleep_ms(int ms) {
+    clock_ += ms;
+}
 
 void HeadlessBackend::beep(int /*hz*/, int /*ms*/) {
     ++beeps;
 }
 
 void HeadlessBackend::flush_input() {
-    while (!script_.empty() && script_.front().at_ms <= clock_) script_.pop_front();
+    while (!script_.empty() && script_.front().at_ms <= clock_)
+        script_.pop_front();
 }
 
 void HeadlessBackend::begin_child(int text_colour) {
@@ -71,13 +75,17 @@ void HeadlessBackend::begin_child(int text_colour) {
     child_text_colour = text_colour;
 }
 
-void HeadlessBackend::end_child() { in_child = false; }
+void HeadlessBackend::end_child() {
+    in_child = false;
+}
 
 void HeadlessBackend::console_write(std::string_view text, int fg) {
     console_text.append(text);
     console_colours.push_back(fg);
 }
 
-void HeadlessBackend::fatal(int code) { throw RuntimeErrorExit(code); }
+void HeadlessBackend::fatal(int code) {
+    throw RuntimeErrorExit(code);
+}
 
 }  // namespace platform

@@ -20,12 +20,13 @@ struct ScriptExhausted : std::runtime_error {
 
 // Thrown by a run-time error under the headless backend.
 struct RuntimeErrorExit : std::runtime_error {
-    explicit RuntimeErrorExit(int c) : std::runtime_error("Runtime error " + std::to_string(c)), code(c) {}
+    explicit RuntimeErrorExit(int c)
+        : std::runtime_error("Runtime error " + std::to_string(c)), code(c) {}
     int code;
 };
 
 class HeadlessBackend final : public Backend {
-public:
+  public:
     struct Scripted {
         std::int64_t at_ms;  // virtual time from which the event is waiting
         InputEvent event;
@@ -45,11 +46,11 @@ public:
     void set_colour(bool present) { colour_ = present; }
 
     // What the test can look at.
-    CellGrid presented{};        // the cells of the last present
+    CellGrid presented{};  // the cells of the last present
     CursorState presented_cursor{};
     int presents = 0;
     int beeps = 0;
-    std::string console_text;    // everything console_write wrote
+    std::string console_text;          // everything console_write wrote
     std::vector<int> console_colours;  // the colour of each console_write
     int children_started = 0;
     bool in_child = false;
@@ -71,7 +72,7 @@ public:
     [[noreturn]] void fatal(int code) override;
     void shutdown() override { shut_down = true; }
 
-private:
+  private:
     std::int64_t last_script_time() const;
 
     std::deque<Scripted> script_;

@@ -75,7 +75,7 @@ int dos_code_for(int err, const std::string& program) {
 
 // Ignores Ctrl-C and Ctrl-\ in this process while a child runs, as a shell does.
 class InterruptsIgnored {
-public:
+  public:
     InterruptsIgnored() {
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
@@ -90,7 +90,7 @@ public:
     InterruptsIgnored(const InterruptsIgnored&) = delete;
     InterruptsIgnored& operator=(const InterruptsIgnored&) = delete;
 
-private:
+  private:
     struct sigaction old_int_ {};
     struct sigaction old_quit_ {};
 };
@@ -102,7 +102,8 @@ int run_child(const std::string& program, const std::vector<std::string>& args,
     std::vector<char*> argv;
     argv.reserve(args.size() + 2);
     argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
@@ -126,8 +127,7 @@ int run_child(const std::string& program, const std::vector<std::string>& args,
     {
         InterruptsIgnored quiet;
         pid_t pid = 0;
-        const int err =
-            ::posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
+        const int err = ::posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
         if (err != 0) {
             result = program.empty() ? dos_error::file_not_found : dos_code_for(err, program);
         } else {

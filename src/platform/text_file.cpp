@@ -1,9 +1,12 @@
 #include "platform/text_file.hpp"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <string>
 
 #include "platform/console.hpp"
+#include "platform/files.hpp"
 
 namespace platform {
 
@@ -11,13 +14,24 @@ namespace {
 constexpr int ctrl_z = 0x1A;
 }
 
-TextReader::~TextReader() { close(); }
+TextReader::~TextReader() {
+    close();
+}
 
 bool TextReader::open(std::string_view path) {
     close();
     ended_ = false;
     file_ = std::fopen(std::string(path).c_str(), "rbe");
-    return file_ != nullptr;
+    if (file_ == nullptr) return false;
+    // A directory opens on POSIX and fails only at the first read; as on DOS
+    // it must not open at all, so that the caller's own test sees it.
+    struct stat st {};
+    if (::fstat(::fileno(file_), &st) == 0 && S_ISDIR(st.st_mode)) {
+        close();
+        errno = EISDIR;
+        return false;
+    }
+    return true;
 }
 
 void TextReader::close() {
@@ -26,7 +40,8 @@ void TextReader::close() {
 }
 
 int TextReader::get() {
-    const int c = std::fgetc(file_);
+    // One reader per stream and one thread: the stream's lock is not needed.
+    const int c = ::getc_unlocked(file_);
     if (c == EOF && std::ferror(file_)) runtime_error(error::read_error);
     return c;
 }
@@ -66,13 +81,7 @@ std::string TextReader::read_line(std::size_t max_length) {
 
 void open_or_fail(TextReader& reader, std::string_view path) {
     if (reader.open(path)) return;
-    switch (errno) {
-        case ENOENT: runtime_error(error::file_not_found);
-        case ENOTDIR: runtime_error(error::path_not_found);
-        case EMFILE:
-        case ENFILE: runtime_error(error::too_many_files);
-        default: runtime_error(error::access_denied);
-    }
+    runtime_error(last_file_error());
 }
 
 }  // namespace platform

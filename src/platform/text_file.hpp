@@ -9,7 +9,7 @@
 namespace platform {
 
 class TextReader {
-public:
+  public:
     TextReader() = default;
     ~TextReader();
     TextReader(const TextReader&) = delete;
@@ -25,7 +25,7 @@ public:
     std::string read_line(std::size_t max_length = 255);
     void close();
 
-private:
+  private:
     int peek();
     int get();
 

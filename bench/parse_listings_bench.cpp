@@ -1,0 +1,201 @@
+// Parse time and peak heap memory of the key listing parser for generated
+// listings of 1,000 and 10,000 keys (PGP 2.6.3i layout, about the shape of
+// a real ring: one key in ten with a second user ID, seven signatures a
+// key). Prints the figures and whether the time grows linearly.
+//
+//   parse_listings_bench [keys ...]     (default: 1000 10000)
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "keyring/key_lists.hpp"
+#include "keyring/listing_parser.hpp"
+#include "pgp/settings.hpp"
+#include "platform/console.hpp"
+#include "platform/headless_backend.hpp"
+
+// Heap accounting: every allocation carries its size in front of it.
+namespace {
+std::size_t heap_now = 0;
+std::size_t heap_peak = 0;
+constexpr std::size_t header = 16;
+}  // namespace
+
+void* operator new(std::size_t size) {
+    auto* block = static_cast<unsigned char*>(std::malloc(size + header));
+    if (block == nullptr) throw std::bad_alloc();
+    *reinterpret_cast<std::size_t*>(block) = size;
+    heap_now += size;
+    heap_peak = std::max(heap_peak, heap_now);
+    return block + header;
+}
+void operator delete(void* p) noexcept {
+    if (p == nullptr) return;
+    auto* block = static_cast<unsigned char*>(p) - header;
+    heap_now -= *reinterpret_cast<std::size_t*>(block);
+    std::free(block);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    operator delete(p);
+}
+
+namespace {
+
+struct Listings {
+    std::string view, check, fingerprints;
+};
+
+std::string hex8(unsigned value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%08X", value);
+    return text;
+}
+
+std::string pad(std::string text, std::size_t width) {
+    text.resize(std::max(text.size(), width), ' ');
+    return text;
+}
+
+Listings generate(int keys) {
+    auto key_id = [](int i) { return hex8(static_cast<unsigned>(i) * 2654435761u); };
+    auto user = [](int i) {
+        char text[64];
+        std::snprintf(text, sizeof text, "User %05d <user%05d@example.org>", i, i);
+        return std::string(text);
+    };
+    const std::string head =
+        "\nKey ring: '/home/user/.pgp/pubring.pgp'\n"
+        "Type Bits/KeyID    Date       User ID\n";
+    Listings l{head, head, head};
+    std::string table = "\n  KeyID    Trust     Validity  User ID\n";
+    for (int i = 1; i <= keys; ++i) {
+        const std::string key_line = "pub  2048/" + key_id(i) + " 2024/01/15 " + user(i) + "\n";
+        const bool second = i % 10 == 0;
+        const std::string second_uid =
+            "user " + std::to_string(i) + " <u" + std::to_string(i) + "@work.example>";
+        l.view += key_line;
+        l.fingerprints += key_line;
+        l.fingerprints += "          Key fingerprint =  ";
+        for (int g = 0; g < 10; ++g)
+            l.fingerprints += (g == 0   ? ""
+                               : g == 5 ? "  "
+                                        : " ") +
+                              hex8(static_cast<unsigned>(i * 7919 + g)).substr(4);
+        l.fingerprints += "\n";
+        if (second) {
+            l.view += std::string(30, ' ') + second_uid + "\n";
+            l.fingerprints += std::string(30, ' ') + second_uid + "\n";
+        }
+        l.check += key_line;
+        table += "  " + key_id(i) + " " + pad("marginal", 9) + " " + pad("complete", 9) + " " +
+                 user(i) + "\n";
+        for (int s = 1; s <= 7; ++s) {
+            const int signer = (i + s * 13) % keys + 1;
+            l.check += "sig!      " + key_id(signer) + " 2024/02/01  " + user(signer) + "\n";
+            table +=
+                "c          " + pad("complete", 9) + std::string(12, ' ') + user(signer) + "\n";
+        }
+        if (second) table += std::string(21, ' ') + pad("complete", 9) + "  " + second_uid + "\n";
+    }
+    l.view += std::to_string(keys) + " matching keys found.\n";
+    l.fingerprints += std::to_string(keys) + " matching keys found.\n";
+    l.check += table;
+    return l;
+}
+
+void write(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::size_t count_entries(const keyring::KeyList& list) {
+    std::size_t n = 0;
+    for (auto* e = keyring::list_first(list); e; e = keyring::list_next(e))
+        ++n;
+    return n;
+}
+
+struct Result {
+    int keys;
+    double ms;
+    std::size_t bytes, entries, peak;
+};
+
+Result measure(int keys, const std::string& dir) {
+    const Listings listings = generate(keys);
+    constexpr int rounds = 7;
+    std::vector<double> times;
+    Result r{keys, 0, listings.view.size() + listings.check.size() + listings.fingerprints.size(),
+             0, 0};
+    for (int round = 0; round < rounds; ++round) {
+        write(dir + "/OUTPUT.1", listings.view);
+        write(dir + "/OUTPUT.2", listings.check);
+        write(dir + "/OUTPUT.3", listings.fingerprints);
+        const std::size_t before = heap_now;
+        heap_peak = heap_now;
+        const auto start = std::chrono::steady_clock::now();
+        keyring::parse_key_listings(true);
+        const auto end = std::chrono::steady_clock::now();
+        times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        r.peak = heap_peak - before;
+        r.entries = count_entries(keyring::key_list()) +
+                    count_entries(keyring::fingerprint_list()) +
+                    count_entries(keyring::trust_list()) + count_entries(keyring::signature_list());
+        keyring::free_key_lists();
+    }
+    std::sort(times.begin(), times.end());
+    r.ms = times[rounds / 2];
+    return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty()) sizes = {1000, 10000};
+
+    platform::use_backend(std::make_unique<platform::HeadlessBackend>());
+    std::string dir = (std::filesystem::temp_directory_path() / "velkor-bench-XXXXXX").string();
+    if (::mkdtemp(dir.data()) == nullptr) return 1;
+    pgp::settings().pgp_dir = dir;
+
+    std::printf(
+        "key listing parser (median of 7 parses; peak = heap held at its highest "
+        "during a parse)\n");
+    std::printf("%8s %12s %10s %12s %12s %14s\n", "keys", "listings KB", "entries", "parse ms",
+                "us per key", "peak heap KB");
+    std::vector<Result> results;
+    for (int keys : sizes) {
+        const Result r = measure(keys, dir);
+        results.push_back(r);
+        std::printf("%8d %12.0f %10zu %12.2f %12.2f %14.0f\n", r.keys,
+                    static_cast<double>(r.bytes) / 1024.0, r.entries, r.ms, 1000.0 * r.ms / r.keys,
+                    static_cast<double>(r.peak) / 1024.0);
+    }
+    for (std::size_t i = 1; i < results.size(); ++i) {
+        const Result& a = results[i - 1];
+        const Result& b = results[i];
+        const double key_ratio = static_cast<double>(b.keys) / a.keys;
+        const double time_ratio = b.ms / a.ms;
+        std::printf("%d -> %d keys (x%.0f): time x%.2f, peak heap x%.2f: %s\n", a.keys, b.keys,
+                    key_ratio, time_ratio,
+                    static_cast<double>(b.peak) / static_cast<double>(a.peak),
+                    time_ratio < key_ratio * 1.5 ? "linear" : "NOT linear");
+    }
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak resident set of the whole benchmark: %ld KB\n", usage.ru_maxrss);
+    std::filesystem::remove_all(dir);
+    return 0;
+}

@@ -1,0 +1,63 @@
+#include "app/load_settings.hpp"
+
+#include <string>
+
+#include "pgp/settings.hpp"
+#include "platform/files.hpp"
+#include "screen/display.hpp"
+#include "screen/environment_error.hpp"
+#include "screen/message_boxes.hpp"
+#include "screen/primitives.hpp"
+#include "screen/utilities.hpp"
+
+namespace app {
+namespace {
+
+// PGPPATH, or empty when it is missing or too long to be joined with the
+// names behind it (a cut directory would name another place).
+platform::Text pgp_directory() {
+    const std::string value = platform::environment("PGPPATH");
+    if (value.size() <= max_pgp_dir_length) return platform::Text(value);
+    screen::error_box(" PGPPATH is too long ",
+                      "PGPPATH holds more than " + std::to_string(max_pgp_dir_length) +
+                          " characters; Velkor cannot use it.",
+                      "Please set it to a shorter path.");
+    return {};
+}
+
+// A value read from CONFIG.TXT loses its closing quote and its blanks.
+void tidy(platform::Text& value) {
+    if (!value.empty() && value.back() == '"') value.erase(value.size() - 1);
+    screen::trim_blanks(value);
+}
+
+}  // namespace
+
+void load_settings() {
+    screen::choose_help_colours();
+    screen::fill_area(1, 1, 80, 25, screen::colour::white, screen::colour::black, 0);
+    pgp::Settings& s = pgp::settings();
+    s.pgp_exe = find_pgp_exe();
+    s.pgp_dir = pgp_directory();
+    if (s.pgp_dir.empty()) screen::environment_error(1);
+
+    s.my_name.clear();
+    s.key_ring = s.pgp_dir.str() + "/pubring.pgp";
+    s.editor = "velkor";
+    s.message_dir = program_directory();
+
+    const std::string config = s.pgp_dir.str() + "/config.txt";
+    if (!screen::file_exists(config) || platform::is_directory(config) ||
+        !platform::can_read(config))
+        return;
+    const int cut_line = read_config(config);
+    for (platform::Text* value : {&s.my_name, &s.key_ring, &s.editor, &s.message_dir})
+        tidy(*value);
+    if (cut_line != 0)
+        screen::error_box(
+            " CONFIG.TXT ",
+            "Line " + std::to_string(cut_line) + " of CONFIG.TXT is longer than 255 characters;",
+            "Velkor ignores it.");
+}
+
+}  // namespace app

@@ -1,0 +1,50 @@
+#include "app/startup.hpp"
+
+#include "app/load_settings.hpp"
+#include "app/main_menu.hpp"
+#include "keyring/gather_key_data.hpp"
+#include "keyring/listing_files.hpp"
+#include "keyring/listing_parser.hpp"
+#include "platform/console.hpp"
+#include "screen/cursor.hpp"
+#include "screen/display.hpp"
+#include "screen/input_widgets.hpp"
+#include "screen/tag_list.hpp"
+
+namespace app {
+
+void prepare() {
+    screen::prepare_display();
+    // The widgets' start-up settings; their colours follow colour_display.
+    screen::reset_input_settings();
+    screen::reset_tag_list_settings();
+}
+
+void run_interactive() {
+    const bool gathered_ok = keyring::gather_key_data();
+    keyring::parse_key_listings(gathered_ok);
+    main_menu();
+    keyring::free_key_lists();
+    keyring::wipe_listings();
+    screen::normal_cursor();
+    screen::restore_text_mode();
+}
+
+int velkor_main(const std::vector<std::string>& args) {
+    prepare();
+    if (args.size() == 1) {
+        // A single argument names a ciphertext file to decrypt at once.
+        load_settings();
+        screen::normal_cursor();
+        screen::restore_text_mode();
+        platform::present();
+        return 0;
+    }
+    show_title_screen();
+    load_settings();
+    run_interactive();
+    platform::present();
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,30 @@
+#include "keyring/listing_layout.hpp"
+
+#include <cstddef>
+
+namespace keyring {
+
+ListingLayout& listing_layout() {
+    static ListingLayout instance;
+    return instance;
+}
+
+bool& long_key_ids() {
+    static bool instance = false;
+    return instance;
+}
+
+void choose_listing_layout(std::string_view text) {
+    const bool short_ids = text.find("User") != std::string_view::npos;
+    listing_layout() = short_ids ? short_layout : long_layout;
+    long_key_ids() = !short_ids;
+}
+
+std::string_view cut(std::string_view line, int start, int width) {
+    if (width <= 0) return {};
+    const std::size_t first = start <= 1 ? 0 : static_cast<std::size_t>(start - 1);
+    if (first >= line.size()) return {};
+    return line.substr(first, static_cast<std::size_t>(width));
+}
+
+}  // namespace keyring

@@ -1,0 +1,10 @@
+#include "pgp/settings.hpp"
+
+namespace pgp {
+
+Settings& settings() {
+    static Settings instance;
+    return instance;
+}
+
+}  // namespace pgp

@@ -1,0 +1,23 @@
+#pragma once
+// Where PGP lives and how the user wants to work, learnt once at start-up
+// from the environment and from PGP's configuration file. The record lives
+// with the PGP invocation because running PGP and gathering its listings
+// read it; the start-up code fills it.
+
+#include "platform/fixed_text.hpp"
+
+namespace pgp {
+
+struct Settings {
+    platform::Text my_name;      // the user's own name, from CONFIG.TXT's myname
+    platform::Text pgp_dir;      // PGPPATH
+    platform::Text key_ring;     // the public key ring shown and worked on
+    platform::Text editor;       // "velkor" chooses the built-in editor
+    platform::Text message_dir;  // where the file choosers start
+    platform::Text pgp_exe;      // the PGP program; empty when not found
+};
+
+// The one Settings record of the program.
+Settings& settings();
+
+}  // namespace pgp

@@ -1,0 +1,59 @@
+#include "screen/display.hpp"
+
+#include "platform/console.hpp"
+#include "screen/keys.hpp"
+#include "screen/snapshots.hpp"
+
+namespace screen {
+namespace {
+
+struct DisplayState {
+    bool colour = true;
+    bool mouse = false;
+    ColourPair help{colour::yellow, colour::magenta};
+    std::uint8_t text_attribute = 0x07;
+};
+
+DisplayState& state() {
+    static DisplayState instance;
+    return instance;
+}
+
+}  // namespace
+
+bool colour_display() {
+    return state().colour;
+}
+bool mouse_present() {
+    return state().mouse;
+}
+ColourPair help_text_colours() {
+    return state().help;
+}
+
+void choose_help_colours() {
+    state().help = colour_display() ? ColourPair{colour::yellow, colour::magenta}
+                                    : ColourPair{colour::light_grey, colour::black};
+}
+
+std::uint8_t text_attribute() {
+    return state().text_attribute;
+}
+
+void set_text_colour(int fg) {
+    std::uint8_t& a = state().text_attribute;
+    a = static_cast<std::uint8_t>((a & 0xF0) | (fg & 0x0F));
+}
+
+void prepare_display() {
+    DisplayState& s = state();
+    s.colour = platform::colour_terminal();
+    s.mouse = platform::mouse_present();
+    // A terminal shows light grey on black where the PC found the cell under
+    // the cursor; the blink bit is never set.
+    s.text_attribute = 0x07;
+    discard_all_screens();
+    reset_key_reading();
+}
+
+}  // namespace screen

@@ -1,0 +1,40 @@
+#pragma once
+// The display's fixed facts and the colours chosen from them.
+
+#include <cstdint>
+
+namespace screen {
+
+// The PC colours by number.
+namespace colour {
+constexpr int black = 0, blue = 1, green = 2, cyan = 3, red = 4, magenta = 5, brown = 6,
+              light_grey = 7, dark_grey = 8, light_blue = 9, light_green = 10, light_cyan = 11,
+              light_red = 12, light_magenta = 13, yellow = 14, white = 15;
+}  // namespace colour
+
+struct ColourPair {
+    int fg = 7;
+    int bg = 0;
+};
+
+// Decided once at start-up, before anything is drawn.
+bool colour_display();
+bool mouse_present();
+
+// The foreground and background of help box text lines.
+ColourPair help_text_colours();
+// Sets help_text_colours from colour_display: yellow on magenta, or light
+// grey on black.
+void choose_help_colours();
+
+// The attribute that clear_screen blanks the screen in.
+std::uint8_t text_attribute();
+// Console text colour: changes the foreground of the current text attribute.
+void set_text_colour(int fg);
+
+// The start-up preparation of the display: decides colour_display and the
+// mouse, empties the snapshot slots and records the start-up state that
+// restore_text_mode returns to.
+void prepare_display();
+
+}  // namespace screen

@@ -1,0 +1,53 @@
+#pragma once
+// Key codes and key reading. read_key delivers an 8-bit code: an ordinary
+// character as its code; an extended key (character 0 and a scan code) as
+// 128 + scan code for the scan codes 15-25, 30-38, 44-50, 59-68, 71-73, 75,
+// 77 and 79-127, or scan code + 6 for 128-140; other extended keys are
+// dropped. The mouse gives 128 to 133.
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/input_event.hpp"
+
+namespace screen {
+
+namespace key {
+constexpr std::uint8_t backspace = 8, tab = 9, enter = 13, esc = 27, space = 32;
+constexpr std::uint8_t ctrl_backspace = 127;
+constexpr std::uint8_t mouse_up = 128, mouse_down = 129, mouse_left = 130, mouse_right = 131,
+                       mouse_right_button = 132, mouse_left_button = 133;
+constexpr std::uint8_t ctrl_pgup = 138, f11 = 139, f12 = 140, shift_tab = 143;
+constexpr std::uint8_t alt_d = 160, alt_f = 161, alt_c = 174, alt_b = 176, alt_h = 163, alt_o = 152;
+constexpr std::uint8_t f1 = 187, f2 = 188, f3 = 189, f4 = 190, f5 = 191, f6 = 192, f7 = 193,
+                       f8 = 194, f9 = 195, f10 = 196;
+constexpr std::uint8_t home = 199, up = 200, pgup = 201, left = 203, right = 205, end = 207,
+                       down = 208, pgdn = 209, ins = 210, del = 211;
+constexpr std::uint8_t ctrl_left = 243, ctrl_right = 244, ctrl_end = 245, ctrl_pgdn = 246,
+                       ctrl_home = 247;
+}  // namespace key
+
+// The code of a keystroke in its raw PC form; nullopt for an extended key
+// outside the mapped ranges.
+std::optional<std::uint8_t> key_code(platform::PcKey k);
+// The raw PC form that gives an extended code (for scripting keys in tests
+// and for the editor); codes 128..133 are the mouse's and have none.
+platform::PcKey pc_key_for_extended(std::uint8_t code);
+
+// Waits for the next key or mouse action and returns its code.
+std::uint8_t read_key();
+// True when the last code of read_key came from an extended key or the mouse.
+bool extended_key();
+
+// Returns after the time-out, or as soon as a key has been pressed (the key
+// is consumed). The longest wait is (timeout div 100 - 1) x 100 ms; only the
+// keyboard ends it early.
+void wait_key_or_timeout(int timeout_ms);
+
+// Forgets the flag and the pointer's last position (at start-up).
+void reset_key_reading();
+
+// A key waiting on the keyboard (mouse actions waiting are dropped).
+bool key_waiting();
+
+}  // namespace screen

@@ -1,0 +1,222 @@
+#include "screen/tag_list.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/console.hpp"
+#include "screen/cursor.hpp"
+#include "screen/display.hpp"
+#include "screen/keys.hpp"
+#include "screen/primitives.hpp"
+
+namespace screen {
+namespace {
+
+constexpr std::uint8_t arrow_up = 24, arrow_down = 25;
+
+struct ListLayout {
+    int left = 1, right = 1, top = 1, bottom = 1;
+    int width = 1;  // the item text column
+    int rows = 1;   // item rows shown
+    bool scrolls = false;
+};
+
+ListLayout lay_out(const TagListSettings& s, std::span<const std::string_view> items) {
+    ListLayout l;
+    const int count = static_cast<int>(items.size());
+    std::size_t longest = 0;
+    for (std::string_view item : items)
+        longest = std::max(longest, item.size());
+    l.width = s.width != 0 ? s.width : static_cast<int>(longest) + 1;
+    const int frame_width = l.width + 6;
+    if (s.left == 0)
+        l.left = (80 - frame_width) / 2;
+    else
+        l.left = s.anchor_left ? s.left : s.left - frame_width + 1;
+    l.left = std::max(l.left, 1);
+    l.right = l.left + frame_width - 1;
+
+    l.rows = s.visible_rows != 0 ? s.visible_rows : 10;
+    l.rows = count == 0 ? 1 : std::min(l.rows, count);
+    l.top = s.top != 0 ? s.top : 7;
+    l.bottom = l.top + l.rows + 1;
+    if (l.bottom > 25) {
+        l.bottom = 25;
+        l.rows = std::max(25 - l.top - 1, 1);
+    }
+    l.scrolls = l.rows < count;
+    return l;
+}
+
+char first_capital(std::string_view text) {
+    for (char c : text)
+        if (c >= 'A' && c <= 'Z') return c;
+    return 0;
+}
+
+void draw_row(const TagListSettings& s, const ListLayout& l, std::string_view item, int n, int row,
+              bool highlighted) {
+    std::string text(item.substr(0, static_cast<std::size_t>(l.width)));
+    text.resize(static_cast<std::size_t>(l.width), ' ');
+    const int fg = highlighted ? s.highlight_fg : s.normal_fg;
+    const int bg = highlighted ? s.highlight_bg : s.normal_bg;
+    const int col = l.left + 1;
+    put_char(col, row, fg, bg, highlighted ? s.left_marker : ' ');
+    put_char(col + 1, row, fg, bg, s.tags[static_cast<std::size_t>(n)] ? s.check_char : ' ');
+    put_char(col + 2, row, fg, bg, ' ');
+    put_text(col + 3, row, fg, bg, text);
+    put_char(col + 3 + l.width, row, fg, bg, highlighted ? s.right_marker : ' ');
+    if (!highlighted) {
+        const auto hot = text.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+        if (hot != std::string::npos)
+            put_char(col + 3 + static_cast<int>(hot), row, s.hot_fg, s.normal_bg,
+                     static_cast<std::uint8_t>(text[hot]));
+    }
+}
+
+void draw_list(const TagListSettings& s, const ListLayout& l,
+               std::span<const std::string_view> items, int first_shown, int current) {
+    const int count = static_cast<int>(items.size());
+    draw_frame(l.left, l.top, l.right, l.bottom, s.border_fg, s.border_bg, s.border_style);
+    clear_area(l.left + 1, l.top + 1, l.right - 1, l.bottom - 1, s.normal_fg, s.normal_bg);
+    for (int i = 0; i < l.rows; ++i) {
+        const int n = first_shown + i;
+        if (n > count) break;
+        draw_row(s, l, items[static_cast<std::size_t>(n - 1)], n, l.top + 1 + i, n == current);
+    }
+    if (l.scrolls) {
+        if (first_shown > 1) put_char(l.right, l.top + 1, s.border_fg, s.border_bg, arrow_up);
+        if (first_shown + l.rows - 1 < count)
+            put_char(l.right, l.bottom - 1, s.border_fg, s.border_bg, arrow_down);
+    }
+}
+
+std::uint8_t capital(std::uint8_t key) {
+    return key >= 'a' && key <= 'z' ? static_cast<std::uint8_t>(key - 'a' + 'A') : key;
+}
+
+// The list's movement keys; the highlight and the first shown item change.
+void move(const ListLayout& l, std::span<const std::string_view> items, std::uint8_t key,
+          int& current, int& first_shown) {
+    const int count = static_cast<int>(items.size());
+    switch (key) {
+        case key::up:
+        case key::mouse_up:
+            if (current > 1)
+                --current;
+            else if (key == key::up && !l.scrolls)
+                current = count;
+            break;
+        case key::down:
+        case key::mouse_down:
+            if (current < count)
+                ++current;
+            else if (key == key::down && !l.scrolls)
+                current = 1;
+            break;
+        case key::home:
+            current = 1;
+            break;
+        case key::end:
+            current = count;
+            break;
+        case key::pgup:
+            if (l.scrolls) {
+                current = std::max(current - l.rows, 1);
+                first_shown = std::max(first_shown - l.rows, 1);
+            } else {
+                current = 1;
+            }
+            break;
+        case key::pgdn:
+            if (l.scrolls) {
+                current = std::min(current + l.rows, count);
+                first_shown = std::min(first_shown + l.rows, count - l.rows + 1);
+            } else {
+                current = count;
+            }
+            break;
+        default:
+            if (key >= 'A' && key <= 'Z') {
+                // The next other item with that first capital, cycling round.
+                for (int i = 1; i < count; ++i) {
+                    const int n = (current - 1 + i) % count + 1;
+                    if (first_capital(items[static_cast<std::size_t>(n - 1)]) ==
+                        static_cast<char>(key)) {
+                        current = n;
+                        break;
+                    }
+                }
+            }
+            break;
+    }
+    // Keep the highlighted item in the window.
+    if (current < first_shown) first_shown = current;
+    if (current > first_shown + l.rows - 1) first_shown = current - l.rows + 1;
+    first_shown = std::max(first_shown, 1);
+}
+
+}  // namespace
+
+TagListSettings& tag_list_settings() {
+    static TagListSettings instance;
+    return instance;
+}
+
+void reset_tag_list_settings() {
+    TagListSettings& s = tag_list_settings();
+    s = TagListSettings{};
+    if (!colour_display()) {
+        s.border_fg = colour::white;
+        s.border_bg = colour::black;
+        s.normal_fg = colour::light_grey;
+        s.normal_bg = colour::black;
+        s.highlight_fg = colour::white;
+        s.highlight_bg = colour::black;
+    }
+}
+
+void tag_list(std::span<const std::string_view> all_items) {
+    TagListSettings& s = tag_list_settings();
+    const auto items = all_items.first(std::min<std::size_t>(all_items.size(), tag_list_max_items));
+    const int count = static_cast<int>(items.size());
+    const ListLayout layout = lay_out(s, items);
+    const platform::CursorShape shape_before = platform::cursor().shape;
+
+    s.tags.fill(false);
+    s.finish_list = false;
+    int current = count == 0 ? 0 : 1;
+    int first_shown = 1;
+    hide_cursor();
+    for (;;) {
+        draw_list(s, layout, items, first_shown, current);
+        std::uint8_t key = read_key();
+        if (s.key_callback) s.key_callback(key, current);
+        const std::uint8_t ending_key = key;
+        bool done = s.finish_list;
+        if (s.exit_keys.contains(key)) {
+            done = true;
+        } else if (key != 0 && s.toggle_keys.contains(key) && s.tagging) {
+            if (current != 0) {
+                bool& tag = s.tags[static_cast<std::size_t>(current)];
+                tag = !tag;
+            }
+        } else {
+            key = capital(key);
+            if (key == key::esc || key == key::mouse_right_button) {
+                if (s.esc_leaves || (count == 0 && key == key::esc)) done = true;
+            } else if (count != 0) {
+                move(layout, items, key, current, first_shown);
+            }
+        }
+        if (done) {
+            s.last_key = ending_key;
+            break;
+        }
+    }
+    draw_list(s, layout, items, first_shown, current);
+    s.current_item = current;
+    platform::cursor().shape = shape_before;
+}
+
+}  // namespace screen

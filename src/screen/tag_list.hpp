@@ -1,0 +1,73 @@
+#pragma once
+// The framed list in which items are check-marked with the space bar. One
+// settings record lives for the whole run: a setting stays as it was last
+// set, so every caller sets, right before its call, each setting it depends
+// on.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "screen/key_set.hpp"
+
+namespace screen {
+
+constexpr int tag_list_max_items = 255;
+
+// Called with every key before the list acts on it: (key code, highlighted
+// item). It may change the key code and may set finish_list.
+using TagListKeyCallback = std::function<void(std::uint8_t& key, int item)>;
+
+struct TagListSettings {
+    int left = 0;             // column of the frame; 0 centres the box across the screen
+    bool anchor_left = true;  // left names the frame's left (true) or right column
+    int top = 0;              // top row of the frame; 0 means row 7
+    int visible_rows = 0;     // item rows shown at once; 0 means 10
+    int width = 0;            // item text column; 0 means the longest item's length + 1
+    bool esc_leaves = true;   // Esc and the right mouse button end the list
+    int border_style = 1;
+    int border_fg = 14, border_bg = 1;  // frame and scroll marks
+    int hot_fg = 15;                    // first capital letter of a non-highlighted item
+    int normal_fg = 7, normal_bg = 1;
+    int highlight_fg = 15, highlight_bg = 4;
+    std::uint8_t left_marker = 16, right_marker = 17;
+    std::uint8_t check_char = 251;
+    bool tagging = true;  // the toggle keys flip check marks
+    KeySet exit_keys{13, 133};
+    KeySet toggle_keys{32};
+    TagListKeyCallback key_callback;  // empty: does nothing
+    bool finish_list = false;         // set by a key callback to end the list
+
+    // Results of the last call.
+    std::array<bool, tag_list_max_items + 1> tags{};  // tags[n]: item n's check mark
+    std::uint8_t last_key = 0;                        // the key that ended the list
+    int current_item = 0;  // the item highlighted at the end; 0 without items
+};
+
+// The one TagListSettings record of the run.
+TagListSettings& tag_list_settings();
+// Sets the record to its start-up values (colours by colour_display).
+void reset_tag_list_settings();
+
+// Shows the items (at most 255 are used) and runs the list until an exit key,
+// Esc (when it leaves) or finish_list ends it. Every call starts with no
+// check marks and item 1 highlighted at the top. With no items the list is
+// an empty frame one row high that ends on an exit key or Esc, with
+// current_item 0.
+void tag_list(std::span<const std::string_view> items);
+
+// The first item_count texts of any list of texts.
+template <class Items>
+void tag_list(const Items& items, int item_count) {
+    std::vector<std::string_view> views;
+    for (const auto& item : items) {
+        if (static_cast<int>(views.size()) >= item_count) break;
+        views.emplace_back(std::string_view(item));
+    }
+    tag_list(std::span<const std::string_view>(views));
+}
+
+}  // namespace screen

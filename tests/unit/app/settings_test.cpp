@@ -1,0 +1,263 @@
+#include "pgp/settings.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/load_settings.hpp"
+#include "platform/console.hpp"
+#include "platform/files.hpp"
+#include "screen/display.hpp"
+#include "support/headless.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using velkor_test::HeadlessTest;
+using velkor_test::TempDir;
+
+// Keeps the environment variables the settings read and puts them back.
+class SettingsTest : public HeadlessTest {
+  protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        for (const char* name : {"PATH", "PGPPATH"}) {
+            const char* value = std::getenv(name);
+            saved_.push_back({name, value != nullptr, value != nullptr ? value : ""});
+        }
+        cwd_ = fs::current_path();
+        screen::prepare_display();
+        pgp::settings() = pgp::Settings{};
+    }
+    void TearDown() override {
+        fs::current_path(cwd_);
+        for (const Saved& s : saved_) {
+            if (s.present)
+                setenv(s.name.c_str(), s.value.c_str(), 1);
+            else
+                unsetenv(s.name.c_str());
+        }
+        HeadlessTest::TearDown();
+    }
+    static void set(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }
+
+    // load_settings with PGPPATH naming a directory that holds this CONFIG.TXT.
+    void load_with_config(const TempDir& home, const std::string& config) {
+        set("PGPPATH", home.str());
+        home.write("config.txt", config);
+        app::load_settings();
+    }
+
+  private:
+    struct Saved {
+        std::string name;
+        bool present;
+        std::string value;
+    };
+    std::vector<Saved> saved_;
+    fs::path cwd_;
+};
+
+TEST_F(SettingsTest, ConfigFileContents) {
+    struct Case {
+        std::string config;
+        std::string my_name, key_ring, editor, message_dir;  // "*" the default
+    };
+    const std::string long_path = "/" + std::string(200, 'p') + "/Ring.pgp";
+    const Case cases[] = {
+        {"myname = \"Alice Smith\"\r\n", "ALICE SMITH", "*", "*", "*"},
+        {"MyName=\"bob <Bob@Example.ORG>\"", "BOB <BOB@EXAMPLE.ORG>", "*", "*", "*"},
+        // The paths keep their case; keys match in any case.
+        {"VelkorKeyFile = \"/home/Ann/Keys/My Ring.pgp\"\n", "*", "/home/Ann/Keys/My Ring.pgp", "*",
+         "*"},
+        {"velkoreditor=\"/usr/bin/Vim\"\nvelkormessagedir=\"/home/Ann/Mail/\"\n", "*", "*",
+         "/usr/bin/Vim", "/home/Ann/Mail/"},
+        {"velkoreditor = \"velkor\"\n", "*", "*", "velkor", "*"},  // the built-in editor
+        {"# velkoreditor \"nano\" in a comment counts too\n", "*", "*",
+         "nano\" in a comment counts too", "*"},
+        {"velkormessagedir = \"/a/\"\nvelkormessagedir = \"/b/\"\n", "*", "*", "*", "/b/"},
+        {"myname = \"  Ann  B  \"\n", "ANN  B", "*", "*", "*"},
+        {"myname velkoreditor = \"x\"\n", "X", "*", "x", "*"},      // two keys, one value
+        {"myname = Ann\nvelkoreditor = vi\n", "*", "*", "*", "*"},  // no quote: ignored
+        {"myname = \"Ann\"\nmyname = Bob\n", "ANN", "*", "*", "*"},
+        {"", "*", "*", "*", "*"},
+        {"PubRing = \"/x/pubring.pgp\"\nArmor = on\n", "*", "*", "*", "*"},  // PGP's own keys
+        {"myname = \"Ann\"\r\n\x1Avelkoreditor = \"vi\"\r\n", "ANN", "*", "*", "*"},  // Ctrl-Z ends
+        {"velkorkeyfile = \"" + long_path + "\"", "*", long_path, "*", "*"},
+        {"velkoreditor = \"\"\n", "*", "*", "", "*"},
+        {"myname = \"Ann\" # me\n", "ANN\" # ME", "*", "*", "*"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        TempDir home;
+        load_with_config(home, c.config);
+        const pgp::Settings& s = pgp::settings();
+        const auto expect = [](const std::string& wanted, const std::string& fallback) {
+            return wanted == "*" ? fallback : wanted;
+        };
+        EXPECT_EQ(s.my_name.str(), expect(c.my_name, "")) << c.config;
+        EXPECT_EQ(s.key_ring.str(), expect(c.key_ring, home.str() + "/pubring.pgp")) << c.config;
+        EXPECT_EQ(s.editor.str(), expect(c.editor, "velkor")) << c.config;
+        EXPECT_EQ(s.message_dir.str(), expect(c.message_dir, app::program_directory().str()))
+            << c.config;
+        EXPECT_EQ(s.pgp_dir.str(), home.str());
+        EXPECT_EQ(term().scripted_left(), 0u);
+        TearDown();
+    }
+}
+
+TEST_F(SettingsTest, ALineTooLongForATextIsNotUsed) {
+    TempDir home;
+    const std::string fits = "velkormessagedir = \"/" + std::string(233, 'm') + "\"";
+    ASSERT_EQ(fits.size(), 255u);
+    const std::string too_long = "velkorkeyfile = \"/" + std::string(300, 'k') + "/ring.pgp\"";
+    load_with_config(home, fits + "\n" + too_long + "\nmyname = \"Ann\"\n");
+    const pgp::Settings& s = pgp::settings();
+    EXPECT_EQ(s.message_dir.str(), "/" + std::string(233, 'm'));
+    EXPECT_EQ(s.key_ring.str(), home.str() + "/pubring.pgp");
+    EXPECT_EQ(s.my_name.str(), "ANN");
+    // The error box said so while it waited.
+    platform::cells() = term().presented;
+    EXPECT_NE(row_text(11).find("Line 2 of CONFIG.TXT is longer than 255 characters;"),
+              std::string::npos)
+        << dump();
+}
+
+TEST_F(SettingsTest, ReadConfigReportsTheFirstCutLine) {
+    TempDir home;
+    const fs::path file = home.write(
+        "config.txt", "x\n" + std::string(300, 'a') + "\n" + "myname " + std::string(300, 'b') +
+                          "\nvelkoreditor " + std::string(300, '"') + "\n");
+    EXPECT_EQ(app::read_config(file.string()), 3);
+    EXPECT_TRUE(pgp::settings().my_name.empty());
+    EXPECT_TRUE(pgp::settings().editor.empty());
+}
+
+TEST_F(SettingsTest, EnvironmentWithoutPgppath) {
+    for (bool set_but_empty : {false, true}) {
+        SetUp();
+        if (set_but_empty)
+            set("PGPPATH", "");
+        else
+            unsetenv("PGPPATH");
+        term().push_char('k', 10);
+        app::load_settings();
+        const pgp::Settings& s = pgp::settings();
+        EXPECT_EQ(s.pgp_dir.str(), "");
+        EXPECT_EQ(s.key_ring.str(), "/pubring.pgp");
+        EXPECT_EQ(s.editor.str(), "velkor");
+        // The kind-1 screen waited for the key, then the screen was cleared.
+        EXPECT_EQ(term().presented[platform::cell_index(1, 1)].attr, 0x50);
+        EXPECT_TRUE(area_has_attr(1, 1, 80, 25, 0x07));
+        EXPECT_EQ(row_text(3), std::string(80, ' '));
+        EXPECT_EQ(term().scripted_left(), 0u);
+        TearDown();
+    }
+}
+
+TEST_F(SettingsTest, EnvironmentWithPgppathAndNoConfig) {
+    TempDir home;
+    set("PGPPATH", home.str());
+    term().set_colour(false);
+    screen::prepare_display();
+    app::load_settings();
+    const pgp::Settings& s = pgp::settings();
+    EXPECT_EQ(s.pgp_dir.str(), home.str());
+    EXPECT_EQ(s.key_ring.str(), home.str() + "/pubring.pgp");
+    EXPECT_EQ(s.editor.str(), "velkor");
+    EXPECT_EQ(s.my_name.str(), "");
+    EXPECT_EQ(s.message_dir.str(), app::program_directory().str());
+    // The screen: character 0 in white on black everywhere.
+    EXPECT_EQ(char_at(1, 1), 0);
+    EXPECT_EQ(char_at(80, 25), 0);
+    EXPECT_TRUE(area_has_attr(1, 1, 80, 25, 0x0F));
+    EXPECT_EQ(screen::help_text_colours().fg, 7) << "help colours chosen for monochrome";
+}
+
+TEST_F(SettingsTest, ConfigThatCannotBeReadLeavesTheDefaults) {
+    TempDir home;
+    fs::create_directories(home.path() / "config.txt");
+    set("PGPPATH", home.str());
+    app::load_settings();
+    EXPECT_EQ(pgp::settings().editor.str(), "velkor");
+    EXPECT_EQ(pgp::settings().key_ring.str(), home.str() + "/pubring.pgp");
+}
+
+TEST_F(SettingsTest, PgppathTooLongIsRefused) {
+    TempDir home;
+    set("PGPPATH", "/" + std::string(app::max_pgp_dir_length, 'd'));
+    term().push_char('k', 100);  // closes the error box
+    term().push_char('k', 100);  // and the kind-1 screen
+    app::load_settings();
+    EXPECT_EQ(pgp::settings().pgp_dir.str(), "");
+    EXPECT_EQ(pgp::settings().key_ring.str(), "/pubring.pgp");
+    EXPECT_EQ(term().scripted_left(), 0u);
+
+    SetUp();
+    const std::string longest = "/" + std::string(app::max_pgp_dir_length - 1, 'd');
+    set("PGPPATH", longest);
+    app::load_settings();
+    EXPECT_EQ(pgp::settings().key_ring.str(), longest + "/pubring.pgp");
+    EXPECT_EQ(pgp::settings().key_ring.size(), 255u);
+}
+
+TEST_F(SettingsTest, FindPgpExeSearchOrderAndJoins) {
+    TempDir t;
+    t.program("a/pgp");
+    t.program("b/pgp");
+    t.program("c/pgp", false);                   // not executable
+    fs::create_directories(t.path() / "d/pgp");  // a directory
+    t.program("e/pgp");
+    t.program("cwd/pgp");
+    const std::string a = t.str() + "/a", b = t.str() + "/b", c = t.str() + "/c",
+                      d = t.str() + "/d", e = t.str() + "/e", none = t.str() + "/none";
+    fs::current_path(t.path() / "cwd");
+    struct Case {
+        std::string path, pgppath, result;
+    };
+    const Case cases[] = {
+        {a + ":" + b, "", a + "/pgp"},
+        {b + ":" + a, "", b + "/pgp"},
+        {a + "/", "", a + "/pgp"},  // no second slash
+        {c + ":" + d + ":" + b, "", b + "/pgp"},
+        {none, e, e + "/pgp"},  // then along PGPPATH
+        {a, e, a + "/pgp"},
+        {"", "", ""},
+        {none + ":" + c, none, ""},
+        // The current directory only when the list names it.
+        {none + "::" + b, "", b + "/pgp"},
+        {none + ":", "", ""},
+        {none + ":.:" + b, "", "./pgp"},
+        {"", ".", "./pgp"},
+        {"cwd-sub:" + b, "", b + "/pgp"},
+    };
+    for (const Case& k : cases) {
+        set("PATH", k.path);
+        set("PGPPATH", k.pgppath);
+        EXPECT_EQ(app::find_pgp_exe().str(), k.result) << k.path << " | " << k.pgppath;
+    }
+    // A candidate that does not fit a text is passed over.
+    const std::string deep = t.str() + "/" + std::string(240, 'x');
+    ASSERT_TRUE(fs::create_directories(deep));
+    t.program(deep.substr(t.str().size() + 1) + "/pgp");
+    EXPECT_EQ(app::search_directory_list("pgp", deep + ":" + b).str(), b + "/pgp");
+}
+
+TEST_F(SettingsTest, ProgramDirectoryEndsWithASlash) {
+    const std::string exe = platform::executable_path();
+    ASSERT_FALSE(exe.empty());
+    const std::string dir = exe.substr(0, exe.rfind('/') + 1);
+    const platform::Text got = app::program_directory();
+    if (dir.size() <= app::max_program_directory_length) {
+        EXPECT_EQ(got.str(), dir);
+        EXPECT_EQ(got.back(), '/');
+    } else {
+        EXPECT_TRUE(got.empty()) << "a longer directory is not cut";
+    }
+}
+
+}  // namespace

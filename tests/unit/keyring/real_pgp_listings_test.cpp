@@ -1,0 +1,112 @@
+// Gathering and parsing with the real pgp program on a small GnuPG ring:
+// the contract between pgp's listings and the parser. Skipped until pgp
+// and gpg are there.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+
+#include "keyring/gather_key_data.hpp"
+#include "keyring/key_lists.hpp"
+#include "keyring/listing_layout.hpp"
+#include "keyring/listing_parser.hpp"
+#include "keyring_test_support.hpp"
+#include "pgp/settings.hpp"
+
+namespace {
+
+using namespace keyring_test;
+namespace fs = std::filesystem;
+
+// The output of a shell command line, or nullopt when it failed.
+std::optional<std::string> output_of(const std::string& command) {
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return std::nullopt;
+    std::string out;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+        out += buffer;
+    if (::pclose(pipe) != 0) return std::nullopt;
+    return out;
+}
+
+// A v4 fingerprint as pgp lists it: ten groups of four, two blanks between
+// the halves.
+std::string grouped(const std::string& hex) {
+    std::string out;
+    for (std::size_t i = 0; i < hex.size(); i += 4)
+        out += (i == 0 ? "" : i == 20 ? "  " : " ") + hex.substr(i, 4);
+    return out;
+}
+
+class RealPgpTest : public KeyDataTest {
+  protected:
+    void TearDown() override {
+        (void)output_of("gpgconf --homedir '" + dir() + "' --kill all 2>/dev/null");
+        ::unsetenv("PGPPATH");
+        KeyDataTest::TearDown();
+    }
+};
+
+TEST_F(RealPgpTest, ListingsOfASmallRingParseIntoTheKeyLists) {
+    const std::string pgp = std::string(VELKOR_BINARY_DIR) + "/pgp/pgp";
+    if (!fs::exists(pgp)) GTEST_SKIP() << "the pgp program is not built: " << pgp;
+    if (!output_of("command -v gpg")) GTEST_SKIP() << "gpg is not installed";
+    const auto made = output_of(std::string(VELKOR_SOURCE_DIR) +
+                                "/tests/unit/keyring/make-small-ring.sh '" + dir() + "'");
+    ASSERT_TRUE(made) << "the ring could not be made";
+    std::istringstream words(*made);
+    std::string anna, bruno, chidi;
+    words >> anna >> bruno >> chidi;
+    ASSERT_EQ(chidi.size(), 40u) << *made;
+    auto id = [](const std::string& f) { return f.substr(32); };
+
+    ::setenv("PGPPATH", dir().c_str(), 1);
+    pgp::settings().pgp_exe = pgp;
+    pgp::settings().key_ring = dir() + "/pubring.pgp";
+    ASSERT_TRUE(keyring::gather_key_data());
+    keyring::parse_key_listings(true);
+
+    EXPECT_TRUE(keyring::long_key_ids());
+    EXPECT_EQ(keyring::longest_name(), 14);
+    EXPECT_EQ(key_rows(),
+              (std::vector<KeyRow>{
+                  {1, id(anna), "Anna Lindqvist <anna@example.org>", "anna@example.org"},
+                  {2, id(bruno), "Bruno Marek <bruno@example.net>", "bruno@example.net"},
+                  {3, id(chidi), "Chidi Okafor <chidi@example.com>", "chidi@example.com"},
+              }));
+    EXPECT_EQ(fingerprint_rows(), (std::vector<FingerprintRow>{
+                                      {id(anna), grouped(anna)},
+                                      {id(bruno), grouped(bruno)},
+                                      {id(chidi), grouped(chidi)},
+                                  }));
+    // What the key browser finds: the first trust entry of each key ID, and
+    // the signatures filed under it.
+    auto trust_of = [](const std::string& key_id) {
+        for (const auto& t : trust_rows())
+            if (t.key_id == key_id) return t;
+        return TrustRow{};
+    };
+    EXPECT_EQ(trust_of(id(anna)), (TrustRow{id(anna), "ultimate", "complete", "Anna Lindqvist"}));
+    EXPECT_EQ(trust_of(id(bruno)), (TrustRow{id(bruno), "complete", "complete", "Bruno Marek"}));
+    EXPECT_EQ(trust_of(id(chidi)), (TrustRow{id(chidi), "untrusted", "complete", "Chidi Okafor"}));
+    std::vector<SignatureRow> on_chidi;
+    for (const auto& s : signature_rows())
+        if (s.key_id == id(chidi)) on_chidi.push_back(s);
+    std::sort(on_chidi.begin(), on_chidi.end(),
+              [](const auto& x, const auto& y) { return x.signer_name < y.signer_name; });
+    EXPECT_EQ(on_chidi, (std::vector<SignatureRow>{
+                            {id(chidi), "ultimate", "Anna Lindqvist"},
+                            {id(chidi), "complete", "Bruno Marek"},
+                            {id(chidi), "untrusted", "Chidi Okafor"},
+                        }));
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_FALSE(exists("OUTPUT." + std::to_string(n)));
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+#include "screen/keys.hpp"
+
+#include <gtest/gtest.h>
+
+#include "platform/console.hpp"
+#include "screen/display.hpp"
+#include "support/headless.hpp"
+
+namespace {
+
+using velkor_test::HeadlessTest;
+using namespace screen;
+using platform::PcKey;
+
+TEST(KeyCodeTest, ExtendedKeysMapByScanCode) {
+    struct Case {
+        std::uint8_t scan;
+        int code;  // -1: dropped
+    };
+    const Case cases[] = {
+        {59, key::f1},
+        {68, key::f10},
+        {15, key::shift_tab},
+        {32, key::alt_d},
+        {33, key::alt_f},
+        {48, key::alt_b},
+        {71, key::home},
+        {72, key::up},
+        {73, key::pgup},
+        {75, key::left},
+        {77, key::right},
+        {79, key::end},
+        {80, key::down},
+        {81, key::pgdn},
+        {82, key::ins},
+        {83, key::del},
+        {118, key::ctrl_pgdn},
+        {127, 255},
+        {132, key::ctrl_pgup},
+        {133, key::f11},
+        {134, key::f12},
+        {140, 146},
+        {16, 144},
+        {25, 153},
+        {30, 158},
+        {38, 166},
+        {44, 172},
+        {50, 178},
+        // Not mapped: Alt-Esc, Alt-Backspace, Alt-Enter, Alt-[ and ], Alt-;, keypad 5,
+        // Ctrl-Up and the rest above 140.
+        {1, -1},
+        {14, -1},
+        {28, -1},
+        {26, -1},
+        {27, -1},
+        {39, -1},
+        {43, -1},
+        {51, -1},
+        {76, -1},
+        {74, -1},
+        {78, -1},
+        {141, -1},
+        {160, -1},
+        {0, -1},
+    };
+    for (const Case& c : cases) {
+        const auto code = key_code(PcKey{0, c.scan});
+        if (c.code < 0) {
+            EXPECT_FALSE(code.has_value()) << int(c.scan);
+        } else {
+            ASSERT_TRUE(code.has_value()) << int(c.scan);
+            EXPECT_EQ(*code, c.code) << int(c.scan);
+            // Codes 143 to 146 stand for two keys each; the lower scan code wins.
+            if (c.scan < 137) {
+                EXPECT_EQ(pc_key_for_extended(*code), (PcKey{0, c.scan})) << int(c.scan);
+            }
+        }
+    }
+    EXPECT_EQ(key_code(PcKey{'a', 30}), 'a');
+    EXPECT_EQ(key_code(PcKey{203, 0}), 203);
+}
+
+class ReadKeyTest : public HeadlessTest {
+  protected:
+    void with_mouse() {
+        term().set_mouse(true);
+        prepare_display();
+    }
+};
+
+TEST_F(ReadKeyTest, CharactersAndExtendedKeysSetTheFlag) {
+    prepare_display();
+    term().push_char(203);
+    term().push_scan(75);
+    EXPECT_EQ(read_key(), 203);
+    EXPECT_FALSE(extended_key());
+    EXPECT_EQ(read_key(), key::left);
+    EXPECT_TRUE(extended_key());
+}
+
+TEST_F(ReadKeyTest, AnUnmappedKeyIsDroppedAndReadingGoesOn) {
+    with_mouse();
+    term().push_scan(28);       // Alt-Enter
+    term().push_mouse(40, 20);  // ignored until a key has been accepted
+    term().push_scan(59);
+    EXPECT_EQ(read_key(), key::f1);
+    EXPECT_EQ(term().scripted_left(), 0u);
+}
+
+TEST_F(ReadKeyTest, WithoutAMouseOnlyTheKeyboardCounts) {
+    prepare_display();
+    term().push_mouse(10, 10, true);
+    term().push_char('x');
+    EXPECT_EQ(read_key(), 'x');
+}
+
+TEST_F(ReadKeyTest, PointerMovementBeyondTheDeadZone) {
+    struct Case {
+        int dx, dy;
+        int code;  // 0: nothing reported for this move
+    };
+    // Moves from the centre cell (40, 13): rows 12..15 and columns 39..42 report nothing.
+    const Case cases[] = {
+        {0, 3, key::mouse_down},
+        {0, 2, 0},
+        {0, -1, 0},
+        {0, -2, key::mouse_up},
+        {3, 0, key::mouse_right},
+        {2, 0, 0},
+        {-1, 0, 0},
+        {-2, 0, key::mouse_left},
+        {5, 5, key::mouse_down},
+        {5, -5, key::mouse_up},
+        {-5, 2, key::mouse_left},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        with_mouse();
+        term().push_mouse(20, 10);  // the pointer's first report: the reference
+        term().push_mouse(20 + c.dx, 10 + c.dy);
+        term().push_char('k');
+        const int expected = c.code != 0 ? c.code : 'k';
+        EXPECT_EQ(read_key(), expected) << c.dx << "," << c.dy;
+        if (c.code != 0) {
+            EXPECT_TRUE(extended_key());
+        }
+    }
+}
+
+TEST_F(ReadKeyTest, OneRowUpReportsNothingUntilASecondRowUp) {
+    with_mouse();
+    term().push_mouse(30, 10);
+    term().push_mouse(30, 9);
+    term().push_mouse(30, 8);
+    EXPECT_EQ(read_key(), key::mouse_up);
+    // Each call starts again from the centre cell.
+    term().push_mouse(30, 7);
+    term().push_char('z');
+    EXPECT_EQ(read_key(), 'z');
+}
+
+TEST_F(ReadKeyTest, ButtonsWaitForReleaseAndBothCountAsNone) {
+    with_mouse();
+    term().push_mouse(40, 13);
+    term().push_mouse(40, 13, true);
+    term().push_mouse(40, 13, false);
+    term().push_mouse(40, 13, false, true);
+    term().push_mouse(40, 13, false, false);
+    term().push_mouse(40, 13, true, true);
+    term().push_mouse(40, 13, false, false);
+    term().push_char('q');
+    EXPECT_EQ(read_key(), key::mouse_left_button);
+    EXPECT_EQ(read_key(), key::mouse_right_button);
+    EXPECT_EQ(read_key(), 'q');
+}
+
+TEST_F(ReadKeyTest, MovementReplacesAButtonOfTheSamePass) {
+    with_mouse();
+    term().push_mouse(40, 13);
+    term().push_mouse(40, 19, true);
+    term().push_mouse(40, 19, false);
+    EXPECT_EQ(read_key(), key::mouse_down);
+}
+
+TEST_F(ReadKeyTest, WheelTurns) {
+    with_mouse();
+    term().push_mouse(40, 13, false, false, -1);
+    term().push_mouse(40, 13, false, false, 1);
+    EXPECT_EQ(read_key(), key::mouse_up);
+    EXPECT_EQ(read_key(), key::mouse_down);
+}
+
+class TimedWaitTest : public HeadlessTest {};
+
+TEST_F(TimedWaitTest, LongestWaitIsOneStepLessThanTheTimeOut) {
+    struct Case {
+        int timeout;
+        std::int64_t waited;
+    };
+    for (const Case c :
+         {Case{20000, 19900}, Case{10000, 9900}, Case{4000, 3900}, Case{32000, 31900}, Case{199, 0},
+          Case{150, 0}, Case{0, 0}, Case{-100, 0}, Case{200, 100}}) {
+        SetUp();
+        const auto start = platform::now_ms();
+        wait_key_or_timeout(c.timeout);
+        EXPECT_EQ(platform::now_ms() - start, c.waited) << c.timeout;
+    }
+}
+
+TEST_F(TimedWaitTest, AKeyEndsItWithin100msAndIsConsumed) {
+    prepare_display();
+    term().push_char('a', 3000);
+    term().push_char('b');
+    const auto start = platform::now_ms();
+    wait_key_or_timeout(20000);
+    const auto waited = platform::now_ms() - start;
+    EXPECT_GE(waited, 3000);
+    EXPECT_LT(waited, 3100);
+    EXPECT_EQ(read_key(), 'b');
+}
+
+TEST_F(TimedWaitTest, MouseActionsDoNotEndIt) {
+    term().set_mouse(true);
+    prepare_display();
+    term().push_mouse(40, 13, true, false, 0, 500);
+    term().push_mouse(10, 2, false, false, 0, 500);
+    const auto start = platform::now_ms();
+    wait_key_or_timeout(4000);
+    EXPECT_EQ(platform::now_ms() - start, 3900);
+}
+
+}  // namespace

@@ -1,0 +1,330 @@
+#include "screen/tag_list.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/console.hpp"
+#include "platform/fixed_text.hpp"
+#include "screen/display.hpp"
+#include "screen/keys.hpp"
+#include "support/headless.hpp"
+#include "support/key_script.hpp"
+
+namespace {
+
+using velkor_test::HeadlessTest;
+using velkor_test::KeyScript;
+using namespace screen;
+
+class TagListTest : public HeadlessTest {
+  protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        term().set_mouse(true);
+        prepare_display();
+        reset_tag_list_settings();
+        script_.emplace(term());
+    }
+    KeyScript& keys() { return *script_; }
+
+    static void run(const std::vector<std::string>& items) {
+        tag_list(items, static_cast<int>(items.size()));
+    }
+    static std::vector<std::string> numbered(int count) {
+        std::vector<std::string> items;
+        for (int i = 1; i <= count; ++i)
+            items.push_back("item " + std::to_string(i));
+        return items;
+    }
+
+    std::optional<KeyScript> script_;
+};
+
+const std::vector<std::string> people = {"Alice", "bob", "Carol x", "cyril", "Dave", "Clara"};
+
+TEST_F(TagListTest, LayoutColoursMarkersAndHotLetters) {
+    // w = 8 (longest + 1); the frame is 14 wide, centred: columns 33 to 46.
+    keys().keys({key::down, key::down, ' ', key::up, key::up});
+    EXPECT_THROW(run(people), platform::ScriptExhausted);
+    EXPECT_EQ(char_at(33, 7), 218);
+    EXPECT_EQ(char_at(46, 7), 191);
+    EXPECT_EQ(char_at(33, 14), 192);  // six rows: 8 to 13
+    EXPECT_EQ(char_at(46, 14), 217);
+    EXPECT_EQ(attr_at(33, 7), 0x1E);
+    // Item 1, highlighted: markers at both ends, all in 15 on 4.
+    EXPECT_EQ(char_at(34, 8), 16);
+    EXPECT_EQ(text_at(35, 8, 10), "  Alice   ");
+    EXPECT_EQ(char_at(45, 8), 17);
+    EXPECT_TRUE(area_has_attr(34, 8, 45, 8, 0x4F));
+    // Item 2 has no capital letter.
+    EXPECT_EQ(text_at(34, 9, 12), "   bob      ");
+    EXPECT_TRUE(area_has_attr(34, 9, 45, 9, 0x17));
+    // Item 3 is check-marked; its first capital stands out.
+    EXPECT_EQ(char_at(35, 10), 251);
+    EXPECT_EQ(text_at(37, 10, 8), "Carol x ");
+    EXPECT_EQ(attr_at(37, 10), 0x1F);
+    EXPECT_EQ(attr_at(38, 10), 0x17);
+    EXPECT_EQ(attr_at(35, 10), 0x17);
+    EXPECT_EQ(char_at(34, 10), ' ');
+    // Item 4's first capital is not its first letter.
+    EXPECT_EQ(attr_at(37, 11), 0x17);
+    EXPECT_EQ(char_at(46, 8), 179) << "no scroll marks while everything fits";
+}
+
+TEST_F(TagListTest, PlacementWidthAndRows) {
+    struct Case {
+        int left;
+        bool anchor_left;
+        int top, visible_rows, width;
+        int count;
+        int frame_left, frame_right, frame_top, frame_bottom;
+    };
+    // Items "item n": w = 7 (8 from item 10 up) unless width is set.
+    const Case cases[] = {
+        {5, true, 0, 0, 0, 3, 5, 17, 7, 11},
+        {70, false, 0, 0, 0, 3, 58, 70, 7, 11},
+        {0, true, 3, 0, 0, 12, 33, 46, 3, 14},  // ten rows shown
+        {0, true, 3, 4, 0, 12, 33, 46, 3, 8},
+        {0, true, 20, 0, 0, 12, 33, 46, 20, 25},  // shrinks to rows 21 to 24
+        {0, true, 0, 0, 20, 3, 27, 52, 7, 11},
+        {2, true, 0, 0, 3, 3, 2, 10, 7, 11},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        TagListSettings& s = tag_list_settings();
+        s.left = c.left;
+        s.anchor_left = c.anchor_left;
+        s.top = c.top;
+        s.visible_rows = c.visible_rows;
+        s.width = c.width;
+        keys().keys({key::enter});
+        run(numbered(c.count));
+        const std::string where =
+            std::to_string(c.left) + "/" + std::to_string(c.top) + "/" + std::to_string(c.width);
+        EXPECT_EQ(char_at(c.frame_left, c.frame_top), 218) << where << "\n" << dump();
+        EXPECT_EQ(char_at(c.frame_right, c.frame_bottom), 217) << where;
+        EXPECT_EQ(char_at(c.frame_left + 1, c.frame_top + 1), 16) << where;
+        EXPECT_EQ(char_at(c.frame_right - 1, c.frame_top + 1), 17) << where;
+    }
+    // A width shorter than the items cuts them.
+    EXPECT_EQ(text_at(6, 8, 4),
+              "ite"
+              "\x11");
+}
+
+TEST_F(TagListTest, ScrollMarksFollowTheWindow) {
+    tag_list_settings().visible_rows = 4;
+    keys().keys({key::down, key::down, key::down, key::down});
+    EXPECT_THROW(run(numbered(8)), platform::ScriptExhausted);
+    // Items "item n": w = 7, the frame runs from column 33 to 45.
+    // Rows 8 to 11 show items 2 to 5, item 5 highlighted at the bottom.
+    EXPECT_EQ(text_at(37, 8, 6), "item 2");
+    EXPECT_EQ(char_at(34, 11), 16);
+    EXPECT_EQ(text_at(37, 11, 6), "item 5");
+    EXPECT_EQ(char_at(45, 8), 24);
+    EXPECT_EQ(char_at(45, 11), 25);
+    EXPECT_EQ(attr_at(45, 8), 0x1E);
+
+    SetUp();
+    tag_list_settings().visible_rows = 4;
+    keys().keys({key::end});
+    EXPECT_THROW(run(numbered(8)), platform::ScriptExhausted);
+    EXPECT_EQ(text_at(37, 11, 6), "item 8");
+    EXPECT_EQ(char_at(45, 8), 24);
+    EXPECT_EQ(char_at(45, 11), 179);
+
+    SetUp();
+    tag_list_settings().visible_rows = 4;
+    EXPECT_THROW(run(numbered(8)), platform::ScriptExhausted);
+    EXPECT_EQ(char_at(45, 8), 179);
+    EXPECT_EQ(char_at(45, 11), 25);
+}
+
+TEST_F(TagListTest, Keys) {
+    struct Case {
+        int count, visible_rows;
+        std::vector<std::uint8_t> keys;  // the last one ends the list
+        int current;
+        std::uint8_t last_key;
+    };
+    using namespace key;
+    const Case cases[] = {
+        {5, 0, {up, enter}, 5, enter},   // fits: Up wraps
+        {12, 0, {up, enter}, 1, enter},  // scrolls: it stays
+        {5, 0, {down, down, down, down, down, enter}, 1, enter},
+        {12, 0, {end, down, enter}, 12, enter},
+        {5, 0, {mouse_up, enter}, 1, enter},  // the mouse never wraps
+        {5, 0, {end, mouse_down, mouse_left_button}, 5, mouse_left_button},
+        {5, 0, {end, mouse_up, enter}, 4, enter},
+        {5, 0, {end, home, enter}, 1, enter},
+        {5, 0, {pgdn, enter}, 5, enter},
+        {5, 0, {end, pgup, enter}, 1, enter},
+        {20, 4, {pgdn, pgdn, enter}, 9, enter},
+        {20, 4, {end, pgup, enter}, 16, enter},
+        {20, 4, {down, pgup, enter}, 1, enter},
+        {20, 4, {end, up, pgdn, enter}, 20, enter},
+        {5, 0, {esc}, 1, esc},
+        {5, 0, {down, mouse_right_button}, 2, mouse_right_button},
+        {5, 0, {f1, tab, 'x', '1', enter}, 1, enter},  // other keys do nothing
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        tag_list_settings().visible_rows = c.visible_rows;
+        for (std::uint8_t k : c.keys)
+            keys().keys({k});
+        run(numbered(c.count));
+        std::string keys_text;
+        for (std::uint8_t k : c.keys)
+            keys_text += std::to_string(k) + " ";
+        EXPECT_EQ(tag_list_settings().current_item, c.current) << keys_text;
+        EXPECT_EQ(tag_list_settings().last_key, c.last_key) << keys_text;
+        EXPECT_EQ(term().scripted_left(), 0u) << keys_text;
+    }
+}
+
+TEST_F(TagListTest, LetterSearchCyclesToTheNextOtherItem) {
+    struct Case {
+        std::vector<std::uint8_t> keys;
+        int current;
+    };
+    // people: Alice, bob, Carol x, cyril, Dave, Clara.
+    const Case cases[] = {
+        {{'c'}, 3},      {{'C', 'c'}, 6}, {{'c', 'c', 'c'}, 3},  // round again
+        {{'a'}, 1},                                              // no other item starts with A
+        {{'b'}, 1},                                              // "bob" has no capital letter
+        {{'d', 'a'}, 1}, {{'x'}, 1},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        for (std::uint8_t k : c.keys)
+            keys().type(k);
+        keys().type(key::enter);
+        run(people);
+        EXPECT_EQ(tag_list_settings().current_item, c.current)
+            << std::string(c.keys.begin(), c.keys.end());
+    }
+}
+
+TEST_F(TagListTest, CheckMarksExitAndToggleKeys) {
+    TagListSettings& s = tag_list_settings();
+    keys().keys({' ', key::down, ' ', key::down, ' ', ' ', key::enter});
+    run(people);
+    EXPECT_TRUE(s.tags[1]);
+    EXPECT_TRUE(s.tags[2]);
+    EXPECT_FALSE(s.tags[3]) << "two presses leave it unmarked";
+    EXPECT_FALSE(s.tags[4]);
+
+    // Every call starts unmarked; the settings stay as set.
+    s.exit_keys = KeySet{13, 27};
+    s.toggle_keys = KeySet{'+'};
+    s.esc_leaves = false;
+    s.check_char = 'v';
+    keys().keys({' ', '+', key::esc});
+    run(people);
+    EXPECT_EQ(s.last_key, key::esc);
+    EXPECT_TRUE(s.tags[1]);
+    EXPECT_FALSE(s.tags[2]);
+    EXPECT_EQ(char_at(35, 8), 'v');
+
+    // Esc outside the exit keys does nothing while esc_leaves is false.
+    s.exit_keys = KeySet{13};
+    keys().keys({key::esc, key::down, key::enter});
+    run(people);
+    EXPECT_EQ(s.current_item, 2);
+    EXPECT_FALSE(s.tags[1]);
+
+    // Without tagging the toggle keys only do what else they do.
+    s.tagging = false;
+    s.toggle_keys = KeySet{' ', 'c'};
+    keys().keys({' ', 'c', key::enter});
+    run(people);
+    EXPECT_FALSE(s.tags[1]);
+    EXPECT_EQ(s.current_item, 3) << "the letter still searches";
+}
+
+TEST_F(TagListTest, KeyCallbackCanChangeTheKeyAndFinishTheList) {
+    TagListSettings& s = tag_list_settings();
+    std::vector<std::pair<int, int>> seen;
+    s.key_callback = [&seen](std::uint8_t& k, int item) {
+        seen.emplace_back(k, item);
+        if (k == 'j') k = key::down;
+        if (k == key::f2) tag_list_settings().finish_list = true;
+    };
+    keys().keys({'j', ' ', key::f2});
+    run(people);
+    EXPECT_EQ(s.current_item, 2);
+    EXPECT_TRUE(s.tags[2]);
+    EXPECT_EQ(s.last_key, key::f2);
+    const std::vector<std::pair<int, int>> expected = {{'j', 1}, {' ', 2}, {key::f2, 2}};
+    EXPECT_EQ(seen, expected);
+
+    // finish_list ends the list after the key has been acted on.
+    seen.clear();
+    s.key_callback = [](std::uint8_t& k, int) {
+        if (k == ' ') tag_list_settings().finish_list = true;
+    };
+    keys().keys({key::down, ' '});
+    run(people);
+    EXPECT_TRUE(s.tags[2]);
+    keys().keys({key::enter});
+    run(people);
+    EXPECT_EQ(s.last_key, key::enter) << "finish_list is cleared by every call";
+}
+
+TEST_F(TagListTest, NoItemsShowsAnEmptyFrameOneRowHigh) {
+    TagListSettings& s = tag_list_settings();
+    s.esc_leaves = false;
+    keys().keys({key::down, ' ', 'a', key::esc});
+    tag_list(std::vector<std::string>{}, 0);
+    EXPECT_EQ(s.current_item, 0);
+    EXPECT_EQ(s.last_key, key::esc);
+    // w = 1: columns 36 to 42, rows 7 to 9.
+    EXPECT_EQ(char_at(36, 7), 218);
+    EXPECT_EQ(char_at(42, 9), 217);
+    EXPECT_EQ(text_at(37, 8, 5), "     ");
+    keys().keys({key::enter});
+    tag_list(std::vector<std::string>{}, 0);
+    EXPECT_EQ(s.last_key, key::enter);
+}
+
+TEST_F(TagListTest, StartUpValuesAndMonochrome) {
+    TagListSettings& s = tag_list_settings();
+    s.left = 9;
+    s.tagging = false;
+    s.exit_keys = KeySet{27};
+    reset_tag_list_settings();
+    EXPECT_EQ(s.left, 0);
+    EXPECT_TRUE(s.tagging);
+    EXPECT_EQ(s.exit_keys, (KeySet{13, 133}));
+    EXPECT_EQ(s.toggle_keys, KeySet{32});
+    EXPECT_EQ(s.check_char, 251);
+    EXPECT_EQ(s.border_fg, 14);
+    EXPECT_EQ(s.border_bg, 1);
+
+    term().set_colour(false);
+    prepare_display();
+    reset_tag_list_settings();
+    EXPECT_EQ(s.border_fg, 15);
+    EXPECT_EQ(s.border_bg, 0);
+    keys().keys({key::enter});
+    run(people);
+    EXPECT_EQ(attr_at(33, 7), 0x0F);
+    EXPECT_EQ(attr_at(36, 8), 0x0F);
+    EXPECT_EQ(attr_at(38, 9), 0x07);
+    EXPECT_EQ(attr_at(37, 10), 0x0F) << "hot letter, white on black";
+}
+
+TEST_F(TagListTest, FixedTextItemsAndTheLimitOf255) {
+    std::vector<platform::FixedText<23>> items(300, platform::FixedText<23>("x"));
+    items[0] = "first";
+    tag_list_settings().visible_rows = 3;
+    keys().keys({key::end, ' ', key::enter});
+    tag_list(items, 300);
+    EXPECT_EQ(tag_list_settings().current_item, 255);
+    EXPECT_TRUE(tag_list_settings().tags[255]);
+}
+
+}  // namespace
