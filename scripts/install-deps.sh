@@ -4,7 +4,7 @@
 # without a password; otherwise it names the packages to install and fails.
 set -euo pipefail
 
-build_packages=(g++ cmake ninja-build make libncurses-dev gnupg ncurses-term)
+build_packages=(g++ cmake ninja-build make libncurses-dev gnupg ncurses-term zlib1g-dev libbz2-dev)
 test_packages=(libgtest-dev libgmock-dev tmux clang libclang-rt-dev)
 
 wanted=("${build_packages[@]}")

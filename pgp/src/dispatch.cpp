@@ -1,0 +1,54 @@
+#include <cstdio>
+
+#include "commands.hpp"
+#include "exit_codes.hpp"
+#include "listings.hpp"
+#include "messages.hpp"
+
+namespace pgp26 {
+
+namespace {
+
+int invalid_arguments(const Session& session) {
+    session.say("\aInvalid arguments.\n");
+    return session.fail(exit_code::invalid_arguments);
+}
+
+int key_command(Session& session) {
+    const CommandLine& line = session.line;
+    bool filter = line.has('f');
+    bool interactive_only = line.key_command == 'g' || line.key_command == 'e' ||
+                            line.key_command == 'd' || (line.key_command == 'r' && line.has('s'));
+    if (interactive_only && (session.batch() || filter)) return invalid_arguments(session);
+    switch (line.key_command) {
+        case 'v':
+            return view_keys(session);
+        case 'c':
+            return check_keys(session);
+        case 'g':
+            return generate_key(session);
+        case 'a':
+            return add_keys(session);
+        case 'r':
+            return line.has('s') ? remove_signatures(session) : remove_key(session);
+        case 'x':
+            return extract_key(session);
+        case 'e':
+            return edit_key(session);
+        case 's':
+            return sign_key(session);
+        case 'd':
+            return disable_key(session);
+        default:
+            return invalid_arguments(session);
+    }
+}
+
+}  // namespace
+
+int run_command(Session& session) {
+    if (session.line.key_mode) return key_command(session);
+    return message_command(session);
+}
+
+}  // namespace pgp26

@@ -1,0 +1,46 @@
+// pgp: PGP 2.6.3's command line, dialogues, listings and exit codes, with
+// every operation carried out by GnuPG's gpg.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "commands.hpp"
+#include "startup.hpp"
+
+namespace {
+
+// PGP's exit code for an interrupted run. (While a line is being read, the
+// console's own handler gives the terminal its modes back first.)
+void on_interrupt(int) {
+    _exit(6);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Closed standard descriptors are opened on /dev/null, so that no pipe to
+    // a child program can take one of their numbers.
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) < 0) {
+            int null_fd = open("/dev/null", O_RDWR);
+            if (null_fd >= 0 && null_fd != fd) {
+                dup2(null_fd, fd);
+                close(null_fd);
+            }
+        }
+    }
+    // A closed pipe shows up as a failed write, not as a signal.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGINT, on_interrupt);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    pgp26::Startup start = pgp26::start_session(args, argc > 0 ? argv[0] : "pgp");
+    if (start.exit_now) return *start.exit_now;
+    int code = pgp26::run_command(start.session);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return code;
+}

@@ -1,0 +1,129 @@
+#include "messages_keys.hpp"
+
+#include <charconv>
+
+#include "keyring.hpp"
+
+namespace pgp26 {
+
+namespace {
+
+// Subkey records (sub:...:keyid:...) belong to the pub record above them.
+void index_subkeys(std::string_view listing, MessageRing& ring) {
+    std::size_t pos = 0;
+    std::size_t current = ring.keys.size();
+    std::size_t next_key = 0;
+    while (pos < listing.size()) {
+        std::size_t end = listing.find('\n', pos);
+        if (end == std::string_view::npos) end = listing.size();
+        std::string_view line = listing.substr(pos, end - pos);
+        pos = end + 1;
+        bool pub = line.substr(0, 4) == "pub:" || line.substr(0, 4) == "sec:";
+        bool sub = line.substr(0, 4) == "sub:" || line.substr(0, 4) == "ssb:";
+        if (!pub && !sub) continue;
+        if (pub) {
+            current = next_key < ring.keys.size() ? next_key++ : ring.keys.size();
+            continue;
+        }
+        if (current >= ring.keys.size()) continue;
+        // Field 5 is the key ID.
+        std::size_t field_start = 0;
+        for (int i = 0; i < 4; ++i) {
+            field_start = line.find(':', field_start);
+            if (field_start == std::string_view::npos) break;
+            ++field_start;
+        }
+        if (field_start == std::string_view::npos) continue;
+        std::string_view id = line.substr(field_start, line.find(':', field_start) - field_start);
+        ring.by_id.emplace(parse_key_id(id), current);
+    }
+}
+
+}  // namespace
+
+std::uint64_t parse_key_id(std::string_view hex) {
+    if (hex.size() > 16) hex = hex.substr(hex.size() - 16);
+    std::uint64_t value = 0;
+    std::from_chars(hex.data(), hex.data() + hex.size(), value, 16);
+    return value;
+}
+
+MessageRing load_message_ring(const Session& session) {
+    MessageRing ring;
+    ring.path = session.default_ring;
+    GpgCall call;
+    call.args = listing_arguments(Listing::trust);
+    call.status = false;
+    GpgHome home = session.gpg_for(ring.path);
+    GpgResult result = run_gpg(home, call);
+    if (!result.started) {
+        ring.gpg_missing = true;
+        ring.error = gpg_start_failure(home, result);
+        return ring;
+    }
+    if (result.exit_code != 0 && result.err.find("keyblock resource") != std::string::npos) {
+        ring.error = "gpg could not read the key ring";
+        return ring;
+    }
+    ring.ok = true;
+    ring.keys = parse_colon_listing(result.out);
+    for (std::size_t i = 0; i < ring.keys.size(); ++i)
+        ring.by_id.emplace(ring.keys[i].key_id, i);
+    index_subkeys(result.out, ring);
+    return ring;
+}
+
+const Key* key_by_id(const MessageRing& ring, std::uint64_t id) {
+    auto found = ring.by_id.find(id);
+    return found == ring.by_id.end() ? nullptr : &ring.keys[found->second];
+}
+
+const Key* key_by_fingerprint(const MessageRing& ring, std::string_view fingerprint) {
+    return key_by_id(ring, parse_key_id(fingerprint));
+}
+
+const UserId* matching_user_id(const Key& key, std::string_view search) {
+    for (const UserId& uid : key.user_ids) {
+        if (user_id_matches(key, uid, search)) return &uid;
+    }
+    return primary_user_id(key);
+}
+
+std::string validity_warning(char validity, std::string_view user_id) {
+    std::string uid(user_id);
+    switch (validity) {
+        case 'f':
+        case 'u':
+            return {};
+        case 'n':
+            return "\a\nWARNING:  This public key is not trusted to actually belong to:\n\"" + uid +
+                   "\".\n";
+        case 'm':
+            return "\a\nWARNING:  Because this public key is not certified with enough trusted\n"
+                   "signatures, it is not known with high confidence that this public key\n"
+                   "actually belongs to: \"" +
+                   uid + "\".\n";
+        default:
+            return "\a\nWARNING:  Because this public key is not certified with a trusted\n"
+                   "signature, it is not known with high confidence that this public key\n"
+                   "actually belongs to: \"" +
+                   uid + "\".\n";
+    }
+}
+
+const Key* signing_key(const Session& session, const MessageRing& ring, bool& used_default) {
+    std::string wanted = session.line.user ? *session.line.user : session.settings.my_name;
+    used_default = wanted.empty();
+    for (const Key& key : ring.keys) {
+        if (!key.has_secret || key.revoked || key.expired) continue;
+        if (used_default || key_matches(key, wanted)) return &key;
+    }
+    return nullptr;
+}
+
+std::string secret_ring_name(const Session& session) {
+    return session.settings.sec_ring.empty() ? join_path(session.pgp_path, "secring.pgp")
+                                             : session.settings.sec_ring;
+}
+
+}  // namespace pgp26

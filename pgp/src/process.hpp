@@ -1,0 +1,36 @@
+// Starts a child program from an argument vector (never through a shell),
+// feeds it prepared data on chosen descriptors and collects what it writes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pgp26 {
+
+struct ChildInput {
+    int child_fd = 0;  // descriptor number in the child
+    std::string data;  // written, then the pipe is closed
+};
+
+struct ChildRun {
+    std::vector<std::string> argv;   // argv[0] is looked up on PATH
+    std::vector<ChildInput> inputs;  // child_fd 0 replaces /dev/null as stdin
+    bool inherit_stdin = false;      // the child reads our stdin (the terminal)
+    bool inherit_stdout = false;     // otherwise stdout is collected
+    bool inherit_stderr = false;     // otherwise stderr is collected
+    int extra_output_fd = -1;        // another descriptor to collect (gpg's status), or -1
+    std::vector<std::string> drop_environment;  // variables the child must not see
+};
+
+struct ChildResult {
+    bool started = false;
+    int start_error = 0;  // errno of a failed start
+    int exit_code = -1;   // 128 + signal when killed by a signal
+    std::string out;
+    std::string err;
+    std::string extra;  // what came on extra_output_fd
+};
+
+ChildResult run_child(const ChildRun& run);
+
+}  // namespace pgp26

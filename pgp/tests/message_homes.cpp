@@ -1,0 +1,319 @@
+#include "message_homes.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "process.hpp"
+
+namespace fs = std::filesystem;
+
+namespace pgp26::testing {
+
+namespace {
+
+// Bump when the set of keys changes, so that an older cache is not used.
+constexpr const char* keys_version = "keys-v1";
+
+std::vector<std::string> gpg_prefix(const std::string& home) {
+    return {"gpg",
+            "--homedir",
+            home,
+            "--no-default-keyring",
+            "--keyring",
+            "gnupg-ring:" + home + "/pubring.pgp",
+            "--trust-model",
+            "pgp",
+            "--marginals-needed",
+            "2",
+            "--completes-needed",
+            "1",
+            "--max-cert-depth",
+            "4",
+            "--batch"};
+}
+
+ChildResult run(std::vector<std::string> argv, const std::string& input = "") {
+    ChildRun r;
+    r.argv = std::move(argv);
+    if (!input.empty()) r.inputs.push_back({0, input});
+    return run_child(r);
+}
+
+void must(const ChildResult& result, const std::string& what) {
+    if (!result.started || result.exit_code != 0) {
+        throw std::runtime_error(what + " failed: " + result.err);
+    }
+}
+
+void kill_agent(const std::string& home) {
+    run({"gpgconf", "--homedir", home, "--kill", "gpg-agent"});
+}
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The revocation certificate gpg made at generation, without the colons
+// that keep it from being imported by mistake.
+std::string revocation_of(const std::string& home, const std::string& fingerprint) {
+    std::string text = read_text(home + "/openpgp-revocs.d/" + fingerprint + ".rev");
+    std::string out;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line[0] == ':') line.erase(0, 1);
+        out += line + "\n";
+    }
+    return out;
+}
+
+std::string fingerprint_of(const std::string& home, const std::string& who) {
+    std::vector<std::string> argv = gpg_prefix(home);
+    argv.insert(argv.end(), {"--with-colons", "--fingerprint", who});
+    ChildResult r = run(argv);
+    std::size_t at = r.out.find("\nfpr:");
+    if (at == std::string::npos) throw std::runtime_error("no fingerprint for " + who);
+    std::size_t start = at + 1;
+    std::size_t end = r.out.find('\n', start);
+    std::string line = r.out.substr(start, end - start);
+    // fpr:::::::::FPR:
+    std::size_t last = line.rfind(':', line.size() - 2);
+    return line.substr(last + 1, line.size() - last - 2);
+}
+
+void make_keys(const std::string& home) {
+    std::string others = home + ".others";
+    fs::create_directories(home);
+    fs::create_directories(others);
+    fs::permissions(home, fs::perms::owner_all);
+    fs::permissions(others, fs::perms::owner_all);
+    auto g = gpg_prefix(home);
+    auto o = gpg_prefix(others);
+    auto with = [](std::vector<std::string> base, std::vector<std::string> more) {
+        base.insert(base.end(), more.begin(), more.end());
+        return base;
+    };
+    must(run(with(g, {"--passphrase", "", "--quick-generate-key", "Alice Owner <alice@example.org>",
+                      "future-default", "default", "never"})),
+         "alice");
+    must(run(with(g, {"--pinentry-mode", "loopback", "--passphrase", bob_passphrase,
+                      "--quick-generate-key", "Bob Locked <bob@example.org>", "future-default",
+                      "default", "never"})),
+         "bob");
+    must(run(with(o, {"--passphrase", "", "--quick-generate-key",
+                      "Carol Stranger <carol@example.net>", "future-default", "default", "never"})),
+         "carol");
+    must(run(with(o, {"--passphrase", "", "--quick-generate-key", "Dave Revoked <dave@example.net>",
+                      "future-default", "default", "never"})),
+         "dave");
+    must(run(with(o, {"--import"}), revocation_of(others, fingerprint_of(others, "dave"))),
+         "revoke dave");
+    ChildResult exported = run(with(o, {"--armor", "--export"}));
+    must(exported, "export");
+    must(run(with(g, {"--import"}), exported.out), "import");
+    std::ofstream(home + "/config.txt") << "MyName = \"Alice Owner\"\n";
+    kill_agent(home);
+    kill_agent(others);
+    fs::remove_all(others);
+}
+
+// The keys, made once per machine and build of the tests.
+std::string shared_keys() {
+    std::string base = fs::temp_directory_path().string() + "/pgp-message-tests-" +
+                       std::to_string(getuid()) + "-" + keys_version;
+    std::string done = base + "/home";
+    if (fs::exists(done + "/config.txt")) return done;
+    fs::create_directories(base);
+    int lock = open((base + "/lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    flock(lock, LOCK_EX);
+    if (!fs::exists(done + "/config.txt")) {
+        std::string building = base + "/building";
+        fs::remove_all(building);
+        fs::remove_all(building + ".others");
+        make_keys(building);
+        fs::rename(building, done);
+    }
+    flock(lock, LOCK_UN);
+    close(lock);
+    return done;
+}
+
+// A copy of a home without gpg-agent's sockets.
+void copy_home(const fs::path& from, const fs::path& to) {
+    fs::create_directories(to);
+    fs::permissions(to, fs::perms::owner_all);
+    for (const auto& entry : fs::directory_iterator(from)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind("S.", 0) == 0 || entry.is_socket()) continue;
+        if (entry.is_directory()) {
+            copy_home(entry.path(), to / name);
+        } else if (entry.is_regular_file()) {
+            fs::copy_file(entry.path(), to / name);
+        }
+    }
+}
+
+void set_environment(const std::map<std::string, std::string>& env) {
+    for (const auto& [name, value] : env)
+        setenv(name.c_str(), value.c_str(), 1);
+}
+
+void clear_environment(const std::map<std::string, std::string>& env) {
+    for (const auto& entry : env)
+        unsetenv(entry.first.c_str());
+}
+
+}  // namespace
+
+void MessageTest::SetUp() {
+    char pattern[] = "/tmp/pgp-msg-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    home_ = root_ + "/home";
+    dir_ = root_ + "/work";
+    copy_home(shared_keys(), home_);
+    fs::create_directories(dir_);
+    old_cwd_ = fs::current_path().string();
+    fs::current_path(dir_);
+    setenv("PGPPATH", home_.c_str(), 1);
+    unsetenv("PGPPASS");
+    unsetenv("PGPPASSFD");
+    unsetenv("PAGER");
+}
+
+void MessageTest::TearDown() {
+    kill_agent(home_);
+    fs::current_path(old_cwd_);
+    fs::remove_all(root_);
+}
+
+PgpRun MessageTest::pgp(const std::vector<std::string>& args, const std::string& input,
+                        const std::map<std::string, std::string>& env) {
+    ChildRun r;
+    r.argv = {PGP_BINARY};
+    r.argv.insert(r.argv.end(), args.begin(), args.end());
+    if (!input.empty()) r.inputs.push_back({0, input});
+    set_environment(env);
+    ChildResult child = run_child(r);
+    clear_environment(env);
+    return {child.exit_code, child.out, child.err};
+}
+
+PgpRun MessageTest::gpg(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = gpg_prefix(home_);
+    argv.insert(argv.end(), args.begin(), args.end());
+    ChildResult child = run(argv);
+    return {child.exit_code, child.out, child.err};
+}
+
+void MessageTest::write_file(const std::string& name, const std::string& data) const {
+    std::ofstream(path(name), std::ios::binary) << data;
+}
+
+std::optional<std::string> MessageTest::read_file(const std::string& name) const {
+    if (!exists(name)) return std::nullopt;
+    return read_text(path(name));
+}
+
+bool MessageTest::exists(const std::string& name) const {
+    return fs::exists(fs::symlink_status(path(name)));
+}
+
+Terminal::Terminal(const std::vector<std::string>& args,
+                   const std::map<std::string, std::string>& env) {
+    std::vector<std::string> argv = {PGP_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    pid_t pid = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid == 0) {
+        for (const auto& [name, value] : env)
+            setenv(name.c_str(), value.c_str(), 1);
+        std::vector<char*> pointers;
+        for (std::string& a : argv)
+            pointers.push_back(a.data());
+        pointers.push_back(nullptr);
+        execv(pointers[0], pointers.data());
+        _exit(127);
+    }
+    pid_ = pid;
+}
+
+Terminal::~Terminal() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+}
+
+bool Terminal::read_some(int timeout_ms) {
+    if (ended_) return false;
+    pollfd p{master_, POLLIN, 0};
+    if (poll(&p, 1, timeout_ms) <= 0) return false;
+    char buffer[4096];
+    ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n <= 0) {
+        ended_ = true;  // the other side is closed: pgp has ended
+        return false;
+    }
+    seen_.append(buffer, static_cast<std::size_t>(n));
+    return true;
+}
+
+bool Terminal::expect(const std::string& text, std::chrono::milliseconds wait) {
+    auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        std::size_t at = seen_.find(text, consumed_);
+        if (at != std::string::npos) {
+            consumed_ = at + text.size();
+            return true;
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || ended_) return false;
+        read_some(static_cast<int>(left.count()));
+    }
+}
+
+void Terminal::type(const std::string& line) {
+    std::string keys = line + "\r";
+    ssize_t n = write(master_, keys.data(), keys.size());
+    (void)n;
+}
+
+int Terminal::wait_exit() {
+    // Read what is left so that pgp never blocks on a full terminal.
+    while (read_some(100)) {
+    }
+    int status = 0;
+    for (int i = 0; i < 1500; ++i) {
+        pid_t done = waitpid(pid_, &status, WNOHANG);
+        if (done == pid_) {
+            pid_ = -1;
+            while (read_some(20)) {
+            }
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        if (!read_some(20)) usleep(20000);
+    }
+    return -1;
+}
+
+}  // namespace pgp26::testing

@@ -1,0 +1,83 @@
+// Test homes for the message commands: one set of generated keys per build
+// (made once, by whichever test process comes first), copied into a fresh
+// directory for every test, and pgp run there as a child, either with
+// pipes or on a pseudo-terminal.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pgp26::testing {
+
+// The keys in every home (all ed25519 signing keys with cv25519 subkeys):
+//   Alice Owner <alice@example.org>   the user's own key, no pass phrase (MyName)
+//   Bob Locked <bob@example.org>      the user's own key, pass phrase "bob secret"
+//   Carol Stranger <carol@example.net> someone else's key, certified by nobody
+//   Dave Revoked <dave@example.net>   someone else's key, revoked
+inline constexpr const char* bob_passphrase = "bob secret";
+
+struct PgpRun {
+    int exit_code = -1;
+    std::string out;
+    std::string err;
+};
+
+// A home and a working directory of its own; PGPPATH points at the home
+// while the test runs, and the current directory is the working directory.
+class MessageTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs pgp with stdin from `input`; `env` adds variables for this run.
+    PgpRun pgp(const std::vector<std::string>& args, const std::string& input = "",
+               const std::map<std::string, std::string>& env = {});
+
+    // Runs gpg on the home (the same legacy ring), for checks from outside.
+    PgpRun gpg(const std::vector<std::string>& args);
+
+    std::string home() const { return home_; }
+    std::string dir() const { return dir_; }
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    void write_file(const std::string& name, const std::string& data) const;
+    std::optional<std::string> read_file(const std::string& name) const;
+    bool exists(const std::string& name) const;
+
+  private:
+    std::string root_;
+    std::string home_;
+    std::string dir_;
+    std::string old_cwd_;
+};
+
+// pgp on a pseudo-terminal, so that it reads answers and pass phrases from
+// its terminal as a user would type them.
+class Terminal {
+  public:
+    Terminal(const std::vector<std::string>& args, const std::map<std::string, std::string>& env);
+    ~Terminal();
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    // Waits until the screen so far contains text (after what earlier
+    // calls consumed); false on a time-out or when pgp ended first.
+    bool expect(const std::string& text, std::chrono::milliseconds wait = std::chrono::seconds(20));
+    void type(const std::string& line);  // the characters and Enter
+    int wait_exit();                     // pgp's exit code
+    const std::string& screen() const { return seen_; }
+
+  private:
+    bool read_some(int timeout_ms);
+    int master_ = -1;
+    int pid_ = -1;
+    bool ended_ = false;
+    std::string seen_;
+    std::size_t consumed_ = 0;
+};
+
+}  // namespace pgp26::testing
