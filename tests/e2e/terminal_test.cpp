@@ -21,8 +21,13 @@ std::string probe() {
 
 class Probe : public ::testing::Test {
   protected:
-    void start(std::vector<std::pair<std::string, std::string>> env = {}) {
-        ASSERT_TRUE(t.start({{probe()}, std::move(env)}));
+    void start(std::vector<std::pair<std::string, std::string>> env = {},
+               const std::string& term = "tmux-256color") {
+        e2e::StartOptions options;
+        options.args = {probe()};
+        options.env = std::move(env);
+        options.term = term;
+        ASSERT_TRUE(t.start(options));
         ASSERT_TRUE(t.wait_for_text(1, "velkor e2e probe")) << t.capture().text();
     }
     // The terminal is as it was before the program: modes and screen.
@@ -237,6 +242,56 @@ TEST_F(Probe, NoColorShowsAttributesOnly) {
     EXPECT_EQ(t.exit_code(), 0);
     expect_given_back();
 }
+
+TEST_F(Probe, AsciiStandInsWhenTheLocaleIsNotUtf8) {
+    start({{"LC_ALL", "C"}});
+    const e2e::Screen s = t.capture();
+    EXPECT_EQ(s.at(1, 2).ch, U'-');   // 196, a thin line
+    EXPECT_EQ(s.at(20, 1).ch, U'>');  // 16, a right-pointing triangle
+    EXPECT_EQ(s.at(26, 1).ch, U'<');  // 17
+    EXPECT_EQ(s.at(1, 2).fg, 11);
+    t.send_keys({"q"});
+    EXPECT_EQ(t.exit_code(), 0);
+    expect_given_back();
+}
+
+struct TermCase {
+    const char* term;
+    bool alternate_screen;  // the description has one, so the screen comes back
+    friend void PrintTo(const TermCase& c, std::ostream* os) { *os << c.term; }
+};
+
+class ProbeOnTerm : public Probe, public ::testing::WithParamInterface<TermCase> {};
+
+// Fewer than 16 colours: xterm's description is replaced by xterm-16color;
+// ansi has no such variant, so bright foregrounds are shown bold.
+TEST_P(ProbeOnTerm, ShowsAllSixteenForegrounds) {
+    start({}, GetParam().term);
+    const e2e::Screen s = t.capture();
+    for (int colour = 0; colour < 16; ++colour) {
+        EXPECT_EQ(s.at(1 + 5 * colour, 7).fg, colour) << "foreground " << colour;
+        EXPECT_EQ(s.at(1 + 5 * colour, 8).bg, colour % (GetParam().alternate_screen ? 16 : 8))
+            << "background " << colour;
+    }
+    t.send_keys({"q"});
+    EXPECT_EQ(t.exit_code(), 0);
+    EXPECT_EQ(t.stty_after(), t.stty_before());
+    if (GetParam().alternate_screen) {
+        EXPECT_EQ(t.capture().text(), t.screen_before().text());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, ProbeOnTerm,
+                         ::testing::Values(TermCase{"xterm", true},
+                                           TermCase{"xterm-256color", true},
+                                           TermCase{"screen", true}, TermCase{"ansi", false}),
+                         [](const ::testing::TestParamInfo<TermCase>& p) {
+                             std::string name = p.param.term;
+                             for (char& c : name) {
+                                 if (c == '-') c = '_';
+                             }
+                             return name;
+                         });
 
 TEST_F(Probe, CursorShapesAreShown) {
     start();
