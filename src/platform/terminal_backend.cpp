@@ -220,6 +220,7 @@ void TerminalBackend::present(const CellGrid& cells, const CursorState& cursor) 
         shown_ = cells;
         shown_cursor_ = cursor;
         shown_valid_ = true;
+        if (!notice_shown_) show_size_notice();
         return;
     }
     const bool full = repaint_ || !shown_valid_;
@@ -259,17 +260,23 @@ void TerminalBackend::check_size() {
     if (rows != screen_->height() || cols != screen_->width()) screen_->resize(rows, cols);
     too_small_ = rows < screen_rows || cols < screen_columns;
     repaint_ = true;
+    notice_shown_ = false;
     if (console_text_) return;  // the child's text stays until the next draw
     if (too_small_) {
-        char notice[120];
-        std::snprintf(notice, sizeof notice,
-                      "Please make the terminal at least %d x %d (it is %d x %d).", screen_columns,
-                      screen_rows, cols, rows);
-        screen_->show_notice(notice);
-        shape_sent_ = -1;
+        show_size_notice();
     } else if (shown_valid_) {
         present(shown_, shown_cursor_);
     }
+}
+
+void TerminalBackend::show_size_notice() {
+    char notice[120];
+    std::snprintf(notice, sizeof notice,
+                  "Please make the terminal at least %d x %d (it is %d x %d).", screen_columns,
+                  screen_rows, screen_->width(), screen_->height());
+    screen_->show_notice(notice);
+    notice_shown_ = true;
+    shape_sent_ = -1;
 }
 
 void TerminalBackend::wait_input(int timeout_ms, std::deque<InputEvent>& out) {
@@ -278,7 +285,7 @@ void TerminalBackend::wait_input(int timeout_ms, std::deque<InputEvent>& out) {
     const std::size_t before = out.size();
     for (;;) {
         const std::int64_t now = now_ms();
-        if (too_small_ && console_text_ == false) {
+        if (too_small_ && !console_text_) {
             // Keys pressed while the screen cannot be shown are dropped.
             out.resize(before);
         }

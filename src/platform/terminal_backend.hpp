@@ -47,6 +47,7 @@ class TerminalBackend final : public Backend {
     void write_out(std::string_view bytes) const;
     void apply_cursor_shape(CursorShape shape);
     void check_size();
+    void show_size_notice();
     void read_terminal(std::deque<InputEvent>& out);
     [[noreturn]] void hang_up();
 
@@ -69,6 +70,7 @@ class TerminalBackend final : public Backend {
     bool shown_valid_ = false;
     bool repaint_ = true;        // the next present repaints everything
     bool too_small_ = false;     // the terminal is below 80x25
+    bool notice_shown_ = false;  // the request to enlarge it is showing
     bool console_text_ = false;  // teletype text is showing, not the cells
     bool in_child_ = false;
     bool after_child_ = false;  // the next repaint first makes sure of the alternate screen
