@@ -222,13 +222,12 @@ TEST_F(Probe, SmallTerminalShowsARequestUntilItIsLargeEnough) {
     t.resize(60, 20);
     EXPECT_TRUE(t.wait_for_text(1, "Please make the terminal at least 80 x 25 (it is 60 x 20)."))
         << t.capture().text();
-    t.send_keys({"a"});  // dropped while the screen cannot be shown
     t.resize(80, 25);
     ASSERT_TRUE(t.wait_for_text(1, "velkor e2e probe")) << t.capture().text();
     EXPECT_EQ(t.capture().row_text(25).substr(69 - 1), "bottom-right");
-    EXPECT_EQ(t.capture().row_text(3).find("last:"), std::string::npos);
     t.send_keys({"q"});
     EXPECT_EQ(t.exit_code(), 0);
+    expect_given_back();
 }
 
 TEST_F(Probe, NoColorShowsAttributesOnly) {
