@@ -40,7 +40,8 @@ class Velkor : public ::testing::Test {
         fs::create_directories(t.dir() / "pgp-home");
         e2e::StartOptions options;
         options.args.push_back(velkor());
-        for (const std::string& a : args) options.args.push_back(a);
+        for (const std::string& a : args)
+            options.args.push_back(a);
         options.env = {{"PGPPATH", (t.dir() / "pgp-home").string()}, {"PATH", "/usr/bin:/bin"}};
         ASSERT_TRUE(t.start(options));
     }

@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,7 +88,8 @@ sh -c 'exec 2>&3 3>&-; echo $$ > "$0/pid"; exec "$@"' "$d" "$@"
 echo $? > "$d/status.tmp"
 stty -a > "$d/stty-after"
 mv "$d/status.tmp" "$d/status"
-exec sleep 100000
+# A server that the tests could not end goes away by itself.
+exec sleep 600
 )";
 
 constexpr const char* tmux_config = R"(set -g default-terminal "@TERM@"
@@ -265,8 +265,8 @@ std::string build_path(std::string_view relative) {
 }
 
 TmuxTerminal::TmuxTerminal() {
-    static std::atomic<int> serial{0};
-    socket_ = "velkor-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+    // The server's socket lives in this folder, so that each terminal has
+    // a server of its own and nothing is left behind.
     char pattern[] = "/tmp/velkor-e2e-XXXXXX";
     dir_ = ::mkdtemp(pattern);
 }
@@ -279,8 +279,8 @@ TmuxTerminal::~TmuxTerminal() {
 
 std::string TmuxTerminal::tmux(const std::vector<std::string>& args, int* status) const {
     // tmux -u: UTF-8 in and out, whatever the locale of the tests.
-    std::vector<std::string> all = {"tmux",  "-u", "-L",
-                                    socket_, "-f", (dir_ / "tmux.conf").string()};
+    std::vector<std::string> all = {
+        "tmux", "-u", "-S", (dir_ / "tmux.sock").string(), "-f", (dir_ / "tmux.conf").string()};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all)

@@ -1,6 +1,7 @@
 #pragma once
 // End-to-end harness: runs a program in a real terminal (a tmux pane of
-// exactly 80x25 on a tmux server of its own), types keys into it and reads
+// exactly 80x25 on a tmux server of its own, tmux -S with its socket in a
+// fresh folder), types keys into it and reads
 // the screen back as cells of character and PC colours.
 //
 //   e2e::TmuxTerminal t;
@@ -135,7 +136,6 @@ class TmuxTerminal {
     std::string tmux(const std::vector<std::string>& args, int* status = nullptr) const;
     static void pause_briefly();
 
-    std::string socket_;
     std::filesystem::path dir_;
     std::string stty_before_;
     Screen screen_before_{};
