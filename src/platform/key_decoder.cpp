@@ -3,110 +3,20 @@
 #include <array>
 
 #include "platform/cp437.hpp"
+#include "platform/pc_keys.hpp"
 
 namespace platform {
 namespace {
 
+using namespace pc_keys;
+
 constexpr std::uint8_t esc = 0x1b;
-
-// Modifier bits as xterm numbers them (the parameter is 1 + these bits).
-constexpr int mod_shift = 1;
-constexpr int mod_alt = 2;
-constexpr int mod_ctrl = 4;
-constexpr int mod_meta = 8;
-
-// The keys that have scan codes of their own, with their PC scan codes
-// plain, with Shift, with Ctrl and with Alt (0: the PC has none).
-enum class Key : std::uint8_t {
-    f1,
-    f2,
-    f3,
-    f4,
-    f5,
-    f6,
-    f7,
-    f8,
-    f9,
-    f10,
-    f11,
-    f12,
-    home,
-    up,
-    page_up,
-    left,
-    centre,
-    right,
-    end,
-    down,
-    page_down,
-    insert,
-    del,
-};
-
-struct Scans {
-    std::uint8_t plain, shift, ctrl, alt;
-};
-
-constexpr std::array<Scans, 23> key_scans = {{
-    {59, 84, 94, 104},  {60, 85, 95, 105},  {61, 86, 96, 106},    {62, 87, 97, 107},
-    {63, 88, 98, 108},  {64, 89, 99, 109},  {65, 90, 100, 110},   {66, 91, 101, 111},
-    {67, 92, 102, 112}, {68, 93, 103, 113}, {133, 135, 137, 139}, {134, 136, 138, 140},
-    {71, 71, 119, 151}, {72, 72, 141, 152}, {73, 73, 132, 153},   {75, 75, 115, 155},
-    {76, 76, 143, 0},   {77, 77, 116, 157}, {79, 79, 117, 159},   {80, 80, 145, 160},
-    {81, 81, 118, 161}, {82, 82, 146, 162}, {83, 83, 147, 163},
-}};
-
-// Alt with a letter a..z.
-constexpr std::array<std::uint8_t, 26> alt_letters = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,
-};
-
-constexpr std::uint8_t scan_alt_backspace = 14;
-constexpr std::uint8_t scan_shift_tab = 15;
-constexpr std::uint8_t scan_alt_enter = 28;
-constexpr std::uint8_t scan_alt_esc = 1;
-constexpr std::uint8_t scan_alt_tab = 165;
-constexpr std::uint8_t scan_ctrl_tab = 148;
-constexpr std::uint8_t scan_ctrl_2 = 3;  // Ctrl-Space and Ctrl-@ give 0 + 3
-constexpr std::uint8_t scan_alt_bracket = 26;
-constexpr std::uint8_t scan_alt_o = 24;
-
-void push_char(std::uint8_t ch, std::deque<InputEvent>& out) {
-    out.push_back(InputEvent::from_key(PcKey{ch, 0}));
-}
-
-void push_scan(std::uint8_t scan, std::deque<InputEvent>& out) {
-    if (scan != 0) out.push_back(InputEvent::from_key(PcKey{0, scan}));
-}
-
-void push_key(Key key, int mods, std::deque<InputEvent>& out) {
-    const Scans& s = key_scans[static_cast<std::size_t>(key)];
-    if ((mods & (mod_alt | mod_meta)) != 0) {
-        push_scan(s.alt, out);
-    } else if ((mods & mod_ctrl) != 0) {
-        push_scan(s.ctrl, out);
-    } else if ((mods & mod_shift) != 0) {
-        push_scan(s.shift, out);
-    } else {
-        push_scan(s.plain, out);
-    }
-}
-
-Key function_key(int n) {
-    return static_cast<Key>(n - 1);
-}
 
 bool is_letter(int c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 int lower(int c) {
     return c >= 'A' && c <= 'Z' ? c + 32 : c;
-}
-
-// The modifier bits of an xterm modifier parameter (missing or 1: none).
-int modifier_bits(int param) {
-    return param >= 2 ? param - 1 : 0;
 }
 
 // The numeric parameters of a CSI sequence; sub-parameters after ':' are
@@ -138,135 +48,6 @@ Params parse_params(std::string_view text) {
         }
     }
     return p;
-}
-
-// The key of "CSI n ~" (xterm, the Linux console and rxvt share these).
-bool tilde_key(int n, Key& key, int& mods) {
-    switch (n) {
-        case 1:
-        case 7:
-            key = Key::home;
-            return true;
-        case 2:
-            key = Key::insert;
-            return true;
-        case 3:
-            key = Key::del;
-            return true;
-        case 4:
-        case 8:
-            key = Key::end;
-            return true;
-        case 5:
-            key = Key::page_up;
-            return true;
-        case 6:
-            key = Key::page_down;
-            return true;
-        case 11:
-        case 12:
-        case 13:
-        case 14:
-        case 15:
-            key = function_key(n - 10);
-            return true;
-        case 17:
-        case 18:
-        case 19:
-        case 20:
-        case 21:
-            key = function_key(n - 11);
-            return true;
-        case 23:
-            key = Key::f11;
-            return true;
-        case 24:
-            key = Key::f12;
-            return true;
-        // F13 to F20 of the Linux console and rxvt are their Shift-F3 to
-        // Shift-F10 (Shift-F1 and Shift-F2 send the same as F11 and F12).
-        case 25:
-        case 26:
-            key = function_key(n - 22);
-            mods |= mod_shift;
-            return true;
-        case 28:
-        case 29:
-            key = function_key(n - 23);
-            mods |= mod_shift;
-            return true;
-        case 31:
-        case 32:
-        case 33:
-        case 34:
-            key = function_key(n - 24);
-            mods |= mod_shift;
-            return true;
-        default:
-            return false;
-    }
-}
-
-// The key of a CSI or SS3 sequence that ends in a letter.
-bool letter_key(char final, Key& key) {
-    switch (final) {
-        case 'A':
-            key = Key::up;
-            return true;
-        case 'B':
-            key = Key::down;
-            return true;
-        case 'C':
-            key = Key::right;
-            return true;
-        case 'D':
-            key = Key::left;
-            return true;
-        case 'E':
-        case 'G':
-            key = Key::centre;
-            return true;
-        case 'F':
-            key = Key::end;
-            return true;
-        case 'H':
-            key = Key::home;
-            return true;
-        case 'P':
-            key = Key::f1;
-            return true;
-        case 'Q':
-            key = Key::f2;
-            return true;
-        case 'R':
-            key = Key::f3;
-            return true;
-        case 'S':
-            key = Key::f4;
-            return true;
-        default:
-            return false;
-    }
-}
-
-// rxvt's modified cursor keys: CSI a..d with Shift, SS3 a..d with Ctrl.
-bool rxvt_arrow(char final, Key& key) {
-    switch (final) {
-        case 'a':
-            key = Key::up;
-            return true;
-        case 'b':
-            key = Key::down;
-            return true;
-        case 'c':
-            key = Key::right;
-            return true;
-        case 'd':
-            key = Key::left;
-            return true;
-        default:
-            return false;
-    }
 }
 
 }  // namespace
@@ -390,7 +171,7 @@ KeyDecoder::Parse KeyDecoder::parse_escape(std::deque<InputEvent>& out) {
 
 void KeyDecoder::alt_key(std::uint8_t ch, std::deque<InputEvent>& out) const {
     if (is_letter(ch)) {
-        push_scan(alt_letters[static_cast<std::size_t>(lower(ch) - 'a')], out);
+        push_scan(alt_letter(ch), out);
         return;
     }
     if (ch >= '1' && ch <= '9') {
@@ -455,7 +236,7 @@ void KeyDecoder::alt_key(std::uint8_t ch, std::deque<InputEvent>& out) const {
         push_scan(scan_alt_backspace, out);
     } else if (ch >= 1 && ch <= 26) {
         // Ctrl-Alt with a letter: the PC reports the Alt letter.
-        push_scan(alt_letters[ch - 1u], out);
+        push_scan(alt_letter('a' + ch - 1), out);
     }
 }
 
