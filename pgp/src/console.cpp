@@ -24,8 +24,11 @@ void restore_modes() {
     }
 }
 
+void (*interrupt_cleanup)() = nullptr;
+
 void on_interrupt(int) {
     restore_modes();
+    if (interrupt_cleanup != nullptr) interrupt_cleanup();
     // PGP's exit code for an interrupted run.
     _exit(6);
 }
@@ -36,6 +39,10 @@ void put_err(std::string_view text) {
 }
 
 }  // namespace
+
+void set_interrupt_cleanup(void (*cleanup)()) {
+    interrupt_cleanup = cleanup;
+}
 
 bool yes_no_answer(std::string_view answer, bool default_yes) {
     std::size_t i = 0;
@@ -71,11 +78,11 @@ void Console::say(std::string_view text) {
 }
 
 std::optional<std::string> Console::read_line(bool echo) {
-    std::fflush(stdout);
-    std::fflush(out_);
     int fd = input_fd();
     std::string line;
     if (isatty(fd) == 0) {
+        std::fflush(stdout);
+        std::fflush(out_);
         // No terminal: a plain line from stdin, echoed like a typed one.
         char c;
         bool any = false;
@@ -105,6 +112,10 @@ std::optional<std::string> Console::read_line(bool echo) {
     auto old_hup = std::signal(SIGHUP, on_interrupt);
     modes_changed = 1;
     tcsetattr(fd, TCSANOW, &modes);
+    // The question shows only now that the terminal no longer echoes:
+    // keys typed the moment it appears are not shown.
+    std::fflush(stdout);
+    std::fflush(out_);
     bool ended = false;
     for (;;) {
         unsigned char c;

@@ -5,18 +5,70 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "console.hpp"
 #include "keyring.hpp"
 #include "messages_wipe.hpp"
 
 namespace pgp26 {
 
 namespace {
+
+// The temporary files that exist, so that an interrupt (Ctrl-C, a hang-up)
+// removes them too: one may hold a plaintext. Fixed buffers, because the
+// signal handler may not allocate.
+constexpr std::size_t max_temporaries = 8;
+constexpr std::size_t max_temporary_path = 4096;
+char temporary_paths[max_temporaries][max_temporary_path];
+volatile std::sig_atomic_t temporary_in_use[max_temporaries];
+
+void remove_temporaries() {
+    for (std::size_t i = 0; i < max_temporaries; ++i) {
+        if (temporary_in_use[i] != 0) unlink(temporary_paths[i]);
+    }
+}
+
+void on_interrupt(int) {
+    remove_temporaries();
+    _exit(6);  // PGP's exit code for an interrupted run
+}
+
+void watch_interrupts() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    struct sigaction action {};
+    action.sa_handler = on_interrupt;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
+    set_interrupt_cleanup(remove_temporaries);
+}
+
+bool register_temporary(const std::string& path) {
+    if (path.size() >= max_temporary_path) return false;
+    watch_interrupts();
+    for (std::size_t i = 0; i < max_temporaries; ++i) {
+        if (temporary_in_use[i] != 0) continue;
+        std::memcpy(temporary_paths[i], path.c_str(), path.size() + 1);
+        temporary_in_use[i] = 1;
+        return true;
+    }
+    return false;
+}
+
+void forget_temporary(const std::string& path) {
+    for (std::size_t i = 0; i < max_temporaries; ++i) {
+        if (temporary_in_use[i] != 0 && path == temporary_paths[i]) temporary_in_use[i] = 0;
+    }
+}
 
 std::string directory_of(const std::string& path) {
     std::size_t slash = path.rfind('/');
@@ -85,12 +137,20 @@ std::optional<std::string> make_temporary_beside(const std::string& final_path) 
     int fd = mkstemp(buffer.data());
     if (fd < 0) return std::nullopt;
     close(fd);
-    return std::string(buffer.data());
+    std::string path(buffer.data());
+    if (!register_temporary(path)) {
+        unlink(path.c_str());
+        return std::nullopt;
+    }
+    return path;
 }
 
 bool commit_output(const std::string& temporary, const std::string& final_path) {
     if (chmod(temporary.c_str(), new_file_mode()) != 0) return false;
-    if (std::rename(temporary.c_str(), final_path.c_str()) == 0) return true;
+    if (std::rename(temporary.c_str(), final_path.c_str()) == 0) {
+        forget_temporary(temporary);
+        return true;
+    }
     if (errno != EXDEV) return false;
     // Another file system: copied beside the output, then renamed there.
     auto data = read_whole_file(temporary);
@@ -100,8 +160,10 @@ bool commit_output(const std::string& temporary, const std::string& final_path) 
 }
 
 void discard_output(const std::string& temporary, bool holds_plaintext) {
-    if (holds_plaintext && wipe_file(temporary) == WipeResult::wiped) return;
-    std::remove(temporary.c_str());
+    if (!holds_plaintext || wipe_file(temporary) != WipeResult::wiped) {
+        std::remove(temporary.c_str());
+    }
+    forget_temporary(temporary);
 }
 
 bool is_text_file(const std::string& path) {

@@ -3,6 +3,8 @@
 // one, whatever gpg-agent keeps).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "message_homes.hpp"
 
 namespace pgp26::testing {
@@ -138,6 +140,28 @@ TEST_F(Passphrases, ConventionalPassPhraseTwiceThenTwoTriesToDecrypt) {
         ASSERT_TRUE(t.expect("Pass phrase appears good."));
         EXPECT_EQ(t.wait_exit(), 0) << t.screen();
         EXPECT_EQ(read_file("letter.txt"), "For Bob's signature.\n");
+    }
+}
+
+TEST_F(Passphrases, InterruptAtAQuestionLeavesNoPlaintextBehind) {
+    ASSERT_EQ(pgp({"-e", "letter.txt", "alice"}).exit_code, 0);
+    std::remove(path("letter.txt").c_str());
+    write_file("second.txt", "Second letter.\n");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-m", "letter.txt.pgp"},
+                                                 {"-es", "-u", "bob", "second.txt", "alice"}}) {
+        SCOPED_TRACE(args.front());
+        Terminal t(args, {});
+        ASSERT_TRUE(t.expect(args.front() == "-m" ? "Save this file permanently (y/N)? "
+                                                  : "Enter pass phrase: "))
+            << t.screen();
+        t.type("\003");  // Ctrl-C
+        EXPECT_EQ(t.wait_exit(), 6) << t.screen();
+        for (const auto& entry : std::filesystem::directory_iterator(dir())) {
+            std::string name = entry.path().filename().string();
+            EXPECT_EQ(name.find(".pgp-tmp"), std::string::npos) << name;
+        }
+        EXPECT_FALSE(exists("letter.txt"));
+        EXPECT_FALSE(exists("second.txt.pgp"));
     }
 }
 
