@@ -283,6 +283,9 @@ void TerminalBackend::wait_input(int timeout_ms, std::deque<InputEvent>& out) {
     if (closed_) return;
     const std::int64_t start = now_ms();
     const std::size_t before = out.size();
+    // The terminal is looked at once at least, so that a wait of 0 ms (the
+    // test for a key waiting) sees what has arrived.
+    bool looked = false;
     for (;;) {
         const std::int64_t now = now_ms();
         if (too_small_ && !console_text_) {
@@ -293,9 +296,10 @@ void TerminalBackend::wait_input(int timeout_ms, std::deque<InputEvent>& out) {
         int wait = -1;
         if (timeout_ms >= 0) {
             const std::int64_t left = start + timeout_ms - now;
-            if (left <= 0) return;
-            wait = static_cast<int>(left);
+            if (left <= 0 && looked) return;
+            wait = static_cast<int>(std::max<std::int64_t>(0, left));
         }
+        looked = true;
         if (const auto due = decoder_.deadline()) {
             const auto until = static_cast<int>(std::max<std::int64_t>(0, *due - now));
             wait = wait < 0 ? until : std::min(wait, until);
