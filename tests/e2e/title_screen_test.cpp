@@ -34,10 +34,12 @@ bool shows(TmuxTerminal& t, const std::string& text) {
 
 class Velkor : public ::testing::Test {
   protected:
-    // Velkor with an empty PGP home and no pgp on the path: after the title
-    // screen it goes straight on to the main menu.
+    // Velkor with a PGP home holding only an (empty) key ring file and no
+    // pgp on the path: after the title screen it goes straight on to the
+    // main menu.
     void start(const std::vector<std::string>& args = {}) {
         fs::create_directories(t.dir() / "pgp-home");
+        std::ofstream(t.dir() / "pgp-home" / "pubring.pgp").flush();
         e2e::StartOptions options;
         options.args.push_back(velkor());
         for (const std::string& a : args)

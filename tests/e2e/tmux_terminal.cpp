@@ -84,6 +84,10 @@ while [ ! -e "$d/go" ]; do sleep 0.01; done
 # The shell's own report of a signal death ("Segmentation fault") would
 # change the screen: the shell's errors go nowhere, the program's to the pane.
 exec 3>&2 2>/dev/null
+# Ctrl-C and Ctrl-\ typed in the pane reach its whole foreground group, this
+# script too: a trap (not an ignore, which the program would inherit) keeps
+# it waiting for the program, as a shell's job control would.
+trap : INT QUIT
 sh -c 'exec 2>&3 3>&-; echo $$ > "$0/pid"; exec "$@"' "$d" "$@"
 echo $? > "$d/status.tmp"
 stty -a > "$d/stty-after"
@@ -146,7 +150,8 @@ Screen parse_capture(std::string_view captured, bool bold_is_bright) {
             ++row;
             col = 1;
             ++i;
-            reset_pen();  // capture-pane starts each line afresh
+            // The pen carries on: capture-pane writes only the attributes
+            // that differ from the cell it wrote last, across line ends too.
             continue;
         }
         if (b == 0x1b && i + 1 < captured.size() && captured[i + 1] == '[') {
