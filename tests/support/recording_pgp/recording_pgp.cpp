@@ -19,6 +19,8 @@
 //                      reads one line from standard input (as PGP asks for a
 //                      pass phrase); the line read, without its line end,
 //                      is written to the file VELKOR_PGP_RECORD + ".input".
+//                      Only when standard output is a terminal: a run whose
+//                      output goes into a file (a key listing) asks nothing.
 //   VELKOR_PGP_EXIT    its exit status (a number); 0 when not set.
 // It writes nothing else and ends at once.
 //
@@ -95,7 +97,8 @@ int main(int argc, char** argv) {
         log != nullptr && !append_log(log, argc, argv))
         return 99;
     if (const char* canned = variable("VELKOR_PGP_STDOUT")) copy_to_stdout(canned);
-    if (const char* prompt = variable("VELKOR_PGP_PROMPT")) prompt_and_record(prompt, record);
+    if (const char* prompt = variable("VELKOR_PGP_PROMPT"); prompt != nullptr && ::isatty(1) != 0)
+        prompt_and_record(prompt, record);
     std::fflush(stdout);
     const char* status = variable("VELKOR_PGP_EXIT");
     return status != nullptr ? std::atoi(status) : 0;
