@@ -1,0 +1,189 @@
+// Velkor gathering the key data with our pgp program at start-up, in a real
+// terminal: a small GnuPG key ring (three keys, certifications between
+// them, three owner trusts) is listed, parsed into the key lists (read back
+// through the VELKOR_KEY_LISTS_DUMP hook), and no listing file outlives the
+// parse; the wait box stands while PGP lists.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "tmux_terminal.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::Screen;
+using e2e::TmuxTerminal;
+
+// A v4 fingerprint as PGP lists it: ten groups of four, two blanks between
+// the halves; 50 characters.
+std::string grouped(const std::string& hex) {
+    std::string out;
+    for (std::size_t i = 0; i < hex.size(); i += 4)
+        out += (i == 0 ? "" : i == 20 ? "  " : " ") + hex.substr(i, 4);
+    return out;
+}
+
+// The listing files left in a directory.
+std::vector<std::string> listing_files(const fs::path& dir) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        std::string name = entry.path().filename().string();
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        if (name.rfind("OUTPUT.", 0) == 0) found.push_back(entry.path().filename().string());
+    }
+    return found;
+}
+
+class KeyData : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (std::system("command -v gpg >/dev/null 2>&1") != 0) GTEST_SKIP() << "no gpg";
+        const std::string make = std::string(VELKOR_SOURCE_DIR) +
+                                 "/tests/unit/keyring/make-small-ring.sh '" + home().string() + "'";
+        std::FILE* made = ::popen(make.c_str(), "r");
+        ASSERT_NE(made, nullptr);
+        char line[256] = {};
+        const bool read = std::fgets(line, sizeof line, made) != nullptr;
+        ASSERT_EQ(::pclose(made), 0) << "the key ring could not be made";
+        ASSERT_TRUE(read);
+        std::istringstream(line) >> anna >> bruno >> chidi;
+        ASSERT_EQ(chidi.size(), 40u) << line;
+    }
+    void TearDown() override {
+        // The agent that gpg started for the home.
+        std::system(
+            ("gpgconf --homedir '" + home().string() + "' --kill all >/dev/null 2>&1").c_str());
+    }
+
+    fs::path home() const { return t.dir() / "pgp-home"; }
+    fs::path dump() const { return t.dir() / "key-lists"; }
+
+    // Starts Velkor with PGP found first in `pgp_dir` and goes on from the
+    // title screen.
+    void start(const fs::path& pgp_dir) {
+        ASSERT_TRUE(t.start({{e2e::build_path("src/velkor")},
+                             {{"PGPPATH", home().string()},
+                              {"PATH", pgp_dir.string() + ":/usr/bin:/bin"},
+                              {"VELKOR_KEY_LISTS_DUMP", dump().string()}}}));
+        ASSERT_TRUE(t.wait_for_text(6, "V E L K O R")) << t.capture().text();
+        t.send_keys({"Enter"});
+    }
+    bool main_menu_shown() { return t.wait_for_text(9, "Main Menu", 30000, 36); }
+    void quit() {
+        t.send_keys({"5"});
+        EXPECT_EQ(t.exit_code(), 0) << t.capture().text();
+        EXPECT_EQ(t.stty_after(), t.stty_before());
+    }
+    static fs::path our_pgp_dir() { return fs::path(e2e::build_path("pgp/pgp")).parent_path(); }
+
+    std::string anna, bruno, chidi;  // fingerprints, 40 hex digits
+    TmuxTerminal t;
+};
+
+TEST_F(KeyData, TheListingsOfASmallRingAreParsedAndWiped) {
+    ASSERT_NO_FATAL_FAILURE(start(our_pgp_dir()));
+    ASSERT_TRUE(main_menu_shown()) << t.capture().text();
+    EXPECT_EQ(listing_files(home()), std::vector<std::string>{});
+
+    // Key IDs are the fingerprints' last 8 digits.
+    auto id = [](const std::string& f) { return f.substr(32); };
+    const std::string a = id(anna), b = id(bruno), c = id(chidi);
+    // The trust pass also files the lines of the check listing above the
+    // trust table (its header "Type Bits/KeyID" holds "KeyID" too); what
+    // the key browser looks up are the entries under the three key IDs.
+    const std::vector<std::string> ids = {a, b, c};
+    std::vector<std::string> kept;
+    std::vector<std::string> signatures;
+    std::istringstream dumped(e2e::read_file(dump()));
+    for (std::string line; std::getline(dumped, line);) {
+        const std::size_t from = line.find('\t') + 1;
+        const std::string kind = line.substr(0, from - 1);
+        const std::string key_id = line.substr(from, line.find('\t', from) - from);
+        if (kind == "signature") {
+            signatures.push_back(line);
+        } else if (kind != "trust" || std::find(ids.begin(), ids.end(), key_id) != ids.end()) {
+            kept.push_back(line);
+        }
+    }
+    EXPECT_EQ(kept, (std::vector<std::string>{
+                        "layout\tlong",
+                        "longest_name\t14",
+                        "fingerprint\t" + a + "\t" + grouped(anna),
+                        "fingerprint\t" + b + "\t" + grouped(bruno),
+                        "fingerprint\t" + c + "\t" + grouped(chidi),
+                        "key\t1\t" + a + "\tAnna Lindqvist <anna@example.org>\tanna@example.org",
+                        "key\t2\t" + b + "\tBruno Marek <bruno@example.net>\tbruno@example.net",
+                        "key\t3\t" + c + "\tChidi Okafor <chidi@example.com>\tchidi@example.com",
+                        "trust\t" + a + "\tultimate\tcomplete\tAnna Lindqvist",
+                        "trust\t" + b + "\tcomplete\tcomplete\tBruno Marek",
+                        "trust\t" + c + "\tuntrusted\tcomplete\tChidi Okafor",
+                    }));
+    EXPECT_EQ(grouped(anna).size(), 50u);
+    // Each key's self-signature and certifications, with the signer's trust
+    // (in whatever order the ring holds them).
+    std::vector<std::string> expected_signatures = {
+        "signature\t" + a + "\tultimate\tAnna Lindqvist",
+        "signature\t" + b + "\tcomplete\tBruno Marek",
+        "signature\t" + b + "\tultimate\tAnna Lindqvist",
+        "signature\t" + c + "\tuntrusted\tChidi Okafor",
+        "signature\t" + c + "\tultimate\tAnna Lindqvist",
+        "signature\t" + c + "\tcomplete\tBruno Marek",
+    };
+    std::sort(signatures.begin(), signatures.end());
+    std::sort(expected_signatures.begin(), expected_signatures.end());
+    EXPECT_EQ(signatures, expected_signatures);
+
+    quit();
+    EXPECT_EQ(listing_files(home()), std::vector<std::string>{});
+}
+
+// PGP is held back until the test has seen the wait box: a gate in front of
+// our pgp waits for a file (30 seconds at most, should the test fail).
+TEST_F(KeyData, TheWaitBoxStandsWhilePgpLists) {
+    const fs::path gated = t.dir() / "gated";
+    const fs::path gate = t.dir() / "gate-open";
+    fs::create_directories(gated);
+    std::ofstream(gated / "pgp") << "#!/bin/sh\n"
+                                 << "n=0; while [ ! -e '" << gate.string()
+                                 << "' ] && [ $n -lt 3000 ]; do sleep 0.01; n=$((n+1)); done\n"
+                                 << "exec '" << e2e::build_path("pgp/pgp") << "' \"$@\"\n";
+    fs::permissions(gated / "pgp", fs::perms::owner_all);
+    ASSERT_NO_FATAL_FAILURE(start(gated));
+    ASSERT_TRUE(t.wait_for_text(21, "Please wait... Gathering PGP data now.", 10000, 21))
+        << t.capture().text();
+    EXPECT_TRUE(t.wait_for_text(22, "(this should take no more than 1 min.)", 1000, 21))
+        << t.capture().text();
+    const Screen s = t.capture();
+    for (int col = 21; col <= 58; ++col) {
+        EXPECT_EQ(s.at(col, 21).fg, 14) << "column " << col;
+        EXPECT_EQ(s.at(col, 21).bg, 5) << "column " << col;
+    }
+    // The single frame from column 20, row 20 to column 60, row 23, black on magenta.
+    for (const auto& [col, row, code] : {std::tuple{20, 20, 218},
+                                         {60, 20, 191},
+                                         {20, 23, 192},
+                                         {60, 23, 217},
+                                         {40, 20, 196},
+                                         {20, 21, 179}}) {
+        EXPECT_EQ(s.at(col, row).cp437, code) << col << "," << row;
+        EXPECT_EQ(s.at(col, row).fg, 0) << col << "," << row;
+        EXPECT_EQ(s.at(col, row).bg, 5) << col << "," << row;
+    }
+    std::ofstream(gate).flush();
+    ASSERT_TRUE(main_menu_shown()) << t.capture().text();
+    quit();
+}
+
+}  // namespace
