@@ -105,11 +105,13 @@ int main() {
                 platform::backend().shutdown();
                 return 0;
             case 'c': {
-                const char* command = std::getenv("VELKOR_PROBE_CHILD");
+                // The child: a program named by VELKOR_PROBE_CHILD (a script
+                // of the test's own), run directly.
+                const char* program = std::getenv("VELKOR_PROBE_CHILD");
                 for (int row = 1; row <= platform::screen_rows; ++row)
                     clear_row(row, 7, 0);
                 platform::cursor() = platform::CursorState{1, 1, CursorShape::underline};
-                platform::run_child("/bin/sh", {"-c", command != nullptr ? command : "true"});
+                platform::run_child(program != nullptr ? program : "/bin/true", {});
                 platform::console_write("\nchild done, press a key\n", 14);
                 platform::next_event();
                 draw_base();

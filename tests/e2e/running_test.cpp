@@ -233,10 +233,9 @@ TEST_F(RunningTest, TheChildOwnsTheTerminalAndCtrlCEndsOnlyIt) {
 // terminal, and gpg decrypts the result back to the same bytes.
 TEST_F(RunningTest, ConventionalEncryptionWithOurPgpDecryptsWithGpg) {
     const fs::path demo = root / "demo";
-    const std::string make_home = std::string(VELKOR_SOURCE_DIR) +
-                                  "/scripts/make-demo-home.sh --fresh '" + demo.string() +
-                                  "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(make_home.c_str()), 0);
+    ASSERT_EQ(e2e::run({std::string(VELKOR_SOURCE_DIR) + "/scripts/make-demo-home.sh", "--fresh",
+                        demo.string()}),
+              0);
     std::ofstream(demo / "config.txt", std::ios::app)
         << "velkormessagedir = \"" << messages().string() << "\"\r\n";
     const std::string secret = "Tax records 1993\r\nline two\r\n\tand a tab, \xe4 and \x01.\r\n";
@@ -273,17 +272,13 @@ TEST_F(RunningTest, ConventionalEncryptionWithOurPgpDecryptsWithGpg) {
     fs::create_directories(gnupg);
     fs::permissions(gnupg, fs::perms::owner_all);
     const fs::path decrypted = root / "decrypted";
-    const std::string decrypt = "gpg --homedir '" + gnupg.string() +
-                                "' --batch --quiet --pinentry-mode loopback --passphrase "
-                                "'open sesame' -o '" +
-                                decrypted.string() + "' -d '" + encrypted.string() +
-                                "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(decrypt.c_str()), 0);
+    ASSERT_EQ(e2e::run({"gpg", "--homedir", gnupg.string(), "--batch", "--quiet", "--pinentry-mode",
+                        "loopback", "--passphrase", "open sesame", "-o", decrypted.string(), "-d",
+                        encrypted.string()}),
+              0);
     EXPECT_EQ(e2e::read_file(decrypted), secret);
-    std::system(
-        ("gpgconf --homedir '" + gnupg.string() + "' --kill gpg-agent >/dev/null 2>&1").c_str());
-    std::system(
-        ("gpgconf --homedir '" + demo.string() + "' --kill gpg-agent >/dev/null 2>&1").c_str());
+    e2e::run({"gpgconf", "--homedir", gnupg.string(), "--kill", "gpg-agent"});
+    e2e::run({"gpgconf", "--homedir", demo.string(), "--kill", "gpg-agent"});
 }
 
 }  // namespace

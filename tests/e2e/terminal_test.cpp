@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using e2e::TmuxTerminal;
 
 std::string probe() {
@@ -197,7 +200,11 @@ TEST_F(Probe, RuntimeErrorReportsAfterGivingTheTerminalBack) {
 }
 
 TEST_F(Probe, ChildRunsWithTheTerminalAsFoundOnTheAlternateScreen) {
-    start({{"VELKOR_PROBE_CHILD", "stty -a > \"$CHILD_STTY\"; printf 'child output'"},
+    // The child is a script of the test's own, run directly by the probe.
+    const fs::path child = t.dir() / "child.sh";
+    std::ofstream(child) << "#!/bin/sh\nstty -a > \"$CHILD_STTY\"\nprintf 'child output'\n";
+    fs::permissions(child, fs::perms::owner_all);
+    start({{"VELKOR_PROBE_CHILD", child.string()},
            {"CHILD_STTY", (t.dir() / "stty-child").string()}});
     t.send_keys({"c"});
     ASSERT_TRUE(t.wait_for_text(1, "child output", 5000, 1)) << t.capture().text();

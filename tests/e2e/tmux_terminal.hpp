@@ -144,6 +144,9 @@ class TmuxTerminal {
 
 // Where the build put a program (set by CMake for the e2e tests).
 std::string build_path(std::string_view relative);
+// Runs a program directly (no shell) with its output discarded and waits
+// for it; returns its exit status, or -1 when it could not be started.
+int run(const std::vector<std::string>& argv);
 // A whole file; empty when it cannot be read.
 std::string read_file(const std::filesystem::path& path);
 

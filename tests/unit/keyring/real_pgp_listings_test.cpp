@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -17,23 +16,13 @@
 #include "keyring/listing_parser.hpp"
 #include "keyring_test_support.hpp"
 #include "pgp/settings.hpp"
+#include "support/run_program.hpp"
 
 namespace {
 
 using namespace keyring_test;
+using velkor_test::output_of;
 namespace fs = std::filesystem;
-
-// The output of a shell command line, or nullopt when it failed.
-std::optional<std::string> output_of(const std::string& command) {
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return std::nullopt;
-    std::string out;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-        out += buffer;
-    if (::pclose(pipe) != 0) return std::nullopt;
-    return out;
-}
 
 // A v4 fingerprint as pgp lists it: ten groups of four, two blanks between
 // the halves.
@@ -47,7 +36,7 @@ std::string grouped(const std::string& hex) {
 class RealPgpTest : public KeyDataTest {
   protected:
     void TearDown() override {
-        (void)output_of("gpgconf --homedir '" + dir() + "' --kill all 2>/dev/null");
+        (void)output_of({"gpgconf", "--homedir", dir(), "--kill", "all"});
         ::unsetenv("PGPPATH");
         KeyDataTest::TearDown();
     }
@@ -56,9 +45,9 @@ class RealPgpTest : public KeyDataTest {
 TEST_F(RealPgpTest, ListingsOfASmallRingParseIntoTheKeyLists) {
     const std::string pgp = std::string(VELKOR_BINARY_DIR) + "/pgp/pgp";
     if (!fs::exists(pgp)) GTEST_SKIP() << "the pgp program is not built: " << pgp;
-    if (!output_of("command -v gpg")) GTEST_SKIP() << "gpg is not installed";
-    const auto made = output_of(std::string(VELKOR_SOURCE_DIR) +
-                                "/tests/unit/keyring/make-small-ring.sh '" + dir() + "'");
+    if (!output_of({"gpg", "--version"})) GTEST_SKIP() << "gpg is not installed";
+    const auto made = output_of(
+        {std::string(VELKOR_SOURCE_DIR) + "/tests/unit/keyring/make-small-ring.sh", dir()});
     ASSERT_TRUE(made) << "the ring could not be made";
     std::istringstream words(*made);
     std::string anna, bruno, chidi;
