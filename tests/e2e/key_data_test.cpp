@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "support/run_program.hpp"
 #include "tmux_terminal.hpp"
 
 namespace {
@@ -49,22 +48,17 @@ std::vector<std::string> listing_files(const fs::path& dir) {
 class KeyData : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (std::system("command -v gpg >/dev/null 2>&1") != 0) GTEST_SKIP() << "no gpg";
-        const std::string make = std::string(VELKOR_SOURCE_DIR) +
-                                 "/tests/unit/keyring/make-small-ring.sh '" + home().string() + "'";
-        std::FILE* made = ::popen(make.c_str(), "r");
-        ASSERT_NE(made, nullptr);
-        char line[256] = {};
-        const bool read = std::fgets(line, sizeof line, made) != nullptr;
-        ASSERT_EQ(::pclose(made), 0) << "the key ring could not be made";
-        ASSERT_TRUE(read);
-        std::istringstream(line) >> anna >> bruno >> chidi;
-        ASSERT_EQ(chidi.size(), 40u) << line;
+        if (!velkor_test::output_of({"gpg", "--version"})) GTEST_SKIP() << "gpg is not installed";
+        const auto made = velkor_test::output_of(
+            {std::string(VELKOR_SOURCE_DIR) + "/tests/unit/keyring/make-small-ring.sh",
+             home().string()});
+        ASSERT_TRUE(made) << "the key ring could not be made";
+        std::istringstream(*made) >> anna >> bruno >> chidi;
+        ASSERT_EQ(chidi.size(), 40u) << *made;
     }
     void TearDown() override {
         // The agent that gpg started for the home.
-        std::system(
-            ("gpgconf --homedir '" + home().string() + "' --kill all >/dev/null 2>&1").c_str());
+        e2e::run({"gpgconf", "--homedir", home().string(), "--kill", "all"});
     }
 
     fs::path home() const { return t.dir() / "pgp-home"; }
