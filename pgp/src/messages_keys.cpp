@@ -6,41 +6,6 @@
 
 namespace pgp26 {
 
-namespace {
-
-// Subkey records (sub:...:keyid:...) belong to the pub record above them.
-void index_subkeys(std::string_view listing, MessageRing& ring) {
-    std::size_t pos = 0;
-    std::size_t current = ring.keys.size();
-    std::size_t next_key = 0;
-    while (pos < listing.size()) {
-        std::size_t end = listing.find('\n', pos);
-        if (end == std::string_view::npos) end = listing.size();
-        std::string_view line = listing.substr(pos, end - pos);
-        pos = end + 1;
-        bool pub = line.substr(0, 4) == "pub:" || line.substr(0, 4) == "sec:";
-        bool sub = line.substr(0, 4) == "sub:" || line.substr(0, 4) == "ssb:";
-        if (!pub && !sub) continue;
-        if (pub) {
-            current = next_key < ring.keys.size() ? next_key++ : ring.keys.size();
-            continue;
-        }
-        if (current >= ring.keys.size()) continue;
-        // Field 5 is the key ID.
-        std::size_t field_start = 0;
-        for (int i = 0; i < 4; ++i) {
-            field_start = line.find(':', field_start);
-            if (field_start == std::string_view::npos) break;
-            ++field_start;
-        }
-        if (field_start == std::string_view::npos) continue;
-        std::string_view id = line.substr(field_start, line.find(':', field_start) - field_start);
-        ring.by_id.emplace(parse_key_id(id), current);
-    }
-}
-
-}  // namespace
-
 std::uint64_t parse_key_id(std::string_view hex) {
     if (hex.size() > 16) hex = hex.substr(hex.size() - 16);
     std::uint64_t value = 0;
@@ -67,9 +32,13 @@ MessageRing load_message_ring(const Session& session) {
     }
     ring.ok = true;
     ring.keys = parse_colon_listing(result.out);
-    for (std::size_t i = 0; i < ring.keys.size(); ++i)
+    // A key is found by its own key ID and by those of its subkeys (messages
+    // name the subkey they are encrypted to).
+    for (std::size_t i = 0; i < ring.keys.size(); ++i) {
         ring.by_id.emplace(ring.keys[i].key_id, i);
-    index_subkeys(result.out, ring);
+        for (std::uint64_t subkey : ring.keys[i].subkeys)
+            ring.by_id.emplace(subkey, i);
+    }
     return ring;
 }
 
