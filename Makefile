@@ -31,8 +31,8 @@ run: build
 	@scripts/run-velkor.sh $(BUILD)
 
 test: test-deps build build-asan
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	@cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE no-sanitizer
+	@cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+	@cd $(ASAN_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS) -LE no-sanitizer
 	@scripts/run-fuzz.sh
 
 fuzz: test-deps
