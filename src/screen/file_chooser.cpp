@@ -7,11 +7,11 @@
 
 #include "platform/console.hpp"
 #include "platform/files.hpp"
+#include "platform/text.hpp"
 #include "screen/cursor.hpp"
 #include "screen/keys.hpp"
 #include "screen/message_boxes.hpp"
 #include "screen/primitives.hpp"
-#include "screen/utilities.hpp"
 
 namespace screen {
 
@@ -337,7 +337,7 @@ void apply_mask(Chooser& ch) {
 // OK: the chosen path, or nothing when the dialog stays open.
 std::optional<platform::Text> press_ok(Chooser& ch) {
     const std::string_view typed = ch.name.view();
-    if (!trimmed(typed).empty() && !has_wildcards(typed)) {
+    if (!platform::trimmed(typed).empty() && !has_wildcards(typed)) {
         if (platform::is_directory(typed)) {
             // A directory is shown, not returned.
             if (!go_to(ch, typed)) refuse();
@@ -640,7 +640,7 @@ platform::Text file_chooser(std::string_view start_dir, std::string_view mask, i
 
     Chooser ch;
     ch.dir = starting_directory(start_dir);
-    ch.mask = trimmed(mask).empty() ? std::string("*.*") : std::string(mask);
+    ch.mask = platform::trimmed(mask).empty() ? std::string("*.*") : std::string(mask);
     ch.attribute = attribute;
     ch.title = title;
     set_name(ch, mask);
