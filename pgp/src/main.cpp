@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "commands.hpp"
-#include "startup.hpp"
+#include "keys/commands.hpp"
+#include "cli/startup.hpp"
 
 namespace {
 

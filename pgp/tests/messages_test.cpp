@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "message_homes.hpp"
-#include "process.hpp"
+#include "bridge/process.hpp"
 
 namespace pgp26::testing {
 namespace {

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "messages_files.hpp"
-#include "messages_names.hpp"
-#include "messages_packets.hpp"
+#include "files/output.hpp"
+#include "files/names.hpp"
+#include "messages/packets.hpp"
 
 namespace pgp26 {
 namespace {
