@@ -1,7 +1,9 @@
+#include "dispatch.hpp"
+
 #include <cstdio>
 
-#include "keys/commands.hpp"
 #include "cli/exit_codes.hpp"
+#include "keys/commands.hpp"
 #include "keys/listings.hpp"
 #include "messages/messages.hpp"
 

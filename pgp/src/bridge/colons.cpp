@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "bridge/lines.hpp"
+
 namespace pgp26 {
 
 namespace {
@@ -77,14 +79,8 @@ std::string short_key_id(std::uint64_t key_id) {
 std::vector<Key> parse_colon_listing(std::string_view text) {
     std::vector<Key> keys;
     enum class Where { none, primary, user_id, subkey } where = Where::none;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.size() < 4) continue;
+    for_each_line(text, [&](std::string_view line) {
+        if (line.size() < 4) return;
         Fields f = split(line);
         std::string_view type = f.at(0);
         if (type == "pub" || type == "sec") {
@@ -102,7 +98,7 @@ std::vector<Key> parse_colon_listing(std::string_view text) {
             keys.push_back(std::move(key));
             where = Where::primary;
         } else if (keys.empty()) {
-            continue;
+            return;
         } else if (type == "fpr") {
             if (where == Where::primary) keys.back().fingerprint = std::string(f.at(9));
         } else if (type == "uid") {
@@ -120,7 +116,7 @@ std::vector<Key> parse_colon_listing(std::string_view text) {
             if (where == Where::primary && f.at(10).substr(0, 2) == "20")
                 keys.back().revoked = true;
         } else if (type == "sig") {
-            if (where != Where::user_id) continue;
+            if (where != Where::user_id) return;
             Signature sig;
             sig.check = first_char(f.at(1), ' ');
             sig.signer = number<std::uint64_t>(f.at(4), 16);
@@ -128,7 +124,7 @@ std::vector<Key> parse_colon_listing(std::string_view text) {
             sig.sig_class = std::string(f.at(10));
             keys.back().user_ids.back().signatures.push_back(std::move(sig));
         }
-    }
+    });
     return keys;
 }
 

@@ -17,37 +17,6 @@ const std::vector<std::string> hidden_variables = {"PGPPASS", "PGPPASSFD"};
 
 }  // namespace
 
-std::vector<StatusLine> parse_status_lines(std::string_view text) {
-    std::vector<StatusLine> lines;
-    constexpr std::string_view tag = "[GNUPG:] ";
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        if (line.substr(0, tag.size()) != tag) continue;
-        line.remove_prefix(tag.size());
-        StatusLine status;
-        std::size_t p = 0;
-        bool first = true;
-        while (p <= line.size()) {
-            std::size_t space = line.find(' ', p);
-            if (space == std::string_view::npos) space = line.size();
-            std::string word(line.substr(p, space - p));
-            if (first) {
-                status.keyword = word;
-                first = false;
-            } else {
-                status.args.push_back(word);
-            }
-            p = space + 1;
-        }
-        lines.push_back(std::move(status));
-    }
-    return lines;
-}
-
 const StatusLine* GpgResult::find(std::string_view keyword) const {
     for (const StatusLine& s : status) {
         if (s.keyword == keyword) return &s;

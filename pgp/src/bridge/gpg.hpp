@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bridge/status.hpp"
+
 namespace pgp26 {
 
 struct GpgHome {
@@ -18,13 +20,6 @@ struct GpgHome {
     long completes_needed = 1;
     long cert_depth = 4;
 };
-
-struct StatusLine {
-    std::string keyword;
-    std::vector<std::string> args;
-};
-
-std::vector<StatusLine> parse_status_lines(std::string_view text);
 
 struct GpgCall {
     std::vector<std::string> args;          // after the fixed prefix

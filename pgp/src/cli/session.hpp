@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "bridge/gpg.hpp"
 #include "cli/command_line.hpp"
 #include "cli/config.hpp"
 #include "console/console.hpp"
-#include "bridge/gpg.hpp"
 
 namespace pgp26 {
 

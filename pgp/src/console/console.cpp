@@ -7,6 +7,8 @@
 #include <cctype>
 #include <csignal>
 
+#include "console/interrupt.hpp"
+
 namespace pgp26 {
 
 namespace {
@@ -24,25 +26,12 @@ void restore_modes() {
     }
 }
 
-void (*interrupt_cleanup)() = nullptr;
-
-void on_interrupt(int) {
-    restore_modes();
-    if (interrupt_cleanup != nullptr) interrupt_cleanup();
-    // PGP's exit code for an interrupted run.
-    _exit(6);
-}
-
 void put_err(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
 }
 
 }  // namespace
-
-void set_interrupt_cleanup(void (*cleanup)()) {
-    interrupt_cleanup = cleanup;
-}
 
 bool yes_no_answer(std::string_view answer, bool default_yes) {
     std::size_t i = 0;
@@ -107,9 +96,8 @@ std::optional<std::string> Console::read_line(bool echo) {
     modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     modes.c_cc[VMIN] = 1;
     modes.c_cc[VTIME] = 0;
-    auto old_int = std::signal(SIGINT, on_interrupt);
-    auto old_term = std::signal(SIGTERM, on_interrupt);
-    auto old_hup = std::signal(SIGHUP, on_interrupt);
+    // An interrupt while the modes are changed gives them back first.
+    add_interrupt_cleanup(restore_modes);
     modes_changed = 1;
     tcsetattr(fd, TCSANOW, &modes);
     // The question shows only now that the terminal no longer echoes:
@@ -148,9 +136,6 @@ std::optional<std::string> Console::read_line(bool echo) {
         if (echo) put_err(std::string_view(reinterpret_cast<const char*>(&c), 1));
     }
     restore_modes();
-    std::signal(SIGINT, old_int);
-    std::signal(SIGTERM, old_term);
-    std::signal(SIGHUP, old_hup);
     put_err("\n");
     if (ended) return std::nullopt;
     return line;

@@ -52,10 +52,6 @@ class Console {
     bool opened_ = false;
 };
 
-// Called by the interrupt handler of a question before the program ends
-// (async-signal-safe code only), e.g. to remove temporary files.
-void set_interrupt_cleanup(void (*cleanup)());
-
 // True for answers that mean yes under PGP's rule; default for the others.
 bool yes_no_answer(std::string_view answer, bool default_yes);
 

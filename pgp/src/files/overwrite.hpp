@@ -1,6 +1,7 @@
-// PGP's Unix file naming: only .pgp, .asc and .sig count as extensions.
+// PGP's one question for an output file that exists already.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,19 +9,19 @@
 
 namespace pgp26 {
 
-// The name with its .pgp/.asc/.sig extension (if any) replaced by ext.
-std::string replace_extension(std::string_view name, std::string_view ext);
+// What becomes of a new name typed at "Enter new file name: ".
+enum class NewName {
+    as_typed,           // decryption outputs
+    add_extension,      // the extension added when the name has none
+    replace_extension,  // the extension always put in place (-kxa: .asc)
+};
 
-// The name with ext added when it has no .pgp/.asc/.sig extension.
-std::string default_extension(std::string_view name, std::string_view ext);
-
-// PGP's overwrite question for an existing output file, then the new-name
-// prompt (with ext forced or defaulted onto the new name). Empty result:
-// the user gave up.
-std::string confirm_output_name(Session& session, const std::string& name, std::string_view ext,
-                                bool force_ext);
-
-// Writes data to a new file readable by the user only when private is set.
-bool write_file(const std::string& path, std::string_view data, bool owner_only = false);
+// "\n\aOutput file '...' already exists.  Overwrite (y/N)? ", then "\nEnter
+// new file name: ", until the name is free or may be overwritten (+force
+// overwrites without asking). std::nullopt: the user gave up with an empty
+// name, or batch mode met an existing file.
+std::optional<std::string> confirm_output_name(Session& session, std::string name,
+                                               std::string_view extension = {},
+                                               NewName rule = NewName::as_typed);
 
 }  // namespace pgp26

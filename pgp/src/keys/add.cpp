@@ -1,8 +1,9 @@
 #include <algorithm>
 #include <set>
 
-#include "keys/commands.hpp"
 #include "cli/exit_codes.hpp"
+#include "files/names.hpp"
+#include "keys/commands.hpp"
 #include "keys/key_command.hpp"
 #include "keys/sign.hpp"
 #include "ring/listing_format.hpp"

@@ -19,7 +19,4 @@ int disable_key(Session& session);        // -kd
 // Adds the keys of a file to a ring, with PGP's report and questions.
 int add_key_file(Session& session, const std::string& key_file, const std::string& ring);
 
-// Runs the command the session's command line names.
-int run_command(Session& session);
-
 }  // namespace pgp26

@@ -1,8 +1,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "keys/commands.hpp"
 #include "cli/exit_codes.hpp"
+#include "keys/commands.hpp"
 #include "keys/key_command.hpp"
 #include "passphrases/key_unlock.hpp"
 #include "passphrases/passphrase.hpp"

@@ -1,13 +1,13 @@
 #include <chrono>
 #include <thread>
 
-#include "keys/commands.hpp"
 #include "cli/exit_codes.hpp"
+#include "keys/commands.hpp"
 #include "keys/key_command.hpp"
-#include "passphrases/key_unlock.hpp"
-#include "ring/listing_format.hpp"
 #include "keys/owner_trust.hpp"
+#include "passphrases/key_unlock.hpp"
 #include "passphrases/passphrase.hpp"
+#include "ring/listing_format.hpp"
 
 namespace pgp26 {
 

@@ -1,8 +1,10 @@
-#include "keys/commands.hpp"
 #include "cli/exit_codes.hpp"
+#include "files/names.hpp"
+#include "files/output.hpp"
+#include "files/overwrite.hpp"
+#include "keys/commands.hpp"
 #include "keys/key_command.hpp"
 #include "ring/listing_format.hpp"
-#include "files/overwrite.hpp"
 
 namespace pgp26 {
 
@@ -51,8 +53,11 @@ int extract_key(Session& session) {
         if (name.empty()) return extract_error(session);
     }
     name = armor ? replace_extension(name, ".asc") : default_extension(name, ".pgp");
-    name = confirm_output_name(session, name, armor ? ".asc" : ".pgp", armor);
-    if (name.empty()) return extract_error(session);
+    auto confirmed =
+        confirm_output_name(session, name, armor ? ".asc" : ".pgp",
+                            armor ? NewName::replace_extension : NewName::add_extension);
+    if (!confirmed) return extract_error(session);
+    name = *confirmed;
 
     GpgCall exp;
     exp.args = {"--export-options", "export-local-sigs"};
@@ -74,7 +79,7 @@ int extract_key(Session& session) {
                "\n\n";
     }
     data += result.out;
-    if (!write_file(name, data)) {
+    if (!write_output_file(name, data)) {
         session.say("\n\aCan't write file '" + name + "'\n");
         return extract_error(session);
     }

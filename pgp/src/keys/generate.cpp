@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "keys/commands.hpp"
 #include "cli/exit_codes.hpp"
+#include "keys/commands.hpp"
 #include "keys/key_command.hpp"
 #include "passphrases/passphrase.hpp"
 

@@ -45,13 +45,4 @@ std::optional<int> load_target(Session& session, KeyTarget& target, std::size_t 
     return std::nullopt;
 }
 
-const Key* signing_key(const Session& session, const std::vector<Key>& keys) {
-    std::string wanted = session.line.user.value_or(session.settings.my_name);
-    for (const Key& key : keys) {
-        if (!key.has_secret || key.revoked || key.expired) continue;
-        if (wanted.empty() || key_matches(key, wanted)) return &key;
-    }
-    return nullptr;
-}
-
 }  // namespace pgp26

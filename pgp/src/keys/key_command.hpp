@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "ring/keyring.hpp"
 #include "cli/session.hpp"
+#include "ring/keyring.hpp"
 
 namespace pgp26 {
 
@@ -29,9 +29,5 @@ void say_key_not_found(const Session& session, const std::string& ring);
 // Whether a gpg call went through; on failure gpg's own words go to stderr
 // (never as if they were PGP's success).
 bool gpg_succeeded(const GpgResult& result, const GpgHome& home);
-
-// The user's secret key for signing: -u, else MyName, else the first key
-// with a secret part.
-const Key* signing_key(const Session& session, const std::vector<Key>& keys);
 
 }  // namespace pgp26

@@ -1,5 +1,5 @@
-#include "keys/commands.hpp"
 #include "cli/exit_codes.hpp"
+#include "keys/commands.hpp"
 #include "keys/key_command.hpp"
 
 namespace pgp26 {

@@ -1,7 +1,7 @@
 #include <unordered_map>
 
-#include "keys/commands.hpp"
 #include "cli/exit_codes.hpp"
+#include "keys/commands.hpp"
 #include "keys/key_command.hpp"
 #include "ring/listing_format.hpp"
 

@@ -1,10 +1,10 @@
 #include "keys/sign.hpp"
 
-#include "keys/commands.hpp"
 #include "cli/exit_codes.hpp"
+#include "keys/commands.hpp"
 #include "keys/key_command.hpp"
-#include "ring/listing_format.hpp"
 #include "passphrases/passphrase.hpp"
+#include "ring/listing_format.hpp"
 
 namespace pgp26 {
 

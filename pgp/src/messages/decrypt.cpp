@@ -8,20 +8,21 @@
 
 #include "bridge/colons.hpp"
 #include "cli/exit_codes.hpp"
-#include "ring/keyring.hpp"
-#include "ring/listing_format.hpp"
-#include "messages/messages.hpp"
-#include "files/output.hpp"
-#include "messages/message_ring.hpp"
 #include "files/names.hpp"
+#include "files/output.hpp"
+#include "files/overwrite.hpp"
+#include "files/reading.hpp"
+#include "keys/commands.hpp"
+#include "messages/message_ring.hpp"
+#include "messages/messages.hpp"
 #include "messages/packets.hpp"
 #include "messages/show.hpp"
 #include "messages/signatures.hpp"
 #include "passphrases/passphrase.hpp"
+#include "ring/keyring.hpp"
+#include "ring/listing_format.hpp"
 
 namespace pgp26 {
-
-int add_keys(Session& session);  // -ka, offered for a key file
 
 namespace {
 
@@ -105,7 +106,7 @@ std::optional<std::string> settle_output_name(Session& session, const Request& r
                         name + "' instead.\n");
         }
     }
-    return confirm_output_name(session, name, "");
+    return confirm_output_name(session, name);
 }
 
 // The eyes-only dialogue: shown if the user wants it, never saved.
@@ -147,7 +148,7 @@ int show_then_offer(Session& session, const Request& request, const std::string&
     std::string answer =
         session.console->ask("Enter filename to save file as: [" + suggestion + "]: ");
     if (answer.empty()) answer = suggestion;
-    auto name = confirm_output_name(session, answer, "");
+    auto name = confirm_output_name(session, answer);
     if (!name || !commit_output(temporary, *name)) {
         discard_output(temporary, true);
         return session.fail(exit_code::unknown_file);
@@ -271,7 +272,7 @@ std::optional<std::string> clear_signature_block(const std::string& path) {
 
 // -b: the signature into <plaintext>.sig, asking before it overwrites.
 std::optional<std::string> signature_file_name(Session& session, const std::string& plaintext) {
-    std::string name = force_extension(plaintext, ".sig");
+    std::string name = replace_extension(plaintext, ".sig");
     if (file_exists(name) && !session.settings.force) {
         if (session.batch()) {
             session.say("\n\aSignature file '" + name + "' already exists.\n");
@@ -363,165 +364,209 @@ std::optional<std::string> signed_packets(const std::string& path) {
     return dearmor(*data);
 }
 
-int decrypt_message(Session& session, Request request) {
-    MessageRing ring = load_message_ring(session);
-    if (!ring.ok) {
-        std::fprintf(stderr, "%s\n", ring.error.c_str());
-        return session.fail(exit_code::unknown_file);
-    }
-    GpgHome home = session.gpg_for(ring.path);
+// -d on a clear-signed file: the signature is already in place.
+int keep_clear_signed(Session& session, const Request& request) {
+    auto text = read_whole_file(request.input);
+    if (!text) return session.fail(exit_code::unknown_file);
+    session.say("\nThis file has a signature, which will be left in place.\n");
+    auto name = settle_output_name(session, request, "");
+    if (!name || !write_output_file(*name, *text)) return session.fail(exit_code::unknown_file);
+    if (session.settings.verbose < 2) session.say("\nPlaintext filename: " + *name + "\n");
+    return exit_code::ok;
+}
+
+// How the decryption runs: into a temporary file (or stdout for -o -), and
+// whether gpg only takes off the encryption (-d, -b).
+struct DecryptPlan {
+    bool unwrap = false;
+    std::optional<std::string> temporary;
+    GpgCall call;
+};
+
+std::optional<int> plan_decryption(Session& session, const Request& request, DecryptPlan& plan) {
     bool clear = request.kind == MessageKind::clear_signed;
-
-    // -d on a clear-signed file: the signature is already in place.
-    if (clear && request.keep_signature && !request.show_only) {
-        auto text = read_whole_file(request.input);
-        if (!text) return session.fail(exit_code::unknown_file);
-        session.say("\nThis file has a signature, which will be left in place.\n");
-        auto name = settle_output_name(session, request, "");
-        if (!name || !write_output_file(*name, *text)) return session.fail(exit_code::unknown_file);
-        if (session.settings.verbose < 2) session.say("\nPlaintext filename: " + *name + "\n");
-        return exit_code::ok;
-    }
-
     // -m shows the text and writes nothing unasked, whatever else is given.
-    bool unwrap =
+    plan.unwrap =
         (request.keep_signature || request.split_signature) && !clear && !request.show_only;
     std::string target = planned_output(session, request);
-    std::optional<std::string> temporary;
-    if (!request.to_stdout || request.show_only || unwrap) {
+    if (!request.to_stdout || request.show_only || plan.unwrap) {
         // -p settles its directory only later: the current one.
         std::string beside = request.original_name && !session.line.output ? "./x" : target;
-        temporary = make_temporary_beside(absolute_path(beside));
-        if (!temporary) {
+        plan.temporary = make_temporary_beside(absolute_path(beside));
+        if (!plan.temporary) {
             session.say("\n\aCannot create a file beside '" + target + "'.\n");
             return session.fail(exit_code::unknown_file);
         }
     }
-    GpgCall call;
-    call.args = {"--yes", "--output", temporary ? *temporary : "-"};
-    if (unwrap) call.args.push_back("--unwrap");
-    call.args.insert(call.args.end(), {"--decrypt", "--", request.input});
-    call.inherit_stdout = !temporary.has_value();
+    plan.call.args = {"--yes", "--output", plan.temporary ? *plan.temporary : "-"};
+    if (plan.unwrap) plan.call.args.push_back("--unwrap");
+    plan.call.args.insert(plan.call.args.end(), {"--decrypt", "--", request.input});
+    plan.call.inherit_stdout = !plan.temporary.has_value();
+    return std::nullopt;
+}
 
-    Decryption d;
+Decryption run_decryption(Session& session, const MessageRing& ring, const Request& request,
+                          const GpgHome& home, const DecryptPlan& plan) {
     bool encrypted = request.kind == MessageKind::public_key_encrypted ||
                      request.kind == MessageKind::conventional_encrypted;
-    if (encrypted) {
-        d = decrypt_with_dialogue(session, ring, request, home, call);
-    } else if (unwrap) {
-        // gpg unwraps only encryption; a signed message is its own packets.
-        auto packets = signed_packets(request.input);
-        if (!packets || !fill_file(*temporary, *packets)) {
-            discard_output(*temporary, true);
-            session.say("\n\aError: the signed file could not be read.\n");
-            return session.fail(exit_code::signature_check);
-        }
-        d.result.started = true;
-        d.result.exit_code = 0;
-    } else {
-        d.result = run_gpg(home, call);
+    if (encrypted) return decrypt_with_dialogue(session, ring, request, home, plan.call);
+    Decryption d;
+    if (!plan.unwrap) {
+        d.result = run_gpg(home, plan.call);
+        return d;
     }
+    // gpg unwraps only encryption; a signed message is its own packets.
+    auto packets = signed_packets(request.input);
+    if (!packets || !fill_file(*plan.temporary, *packets)) {
+        session.say("\n\aError: the signed file could not be read.\n");
+        d.unlocked = false;
+        d.failure = exit_code::signature_check;
+        return d;
+    }
+    d.result.started = true;
+    d.result.exit_code = 0;
+    return d;
+}
+
+// PGP's words and code when gpg did not give a plaintext; std::nullopt when it did.
+std::optional<int> decryption_outcome(Session& session, const Request& request, const GpgHome& home,
+                                      const DecryptPlan& plan, const Decryption& d) {
+    auto drop = [&] {
+        if (plan.temporary) discard_output(*plan.temporary, true);
+    };
     if (!d.unlocked) {
-        if (temporary) discard_output(*temporary, true);
+        drop();
         return session.fail(d.failure);
     }
     const GpgResult& result = d.result;
-    bool decrypted = result.has("PLAINTEXT") || result.has("DECRYPTION_OKAY") ||
-                     (unwrap && result.exit_code == 0);
     if (!result.started) {
-        if (temporary) discard_output(*temporary, true);
+        drop();
         std::fprintf(
             stderr, "%s\n",
             result.start_error != 0 ? gpg_start_failure(home, result).c_str() : result.err.c_str());
         return session.fail(exit_code::unknown_file);
     }
+    bool decrypted = result.has("PLAINTEXT") || result.has("DECRYPTION_OKAY") ||
+                     (plan.unwrap && result.exit_code == 0);
     // A bad signature (exit 1) or one whose key is missing (exit 2) still
     // leaves the plaintext, as PGP did.
     bool signature_trouble = result.has("BADSIG") || result.has("ERRSIG");
     if (!decrypted || (result.exit_code != 0 && !signature_trouble)) {
-        if (temporary) discard_output(*temporary, true);
+        drop();
         return decryption_failure(session, request, result);
     }
+    return std::nullopt;
+}
 
-    if (request.split_signature && unwrap)
-        return split_and_check(session, ring, request, *temporary);
-
-    if (request.keep_signature && unwrap) {
-        // The unwrapped message: keep it whole when it is signed, else
-        // take out the plain text.
-        auto binary = read_whole_file(*temporary);
-        SplitResult split = binary ? split_signed_message(*binary) : SplitResult{};
-        if (!binary || split.error != SplitError::none) {
-            discard_output(*temporary, true);
-            session.say(split.error == SplitError::decompression
-                            ? "\n\aDecompression error\n"
-                            : "\n\aError: the decrypted message is malformed.\n");
-            return session.fail(split.error == SplitError::decompression
-                                    ? exit_code::decompression
-                                    : exit_code::signature_check);
-        }
-        if (split.message.literal.name == eyes_only_name) {
-            if (!fill_file(*temporary, split.message.literal.data)) {
-                discard_output(*temporary, true);
-                return session.fail(exit_code::unknown_file);
-            }
-            return eyes_only(session, *temporary);
-        }
-        bool signed_message = !split.message.signatures.empty();
-        if (!signed_message && !fill_file(*temporary, split.message.literal.data)) {
-            discard_output(*temporary, true);
-            return session.fail(exit_code::unknown_file);
-        }
-        if (signed_message) {
-            session.say("\nThis file has a signature, which will be left in place.\n");
-        }
-        auto name = settle_output_name(session, request, split.message.literal.name);
-        if (!name || !commit_output(*temporary, *name)) {
-            discard_output(*temporary, true);
-            return session.fail(exit_code::unknown_file);
-        }
-        std::string kept = signed_message ? offer_pgp_name(session, *name) : *name;
-        if (session.settings.verbose < 2) session.say("\nPlaintext filename: " + kept + "\n");
-        return exit_code::ok;
+// -d: the unwrapped message is kept whole when it is signed, else its
+// plain text is taken out.
+int keep_unwrapped(Session& session, const Request& request, const std::string& temporary) {
+    auto binary = read_whole_file(temporary);
+    SplitResult split = binary ? split_signed_message(*binary) : SplitResult{};
+    if (!binary || split.error != SplitError::none) {
+        discard_output(temporary, true);
+        bool bomb = split.error == SplitError::decompression;
+        session.say(bomb ? "\n\aDecompression error\n"
+                         : "\n\aError: the decrypted message is malformed.\n");
+        return session.fail(bomb ? exit_code::decompression : exit_code::signature_check);
     }
-
-    SignatureReport report = report_signatures(session, ring, result);
-    std::string sender_name = literal_name(result).value_or("");
-    if (!temporary) return finish_batch(session, report, exit_code::ok);  // -o -
-    if (sender_name == eyes_only_name) return eyes_only(session, *temporary);
-    if (request.show_only) return show_then_offer(session, request, *temporary, sender_name);
-
-    if (clear && request.split_signature && !request.show_only) {
-        auto block = clear_signature_block(request.input);
-        auto name = settle_output_name(session, request, sender_name);
-        if (!name || !commit_output(*temporary, *name)) {
-            discard_output(*temporary, true);
+    if (split.message.literal.name == eyes_only_name) {
+        if (!fill_file(temporary, split.message.literal.data)) {
+            discard_output(temporary, true);
             return session.fail(exit_code::unknown_file);
         }
-        if (block) {
-            auto sig_name = signature_file_name(session, *name);
-            if (!sig_name || !write_output_file(*sig_name, *block)) {
-                return session.fail(exit_code::unknown_file);
-            }
-            session.say("\nWriting signature certificate to '" + *sig_name + "'\n");
-        }
-        if (session.settings.verbose < 2) session.say("\nPlaintext filename: " + *name + "\n");
-        return finish_batch(session, report, exit_code::ok);
+        return eyes_only(session, temporary);
     }
-
-    auto name = settle_output_name(session, request, sender_name);
-    if (!name) {
-        discard_output(*temporary, true);
+    bool signed_message = !split.message.signatures.empty();
+    if (!signed_message && !fill_file(temporary, split.message.literal.data)) {
+        discard_output(temporary, true);
         return session.fail(exit_code::unknown_file);
     }
-    if (!commit_output(*temporary, *name)) {
-        discard_output(*temporary, true);
+    if (signed_message) {
+        session.say("\nThis file has a signature, which will be left in place.\n");
+    }
+    auto name = settle_output_name(session, request, split.message.literal.name);
+    if (!name || !commit_output(temporary, *name)) {
+        discard_output(temporary, true);
+        return session.fail(exit_code::unknown_file);
+    }
+    std::string kept = signed_message ? offer_pgp_name(session, *name) : *name;
+    if (session.settings.verbose < 2) session.say("\nPlaintext filename: " + kept + "\n");
+    return exit_code::ok;
+}
+
+// -b on a clear-signed file: the plaintext, and its armored signature block
+// as the .sig file.
+int split_clear_signed(Session& session, const Request& request, const std::string& temporary,
+                       const std::string& sender_name, const SignatureReport& report) {
+    auto block = clear_signature_block(request.input);
+    auto name = settle_output_name(session, request, sender_name);
+    if (!name || !commit_output(temporary, *name)) {
+        discard_output(temporary, true);
+        return session.fail(exit_code::unknown_file);
+    }
+    if (block) {
+        auto sig_name = signature_file_name(session, *name);
+        if (!sig_name || !write_output_file(*sig_name, *block)) {
+            return session.fail(exit_code::unknown_file);
+        }
+        session.say("\nWriting signature certificate to '" + *sig_name + "'\n");
+    }
+    if (session.settings.verbose < 2) session.say("\nPlaintext filename: " + *name + "\n");
+    return finish_batch(session, report, exit_code::ok);
+}
+
+// The plaintext becomes the output file.
+int commit_plaintext(Session& session, const Request& request, const std::string& temporary,
+                     const std::string& sender_name, const SignatureReport& report) {
+    auto name = settle_output_name(session, request, sender_name);
+    if (!name) {
+        discard_output(temporary, true);
+        return session.fail(exit_code::unknown_file);
+    }
+    if (!commit_output(temporary, *name)) {
+        discard_output(temporary, true);
         session.say("\n\aCannot write the output file '" + *name + "'.\n");
         return session.fail(exit_code::unknown_file);
     }
     if (session.settings.verbose < 2) session.say("\nPlaintext filename: " + *name + "\n");
     int code = report.unreadable > 0 ? exit_code::signature_check : exit_code::ok;
     return finish_batch(session, report, code);
+}
+
+// What becomes of the plaintext gpg gave, by the options.
+int finish_decryption(Session& session, const MessageRing& ring, const Request& request,
+                      const DecryptPlan& plan, const GpgResult& result) {
+    if (plan.unwrap && request.split_signature)
+        return split_and_check(session, ring, request, *plan.temporary);
+    if (plan.unwrap) return keep_unwrapped(session, request, *plan.temporary);
+
+    SignatureReport report = report_signatures(session, ring, result);
+    std::string sender_name = literal_name(result).value_or("");
+    if (!plan.temporary) return finish_batch(session, report, exit_code::ok);  // -o -
+    const std::string& temporary = *plan.temporary;
+    if (sender_name == eyes_only_name) return eyes_only(session, temporary);
+    if (request.show_only) return show_then_offer(session, request, temporary, sender_name);
+    if (request.kind == MessageKind::clear_signed && request.split_signature)
+        return split_clear_signed(session, request, temporary, sender_name, report);
+    return commit_plaintext(session, request, temporary, sender_name, report);
+}
+
+int decrypt_message(Session& session, const Request& request) {
+    MessageRing ring = load_message_ring(session);
+    if (!ring.ok) {
+        std::fprintf(stderr, "%s\n", ring.error.c_str());
+        return session.fail(exit_code::unknown_file);
+    }
+    if (request.kind == MessageKind::clear_signed && request.keep_signature && !request.show_only)
+        return keep_clear_signed(session, request);
+
+    DecryptPlan plan;
+    if (auto code = plan_decryption(session, request, plan)) return *code;
+    GpgHome home = session.gpg_for(ring.path);
+    Decryption d = run_decryption(session, ring, request, home, plan);
+    if (auto code = decryption_outcome(session, request, home, plan, d)) return *code;
+    return finish_decryption(session, ring, request, plan, d.result);
 }
 
 // A detached signature given alone: the text is the file without .sig.

@@ -4,12 +4,15 @@
 #include <fstream>
 
 #include "cli/exit_codes.hpp"
-#include "ring/keyring.hpp"
-#include "messages/messages.hpp"
+#include "files/names.hpp"
 #include "files/output.hpp"
-#include "messages/message_ring.hpp"
+#include "files/overwrite.hpp"
+#include "files/reading.hpp"
 #include "files/wipe.hpp"
+#include "messages/message_ring.hpp"
+#include "messages/messages.hpp"
 #include "passphrases/passphrase.hpp"
+#include "ring/keyring.hpp"
 
 namespace pgp26 {
 
@@ -24,7 +27,8 @@ struct Plan {
     bool text = false;
     bool eyes_only = false;
     std::string input;
-    std::string output;  // "-" for stdout
+    std::string output;
+    bool to_stdout = false;  // -o -
     std::string extension;
 };
 
@@ -231,14 +235,9 @@ int wipe_input(Session& session, const std::string& input) {
     return session.fail(exit_code::unknown_file);
 }
 
-}  // namespace
-
-int encrypt_or_sign(Session& session) {
-    if (session.line.plain.empty()) {
-        session.say("\aInvalid arguments.\n");
-        return session.fail(exit_code::invalid_arguments);
-    }
-    Plan plan = make_plan(session);
+// The input checked and the text mode settled (eyes-only forces text;
+// text mode on a binary file falls back to binary data).
+std::optional<int> settle_input(Session& session, Plan& plan) {
     if (plan.product == Product::conventional && plan.sign) {
         // gpg takes one pass phrase through the pipe, but this needs two.
         session.say("\n\aSigning and conventional encryption at once are not supported.\n");
@@ -262,89 +261,92 @@ int encrypt_or_sign(Session& session) {
         plan.text = false;
         if (plan.product == Product::clear_signed) plan.product = Product::signed_message;
     }
+    return std::nullopt;
+}
 
-    // The output name, settled before any question about keys.
-    bool to_stdout = session.line.output && *session.line.output == "-";
-    std::string output;
-    if (session.line.output) {
-        output = *session.line.output;
-    } else {
-        output = force_extension(plan.input, plan.extension);
-    }
-    if (!to_stdout) {
-        auto confirmed = confirm_output_name(session, output, plan.extension);
-        if (!confirmed) return exit_code::no_code_set;
-        output = *confirmed;
-    }
+// The output name: -o as given, else the input's name with the product's
+// extension, and PGP's question when it exists.
+std::optional<int> settle_output(Session& session, Plan& plan) {
+    plan.to_stdout = session.line.output && *session.line.output == "-";
+    plan.output =
+        session.line.output ? *session.line.output : replace_extension(plan.input, plan.extension);
+    if (plan.to_stdout) return std::nullopt;
+    auto confirmed =
+        confirm_output_name(session, plan.output, plan.extension, NewName::add_extension);
+    if (!confirmed) return exit_code::no_code_set;
+    plan.output = *confirmed;
+    return std::nullopt;
+}
 
-    MessageRing ring = load_message_ring(session);
-    if (!ring.ok) {
-        std::fprintf(stderr, "%s\n", ring.error.c_str());
-        return session.fail(failure_code(plan));
-    }
-
+// Who takes part: the signer, the recipients, or the conventional pass phrase.
+struct Parties {
     const Key* signer = nullptr;
-    if (plan.sign) {
-        session.say("\nA secret key is required to make a signature. ");
-        bool used_default = false;
-        signer = signing_key(session, ring, used_default);
-        if (used_default) {
-            session.say(
-                "\nYou specified no user ID to select your secret key,\nso the default user ID "
-                "and key will be the most recently\nadded key on your secret keyring.\n");
-        }
-        if (signer == nullptr) {
-            std::string wanted = session.line.user ? *session.line.user : session.settings.my_name;
-            session.say("\n\aKey matching userid '" + wanted + "' not found in file '" +
-                        secret_ring_name(session) + "'.\n");
-            session.say("\a\nSigning error\n");
-            return session.fail(exit_code::signature);
-        }
-    }
-
     std::vector<Recipient> recipients;
-    if (plan.product == Product::encrypted) {
-        session.say("\n\nRecipients' public key(s) will be used to encrypt. ");
-        for (const std::string& name : recipient_names(session))
-            choose_recipient(session, ring, name, recipients);
-        if (session.settings.encrypt_to_self && !recipients.empty()) {
-            bool unused = false;
-            const Key* self = signing_key(session, ring, unused);
-            if (self != nullptr) add_recipient(recipients, *self, false);
-        }
-        if (recipients.empty()) {
-            session.say("\n\aEncryption error\n");
-            return session.fail(exit_code::public_key_encryption);
-        }
-    }
-
     std::optional<std::string> conventional_phrase;
-    if (plan.product == Product::conventional) {
-        session.say("\nYou need a pass phrase to encrypt the file. ");
-        if (!session.passphrases.empty()) {
-            conventional_phrase = session.passphrases.front();
-        } else {
-            conventional_phrase = read_new_passphrase(session);
-        }
-        if (!conventional_phrase || conventional_phrase->empty()) {
-            session.say("\n\aEncryption error\n");
-            return session.fail(exit_code::conventional_encryption);
-        }
-    }
+};
 
-    std::optional<std::string> temporary;
-    if (!to_stdout) {
-        temporary = make_temporary_beside(absolute_path(output));
-        if (!temporary) {
-            session.say("\n\aCannot create the output file '" + output + "'.\n");
-            return session.fail(exit_code::unknown_file);
-        }
+std::optional<int> choose_signer(Session& session, const MessageRing& ring, Parties& parties) {
+    session.say("\nA secret key is required to make a signature. ");
+    bool used_default = false;
+    parties.signer = signing_key(session, ring.keys, &used_default);
+    if (used_default) {
+        session.say(
+            "\nYou specified no user ID to select your secret key,\nso the default user ID "
+            "and key will be the most recently\nadded key on your secret keyring.\n");
     }
+    if (parties.signer != nullptr) return std::nullopt;
+    std::string wanted = session.line.user ? *session.line.user : session.settings.my_name;
+    session.say("\n\aKey matching userid '" + wanted + "' not found in file '" +
+                secret_ring_name(session) + "'.\n");
+    session.say("\a\nSigning error\n");
+    return session.fail(exit_code::signature);
+}
+
+std::optional<int> choose_recipients(Session& session, const MessageRing& ring, Parties& parties) {
+    session.say("\n\nRecipients' public key(s) will be used to encrypt. ");
+    for (const std::string& name : recipient_names(session))
+        choose_recipient(session, ring, name, parties.recipients);
+    if (session.settings.encrypt_to_self && !parties.recipients.empty()) {
+        const Key* self = signing_key(session, ring.keys);
+        if (self != nullptr) add_recipient(parties.recipients, *self, false);
+    }
+    if (!parties.recipients.empty()) return std::nullopt;
+    session.say("\n\aEncryption error\n");
+    return session.fail(exit_code::public_key_encryption);
+}
+
+std::optional<int> choose_conventional_phrase(Session& session, Parties& parties) {
+    session.say("\nYou need a pass phrase to encrypt the file. ");
+    if (!session.passphrases.empty()) {
+        parties.conventional_phrase = session.passphrases.front();
+    } else {
+        parties.conventional_phrase = read_new_passphrase(session);
+    }
+    if (parties.conventional_phrase && !parties.conventional_phrase->empty()) return std::nullopt;
+    session.say("\n\aEncryption error\n");
+    return session.fail(exit_code::conventional_encryption);
+}
+
+std::optional<int> choose_parties(Session& session, const Plan& plan, const MessageRing& ring,
+                                  Parties& parties) {
+    if (plan.sign) {
+        if (auto code = choose_signer(session, ring, parties)) return code;
+    }
+    if (plan.product == Product::encrypted) {
+        if (auto code = choose_recipients(session, ring, parties)) return code;
+    }
+    if (plan.product == Product::conventional) return choose_conventional_phrase(session, parties);
+    return std::nullopt;
+}
+
+// The gpg call that makes the product into `written`.
+GpgCall product_call(const Session& session, const Plan& plan, const Parties& parties,
+                     const std::string& written) {
     GpgCall call;
-    call.args = gpg_arguments(session, plan, to_stdout ? "-" : *temporary, signer, recipients);
-    call.inherit_stdout = to_stdout;
+    call.args = gpg_arguments(session, plan, written, parties.signer, parties.recipients);
+    call.inherit_stdout = plan.to_stdout;
     std::size_t overrides = static_cast<std::size_t>(
-        std::count_if(recipients.begin(), recipients.end(),
+        std::count_if(parties.recipients.begin(), parties.recipients.end(),
                       [](const Recipient& r) { return r.approved_anyway; }));
     if (overrides > 0) {
         // gpg asks about keys that are not fully valid even when the user
@@ -357,46 +359,97 @@ int encrypt_or_sign(Session& session) {
             answers += "y\n";
         call.commands = answers;
     }
-    GpgHome home = session.gpg_for(ring.path);
+    return call;
+}
+
+struct Production {
     GpgResult result;
-    if (signer != nullptr) {
-        UnlockOutcome outcome =
-            unlock_secret_key(session, secret_key_dialogue(signer), [&](const std::string& phrase) {
-                result = run_gpg_with_passphrase(home, call, phrase);
-                return passphrase_verdict(result);
+    bool unlocked = true;  // false: the signer's pass phrase was not given
+};
+
+// Runs gpg, with the pass-phrase dialogue when the signer's key needs one.
+Production run_product(Session& session, const GpgHome& home, const GpgCall& call,
+                       Parties& parties) {
+    Production p;
+    if (parties.signer != nullptr) {
+        UnlockOutcome outcome = unlock_secret_key(
+            session, secret_key_dialogue(parties.signer), [&](const std::string& phrase) {
+                p.result = run_gpg_with_passphrase(home, call, phrase);
+                return passphrase_verdict(p.result);
             });
-        if (outcome == UnlockOutcome::bad_passphrase || outcome == UnlockOutcome::no_passphrase) {
-            if (temporary) discard_output(*temporary, false);
-            session.say("\a\nSigning error\n");
-            return session.fail(exit_code::signature);
-        }
-        session.say("Just a moment....");
-    } else if (conventional_phrase) {
-        result = run_gpg_with_passphrase(home, call, *conventional_phrase);
-        wipe_secret(*conventional_phrase);
+        p.unlocked =
+            outcome != UnlockOutcome::bad_passphrase && outcome != UnlockOutcome::no_passphrase;
+        if (p.unlocked) session.say("Just a moment....");
+    } else if (parties.conventional_phrase) {
+        p.result = run_gpg_with_passphrase(home, call, *parties.conventional_phrase);
+        wipe_secret(*parties.conventional_phrase);
         session.say("Just a moment....");
     } else {
-        result = run_gpg(home, call);
+        p.result = run_gpg(home, call);
     }
-    if (!result.ok()) {
+    return p;
+}
+
+// PGP's words for how it went, the output committed, and the wipe.
+int report(Session& session, const Plan& plan, const GpgHome& home, const Production& p,
+           const std::optional<std::string>& temporary) {
+    if (!p.unlocked) {
         if (temporary) discard_output(*temporary, false);
-        if (!result.started && result.start_error != 0) {
-            std::fprintf(stderr, "%s\n", gpg_start_failure(home, result).c_str());
+        session.say("\a\nSigning error\n");
+        return session.fail(exit_code::signature);
+    }
+    if (!p.result.ok()) {
+        if (temporary) discard_output(*temporary, false);
+        if (!p.result.started && p.result.start_error != 0) {
+            std::fprintf(stderr, "%s\n", gpg_start_failure(home, p.result).c_str());
         } else {
-            show_gpg_error(result);
+            show_gpg_error(p.result);
         }
         session.say(failure_words(plan));
         return session.fail(failure_code(plan));
     }
-    if (temporary && !commit_output(*temporary, output)) {
+    if (temporary && !commit_output(*temporary, plan.output)) {
         discard_output(*temporary, false);
-        session.say("\n\aCannot write the output file '" + output + "'.\n");
+        session.say("\n\aCannot write the output file '" + plan.output + "'.\n");
         return session.fail(exit_code::unknown_file);
     }
     if (plan.product == Product::encrypted) session.say(".");
-    if (!to_stdout) session.say(output_line(plan, output));
+    if (!plan.to_stdout) session.say(output_line(plan, plan.output));
     if (session.line.has('w')) return wipe_input(session, plan.input);
     return exit_code::ok;
+}
+
+}  // namespace
+
+int encrypt_or_sign(Session& session) {
+    if (session.line.plain.empty()) {
+        session.say("\aInvalid arguments.\n");
+        return session.fail(exit_code::invalid_arguments);
+    }
+    Plan plan = make_plan(session);
+    if (auto code = settle_input(session, plan)) return *code;
+    if (auto code = settle_output(session, plan)) return *code;
+
+    MessageRing ring = load_message_ring(session);
+    if (!ring.ok) {
+        std::fprintf(stderr, "%s\n", ring.error.c_str());
+        return session.fail(failure_code(plan));
+    }
+    Parties parties;
+    if (auto code = choose_parties(session, plan, ring, parties)) return *code;
+
+    std::optional<std::string> temporary;
+    if (!plan.to_stdout) {
+        temporary = make_temporary_beside(absolute_path(plan.output));
+        if (!temporary) {
+            session.say("\n\aCannot create the output file '" + plan.output + "'.\n");
+            return session.fail(exit_code::unknown_file);
+        }
+    }
+    GpgHome home = session.gpg_for(ring.path);
+    GpgCall call = product_call(session, plan, parties, plan.to_stdout ? "-" : *temporary);
+    Production production = run_product(session, home, call, parties);
+    return report(session, plan, home, production, temporary);
 }
 
 }  // namespace pgp26

@@ -80,19 +80,4 @@ std::string validity_warning(char validity, std::string_view user_id) {
     }
 }
 
-const Key* signing_key(const Session& session, const MessageRing& ring, bool& used_default) {
-    std::string wanted = session.line.user ? *session.line.user : session.settings.my_name;
-    used_default = wanted.empty();
-    for (const Key& key : ring.keys) {
-        if (!key.has_secret || key.revoked || key.expired) continue;
-        if (used_default || key_matches(key, wanted)) return &key;
-    }
-    return nullptr;
-}
-
-std::string secret_ring_name(const Session& session) {
-    return session.settings.sec_ring.empty() ? join_path(session.pgp_path, "secring.pgp")
-                                             : session.settings.sec_ring;
-}
-
 }  // namespace pgp26

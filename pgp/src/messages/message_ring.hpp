@@ -38,11 +38,4 @@ const UserId* matching_user_id(const Key& key, std::string_view search);
 // complete; empty when it is.
 std::string validity_warning(char validity, std::string_view user_id);
 
-// The secret key that signs: -u, else MyName, else the first secret key.
-// printed_note is set when PGP's note about the default key applies.
-const Key* signing_key(const Session& session, const MessageRing& ring, bool& used_default);
-
-// The secret ring's name for messages (SecRing, else PGPPATH/secring.pgp).
-std::string secret_ring_name(const Session& session);
-
 }  // namespace pgp26

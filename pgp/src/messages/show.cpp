@@ -5,8 +5,8 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "files/output.hpp"
 #include "bridge/process.hpp"
+#include "files/reading.hpp"
 
 namespace pgp26 {
 

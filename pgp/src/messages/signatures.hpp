@@ -4,8 +4,8 @@
 #pragma once
 
 #include "bridge/gpg.hpp"
-#include "messages/message_ring.hpp"
 #include "cli/session.hpp"
+#include "messages/message_ring.hpp"
 
 namespace pgp26 {
 

@@ -31,6 +31,7 @@
 #include <string>
 #include <string_view>
 
+#include "bridge/agent.hpp"
 #include "bridge/colons.hpp"
 #include "bridge/gpg.hpp"
 #include "cli/session.hpp"
@@ -93,21 +94,9 @@ UnlockOutcome ask_for_passphrase(Session& session, const PassphraseDialogue& dia
 // phrase is concerned.
 PassphraseVerdict passphrase_verdict(const GpgResult& result);
 
-// run_gpg with the pass phrase on the loopback pipe, gpg-agent's cache
-// emptied before and after. When the cache cannot be emptied gpg is not run
-// (the result then says started = false, start_error = 0).
-GpgResult run_gpg_with_passphrase(const GpgHome& home, GpgCall call, const std::string& passphrase);
-
-// Empties gpg-agent's pass-phrase cache for the home. False when that could
-// not be done (an agent that is not running has nothing cached: true).
-bool empty_agent_cache(const GpgHome& home);
-
 // A new pass phrase, typed twice without echo until both agree ("\nEnter
 // pass phrase: ", "\nEnter same pass phrase again: "). std::nullopt when the
 // input ends, or in batch mode.
 std::optional<std::string> read_new_passphrase(Session& session);
-
-// Overwrites a pass phrase's characters before the string is dropped.
-void wipe_secret(std::string& secret);
 
 }  // namespace pgp26

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "files/names.hpp"
 #include "ring/listing_format.hpp"
 
 namespace pgp26 {
@@ -123,12 +124,19 @@ std::string show_key_block(const Key& key) {
     return out;
 }
 
-bool has_pgp_extension(std::string_view name) {
-    std::size_t slash = name.rfind('/');
-    std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
-    if (base.size() < 4) return false;
-    std::string ext = lower(base.substr(base.size() - 4));
-    return ext == ".pgp" || ext == ".asc" || ext == ".sig";
+const Key* signing_key(const Session& session, const std::vector<Key>& keys, bool* used_default) {
+    std::string wanted = session.line.user.value_or(session.settings.my_name);
+    if (used_default != nullptr) *used_default = wanted.empty();
+    for (const Key& key : keys) {
+        if (!key.has_secret || key.revoked || key.expired) continue;
+        if (wanted.empty() || key_matches(key, wanted)) return &key;
+    }
+    return nullptr;
+}
+
+std::string secret_ring_name(const Session& session) {
+    return session.settings.sec_ring.empty() ? join_path(session.pgp_path, "secring.pgp")
+                                             : session.settings.sec_ring;
 }
 
 std::string ring_argument(const Session& session, std::size_t plain_index, RingCompletion rule) {

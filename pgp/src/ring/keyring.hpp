@@ -49,12 +49,18 @@ const UserId* primary_user_id(const Key& key);
 // "\nKey for user ID: ...\nN-bit key, key ID X, created D\nAlso known as: ..."
 std::string show_key_block(const Key& key);
 
+// The secret key that signs: -u, else MyName, else the default key (then
+// *used_default is set, for PGP's note about it).
+const Key* signing_key(const Session& session, const std::vector<Key>& keys,
+                       bool* used_default = nullptr);
+
+// The secret ring's name for messages (SecRing, else PGPPATH/secring.pgp).
+std::string secret_ring_name(const Session& session);
+
 // The ring a key command works on: the given argument, or the default ring.
 // With completion, a name that does not exist and has no extension gets
 // ".pgp" added (so "ring" finds "ring.pgp"); -kc does not do this.
 enum class RingCompletion { none, add_pgp };
 std::string ring_argument(const Session& session, std::size_t plain_index, RingCompletion rule);
-
-bool has_pgp_extension(std::string_view name);
 
 }  // namespace pgp26
