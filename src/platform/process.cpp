@@ -144,6 +144,9 @@ int run_child(const std::string& program, const std::vector<std::string>& args,
             int status = 0;
             while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
+            if (options.exit_status != nullptr)
+                *options.exit_status =
+                    WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
         end_child();
     }

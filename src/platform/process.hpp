@@ -29,13 +29,17 @@ struct ChildOptions {
     std::string stdout_path;
     // Console text colour while the child runs.
     int text_colour = 14;
+    // When set, receives how a child that was started ended: its exit code,
+    // or 128 + the signal that ended it.
+    int* exit_status = nullptr;
 };
 
 // Runs `program` with `args` (not including the program itself) on the
 // console, with the program's environment and working directory, and waits
 // for it to end. While it runs, Ctrl-C and Ctrl-\ reach the child only.
-// Returns 0 when the child was started and has ended (its own exit status is
-// not looked at), otherwise the DOS error code of the failed start.
+// Returns 0 when the child was started and has ended (its own exit status
+// goes only to options.exit_status), otherwise the DOS error code of the
+// failed start.
 int run_child(const std::string& program, const std::vector<std::string>& args,
               const ChildOptions& options = {});
 
