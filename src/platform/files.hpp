@@ -43,7 +43,8 @@ struct DirEntry {
 // be read.
 std::optional<std::vector<DirEntry>> read_directory(std::string_view path);
 
-// Size in bytes; nullopt when the file cannot be opened for reading.
+// Size in bytes; nullopt when the file cannot be opened for reading (or is
+// not a regular file).
 std::optional<std::int64_t> file_size(std::string_view path);
 
 // Removes a file; false when that failed.
@@ -51,7 +52,12 @@ bool remove_file(std::string_view path);
 // Truncates a file to zero length, creating it when missing is not wanted:
 // false when it cannot be opened for writing.
 bool truncate_file(std::string_view path);
-// Opens for reading and closes again: true when that worked.
+// Opens a regular file (links followed) for reading, without waiting: a
+// FIFO, a device or a directory does not open (errno EACCES, or EISDIR for a
+// directory). The descriptor, or -1 with errno set.
+int open_regular_for_reading(std::string_view path);
+// Opens a regular file for reading and closes it again: true when that
+// worked.
 bool can_read(std::string_view path);
 
 // The run-time error number for the reason the last failed file operation

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -183,6 +189,26 @@ TEST_F(SettingsTest, ConfigThatCannotBeReadLeavesTheDefaults) {
     fs::create_directories(home.path() / "config.txt");
     set("PGPPATH", home.str());
     app::load_settings();
+    EXPECT_EQ(pgp::settings().editor.str(), "velkor");
+    EXPECT_EQ(pgp::settings().key_ring.str(), home.str() + "/pubring.pgp");
+}
+
+// Only a regular file is read: a FIFO (or a device) named config.txt is a
+// file that cannot be read, and opening it must not wait for a writer.
+TEST_F(SettingsTest, AConfigThatIsAFifoIsNotRead) {
+    TempDir home;
+    const std::string fifo = home / "config.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    set("PGPPATH", home.str());
+    auto loading = std::async(std::launch::async, [] { app::load_settings(); });
+    if (loading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        // Let each blocked open go on, so that the test can end.
+        do {
+            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) ::close(writer);
+        } while (loading.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready);
+        FAIL() << "load_settings waited on the FIFO";
+    }
     EXPECT_EQ(pgp::settings().editor.str(), "velkor");
     EXPECT_EQ(pgp::settings().key_ring.str(), home.str() + "/pubring.pgp");
 }
