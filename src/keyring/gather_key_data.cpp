@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "keyring/listing_files.hpp"
+#include "pgp/argument_string.hpp"
 #include "pgp/settings.hpp"
 #include "platform/process.hpp"
 #include "screen/display.hpp"
@@ -39,7 +40,7 @@ bool run_listing_batch() {
         std::vector<std::string> args{std::string(listing_options[n - 1]), "*"};
         // An empty ring path gives PGP no ring argument, as an empty word of
         // a command line would.
-        if (!s.key_ring.empty()) args.push_back(s.key_ring.str());
+        if (!s.key_ring.empty()) args.push_back(pgp::as_file_name(s.key_ring));
         platform::ChildOptions options;
         options.stdout_path = listing_path(n);
         if (platform::run_child(s.pgp_exe.str(), args, options) != 0) return false;

@@ -6,11 +6,17 @@
 // refuses such a string instead of running it.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/fixed_text.hpp"
 
 namespace pgp {
+
+// A path as PGP must receive it: one that begins with "-" goes as "./" +
+// the path, so that PGP never takes it for an option (PGP 2.x knows no
+// "--" that would end its options). Every other path stays as it is.
+std::string as_file_name(std::string_view path);
 
 class ArgumentString {
   public:
@@ -27,8 +33,9 @@ class ArgumentString {
 
     // Appends a literal piece, a setting or a quoted user ID as it stands.
     ArgumentString& operator+=(std::string_view piece);
-    // Appends a file name so that PGP receives it as exactly one word: as it
-    // stands when it holds no blank, otherwise between double quotes.
+    // Appends a file name so that PGP receives it as exactly one word, and
+    // as a name: as_file_name of it, between double quotes when it holds a
+    // blank.
     ArgumentString& add_file(std::string_view path);
     void clear();
 

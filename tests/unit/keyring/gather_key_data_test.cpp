@@ -95,6 +95,14 @@ TEST_F(GatherKeyDataTest, ThreeDirectRunsIntoTheListingFiles) {
     }
 }
 
+// VelkorKeyFile = "-kr" with a file of that name in the folder must list
+// that ring, not remove keys.
+TEST_F(GatherKeyDataTest, ARingNameThatBeginsWithADashIsNoOption) {
+    pgp::settings().key_ring = "-kr";
+    EXPECT_TRUE(keyring::gather_key_data());
+    EXPECT_EQ(calls(), "call [-kv] [*] [./-kr]\ncall [-kc] [*] [./-kr]\ncall [-kvc] [*] [./-kr]\n");
+}
+
 TEST_F(GatherKeyDataTest, AnEmptyRingPathGivesNoRingArgument) {
     pgp::settings().key_ring = "";
     EXPECT_TRUE(keyring::gather_key_data());

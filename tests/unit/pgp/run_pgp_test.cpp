@@ -209,6 +209,29 @@ TEST_F(RunPgpTest, ATooLongCompletedProgramPathIsRefusedAndNotKept) {
     EXPECT_TRUE(pgp::settings().pgp_exe.empty());
 }
 
+// A file name that begins with "-" would be one of PGP's options ("-kr"
+// removes keys): it goes as "./" + the name.
+TEST(ArgumentStringTest, AFileNameIsNeverTakenForAnOption) {
+    const struct {
+        std::string path, word;
+    } cases[] = {
+        {"-kx.txt", "-c ./-kx.txt"},
+        {"-a my.txt", "-c \"./-a my.txt\""},
+        {"-", "-c ./-"},
+        {"/tmp/-kr", "-c /tmp/-kr"},
+        {"a-b.txt", "-c a-b.txt"},
+        {"./-kr", "-c ./-kr"},
+    };
+    for (const auto& c : cases) {
+        ArgumentString a("-c ");
+        a.add_file(c.path);
+        EXPECT_EQ(a.text().str(), c.word) << c.path;
+        EXPECT_TRUE(a.usable());
+    }
+    EXPECT_EQ(pgp::as_file_name("-kr"), "./-kr");
+    EXPECT_EQ(pgp::as_file_name(""), "");
+}
+
 TEST(ArgumentStringTest, FillsTo255CharactersAndRemembersTheFirstFault) {
     ArgumentString exact(std::string(250, 'a'));
     exact += "12345";
