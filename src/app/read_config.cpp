@@ -2,8 +2,8 @@
 
 #include "app/load_settings.hpp"
 #include "pgp/settings.hpp"
+#include "platform/text.hpp"
 #include "platform/text_file.hpp"
-#include "screen/utilities.hpp"
 
 namespace app {
 namespace {
@@ -22,7 +22,7 @@ std::string capitals(std::string_view text) {
 template <auto Field>
 bool store(pgp::Settings& s, std::string_view value) {
     if (!value.empty() && value.back() == '"') value.remove_suffix(1);
-    const std::string tidy = screen::trimmed(value);
+    const std::string tidy = platform::trimmed(value);
     auto& field = s.*Field;
     if (!field.fits(tidy)) return false;
     field = tidy;

@@ -2,12 +2,9 @@
 
 #include <string>
 
-namespace pgp {
+#include "platform/files.hpp"
 
-std::string as_file_name(std::string_view path) {
-    if (!path.empty() && path.front() == '-') return "./" + std::string(path);
-    return std::string(path);
-}
+namespace pgp {
 
 ArgumentString::ArgumentString(std::string_view text) {
     *this += text;
@@ -26,7 +23,7 @@ ArgumentString& ArgumentString::add_file(std::string_view path) {
     // PGP's command line is split into words at blanks, and a pair of double
     // quotes keeps blanks inside one word; nothing can carry a double quote.
     if (path.find('"') != std::string_view::npos) note(Fault::quote_in_file_name);
-    const std::string name = as_file_name(path);
+    const std::string name = platform::path_as_argument(path);
     if (name.find(' ') == std::string::npos) return *this += name;
     return *this += '"' + name + '"';
 }

@@ -14,11 +14,6 @@
 
 namespace pgp {
 
-// A path as PGP must receive it: one that begins with "-" goes as "./" +
-// the path, so that PGP never takes it for an option (PGP 2.x knows no
-// "--" that would end its options). Every other path stays as it is.
-std::string as_file_name(std::string_view path);
-
 class ArgumentString {
   public:
     using Text = platform::FixedText<8192>;
@@ -37,8 +32,8 @@ class ArgumentString {
     // Appends a literal piece, a setting or a quoted user ID as it stands.
     ArgumentString& operator+=(std::string_view piece);
     // Appends a file name so that PGP receives it as exactly one word, and
-    // as a name: as_file_name of it, between double quotes when it holds a
-    // blank.
+    // as a name (platform::path_as_argument), between double quotes when it
+    // holds a blank.
     ArgumentString& add_file(std::string_view path);
     void clear();
 

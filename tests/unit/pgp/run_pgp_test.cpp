@@ -104,7 +104,7 @@ TEST_F(RunPgpTest, AFailedStartIsReportedInTheWordsOfDosAndWaitsForAKey) {
         EXPECT_TRUE(screen_cleared());
         EXPECT_EQ(platform::cursor().shape, platform::CursorShape::hidden);
     }
-    EXPECT_FALSE(platform::path_exists(record));
+    EXPECT_FALSE(platform::file_exists(record));
 }
 
 TEST_F(RunPgpTest, AnEmptyProgramPathBecomesThePgpDirectoryAndStays) {
@@ -206,7 +206,7 @@ TEST_F(RunPgpTest, AnArgumentStringThatCannotBePassedIsRefusedInABox) {
         platform::cells() = after;
         EXPECT_TRUE(screen_cleared());
     }
-    EXPECT_FALSE(platform::path_exists(record));
+    EXPECT_FALSE(platform::file_exists(record));
 }
 
 TEST_F(RunPgpTest, ATooLongCompletedProgramPathIsRefusedAndNotKept) {
@@ -237,8 +237,8 @@ TEST(ArgumentStringTest, AFileNameIsNeverTakenForAnOption) {
         EXPECT_EQ(a.text().str(), c.word) << c.path;
         EXPECT_TRUE(a.usable());
     }
-    EXPECT_EQ(pgp::as_file_name("-kr"), "./-kr");
-    EXPECT_EQ(pgp::as_file_name(""), "");
+    EXPECT_EQ(platform::path_as_argument("-kr"), "./-kr");
+    EXPECT_EQ(platform::path_as_argument(""), "");
 }
 
 TEST(ArgumentStringTest, FillsTo8192CharactersAndRemembersTheFirstFault) {
