@@ -4,6 +4,7 @@
 
 #include "platform/allocation.hpp"
 #include "platform/text_codec.hpp"
+#include "platform/text_lines.hpp"
 #include "screen/message_boxes.hpp"
 
 namespace editor {
@@ -14,10 +15,10 @@ LoadOutcome fill_lines(EditorState& s, std::string_view file_bytes) {
     s.lines.clear();
     int count = 0;
     std::string cells;
-    platform::LineSplitter splitter(text);
-    for (std::string_view raw; splitter.next(raw);) {
+    for (platform::TextLines lines(text); !lines.eof();) {
         cells.clear();
-        const std::size_t lacking = platform::decode_line(raw, s.format.encoding, cells);
+        const std::size_t lacking =
+            platform::decode_line(lines.read_line(platform::whole_line), s.format.encoding, cells);
         if (cells.size() > line_capacity || lacking > 0) {
             s.lines.clear();
             return lacking > 0 && cells.size() <= line_capacity ? LoadOutcome::lacks_characters

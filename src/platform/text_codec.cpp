@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/cp437.hpp"
+#include "platform/text_lines.hpp"
 
 namespace platform {
 namespace {
@@ -89,21 +90,6 @@ TextFormat text_format(std::string_view text) {
     return format;
 }
 
-bool LineSplitter::next(std::string_view& line) {
-    if (rest_.empty()) return false;
-    const std::size_t end = rest_.find_first_of("\r\n");
-    if (end == std::string_view::npos) {
-        line = rest_;
-        rest_ = {};
-        return true;
-    }
-    line = rest_.substr(0, end);
-    std::size_t skip = end + 1;
-    if (rest_[end] == '\r' && skip < rest_.size() && rest_[skip] == '\n') ++skip;
-    rest_.remove_prefix(skip);
-    return true;
-}
-
 std::size_t decode_line(std::string_view bytes, TextEncoding encoding, std::string& cells,
                         std::uint8_t missing) {
     if (encoding == TextEncoding::cp437) {
@@ -155,10 +141,10 @@ DecodedText decode_text(std::string_view file_bytes, std::uint8_t missing) {
     DecodedText result;
     const std::string_view text = text_before_ctrl_z(file_bytes);
     result.format = text_format(text);
-    LineSplitter lines(text);
-    for (std::string_view raw; lines.next(raw);) {
+    for (TextLines lines(text); !lines.eof();) {
         std::string& cells = result.lines.emplace_back();
-        result.missing += decode_line(raw, result.format.encoding, cells, missing);
+        result.missing +=
+            decode_line(lines.read_line(whole_line), result.format.encoding, cells, missing);
     }
     return result;
 }

@@ -4,12 +4,11 @@
 // CP437 code of that character; any other file is read byte for byte as
 // CP437. Lines end at CR, LF or CR LF, and a Ctrl-Z ends the text.
 //
-// The pieces work on a file held whole in memory:
+// The pieces work on a file held whole in memory (TextLines splits it):
 //   const std::string_view text = text_before_ctrl_z(bytes);
 //   const TextFormat format = text_format(text);
-//   LineSplitter lines(text);
-//   for (std::string_view raw; lines.next(raw);)
-//       decode_line(raw, format.encoding, cells, missing_character_mark);
+//   for (TextLines lines(text); !lines.eof();)
+//       decode_line(lines.read_line(whole_line), format.encoding, cells);
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +24,9 @@ enum class TextEncoding : std::uint8_t {
 };
 
 enum class LineEnd : std::uint8_t { lf, cr_lf, cr };
+
+// A line's length limit for TextLines that keeps every line whole.
+constexpr std::size_t whole_line = static_cast<std::size_t>(-1);
 
 // The mark shown for a character that code page 437 lacks (a small square).
 constexpr std::uint8_t missing_character_mark = 254;
@@ -42,19 +44,6 @@ struct TextFormat {
     friend bool operator==(const TextFormat&, const TextFormat&) = default;
 };
 TextFormat text_format(std::string_view text);
-
-// The lines of a text, without their ends. A line end at the very end of
-// the text starts no further line, so "a\n" and "a" are one line and the
-// empty text has none.
-class LineSplitter {
-  public:
-    explicit LineSplitter(std::string_view text) : rest_(text) {}
-    // The next line; false after the last.
-    bool next(std::string_view& line);
-
-  private:
-    std::string_view rest_;
-};
 
 // Appends the cells of one line's bytes. For UTF-8 each character that
 // CP437 lacks is appended as `missing`; the result counts them.
