@@ -59,7 +59,7 @@ ListingRuns run_listing_batch(const ListingRun& run) {
         std::vector<std::string> args{std::string(option), "*"};
         // An empty ring path gives PGP no ring argument, as an empty word of
         // a command line would.
-        if (!run.key_ring.empty()) args.push_back(run.key_ring);
+        if (!run.key_ring.empty()) args.push_back(platform::path_as_argument(run.key_ring));
         int status = 0;
         platform::ChildOptions options;
         options.stdout_path = listing_path(run.pgp_dir, n);
