@@ -75,7 +75,7 @@ TEST_F(RunListingsTest, ThreeDirectRunsIntoTheListingFiles) {
 // that ring, not remove keys.
 TEST_F(RunListingsTest, ARingNameThatBeginsWithADashIsNoOption) {
     run.key_ring = "-kr";
-    EXPECT_TRUE(keyring::run_listing_batch(run));
+    EXPECT_TRUE(keyring::run_listing_batch(run).ok());
     EXPECT_EQ(calls(), "call [-kv] [*] [./-kr]\ncall [-kc] [*] [./-kr]\ncall [-kvc] [*] [./-kr]\n");
 }
 

@@ -103,15 +103,17 @@ TEST_F(RunChildTest, PassesTheWordsWholeAndIgnoresTheExitStatus) {
 TEST_F(RunChildTest, TheExitStatusWhenAsked) {
     ScopedEnv status("VELKOR_PGP_EXIT", "3");
     int exit_status = -1;
-    EXPECT_EQ(run_child(VELKOR_RECORDING_PGP, {"-kv"}, {.exit_status = &exit_status}), 0);
+    platform::ChildOptions options;
+    options.exit_status = &exit_status;
+    EXPECT_EQ(run_child(VELKOR_RECORDING_PGP, {"-kv"}, options), 0);
     EXPECT_EQ(exit_status, 3);
     // Ended by a signal: 128 + its number.
     const std::string killed = dir.write("killed", "#!/bin/sh\nkill -TERM $$\n", 0755);
-    EXPECT_EQ(run_child(killed, {}, {.exit_status = &exit_status}), 0);
+    EXPECT_EQ(run_child(killed, {}, options), 0);
     EXPECT_EQ(exit_status, 128 + SIGTERM);
     // A start that failed leaves it alone.
     exit_status = -1;
-    EXPECT_EQ(run_child(dir / "missing", {}, {.exit_status = &exit_status}), 2);
+    EXPECT_EQ(run_child(dir / "missing", {}, options), 2);
     EXPECT_EQ(exit_status, -1);
 }
 
