@@ -5,6 +5,7 @@
 #include "keyring/gather_key_data.hpp"
 #include "keyring/listing_files.hpp"
 #include "keyring/listing_parser.hpp"
+#include "messages/decrypt_message.hpp"
 #include "pgp/offer_key_pair.hpp"
 #include "pgp/settings.hpp"
 #include "platform/console.hpp"
@@ -42,6 +43,7 @@ int velkor_main(const std::vector<std::string>& args) {
     if (args.size() == 1) {
         // A single argument names a ciphertext file to decrypt at once.
         load_settings();
+        messages::decryption_options(args[0]);
         screen::normal_cursor();
         screen::restore_text_mode();
         platform::present();
