@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "keys/pgp_arguments.hpp"
 #include "messages/message_arguments.hpp"
 #include "messages/options_screen.hpp"
 #include "pgp/run_pgp.hpp"
@@ -72,12 +73,12 @@ void decryption_options(std::string_view given) {
     }
     const OptionMarks marked = run_options_list(options_screen);
     screen::normal_cursor();
-    const pgp::ArgumentString arguments = decryption_arguments(marked, path);
+    keys::pgp_arguments() = decryption_arguments(marked, path);
     if (options_aborted()) return;
 
     int pgp_status = -1;
-    const std::uint8_t started = pgp::run_pgp(arguments, &pgp_status);
-    // Only a plaintext that PGP reported as written is offered: after a
+    const std::uint8_t started = pgp::run_pgp(keys::pgp_arguments(), &pgp_status);
+    // The plaintext is offered only when PGP says it succeeded: after a
     // failure (a wrong pass phrase, no key) a file of that name is not it.
     const std::string plaintext = plaintext_name(path);
     if (started != 0 || pgp_status != 0 || marked[view_only_item] || plaintext.empty() ||
