@@ -12,7 +12,7 @@
 #include "screen/file_chooser.hpp"
 #include "screen/input_widgets.hpp"
 #include "screen/text_viewer.hpp"
-#include "screen/utilities.hpp"
+#include "platform/files.hpp"
 
 namespace messages {
 namespace {
@@ -64,7 +64,7 @@ void decryption_options(std::string_view given) {
     options_aborted() = false;
     screen::hide_cursor();
     std::string path(given);
-    if (!screen::file_exists(path)) {
+    if (!platform::file_exists(path)) {
         const platform::Text chosen =
             screen::file_chooser(pgp::settings().pgp_dir, "*.asc *.pgp *.txt *.doc", 63,
                                  " Choose Encrypted File ");
@@ -82,7 +82,7 @@ void decryption_options(std::string_view given) {
     // failure (a wrong pass phrase, no key) a file of that name is not it.
     const std::string plaintext = plaintext_name(path);
     if (started != 0 || pgp_status != 0 || marked[view_only_item] || plaintext.empty() ||
-        !screen::file_exists(plaintext))
+        !platform::file_exists(plaintext))
         return;
 
     prepare_question_settings();

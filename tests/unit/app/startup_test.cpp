@@ -73,7 +73,7 @@ TEST_F(StartupTest, SingleArgumentDecryptsThatFileAndEnds) {
               platform::current_directory() + "\n" + letter + "\n");
     EXPECT_TRUE(area_has_attr(1, 1, 80, 25, 0x07));
     EXPECT_EQ(platform::cursor().shape, platform::CursorShape::startup);
-    EXPECT_FALSE(platform::path_exists(home / "OUTPUT.1"));
+    EXPECT_FALSE(platform::file_exists(home / "OUTPUT.1"));
 }
 
 // Without a public key ring file the key pair offer comes after the title

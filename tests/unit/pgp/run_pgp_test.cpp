@@ -122,7 +122,7 @@ TEST_F(RunPgpTest, AFailedStartIsReportedInTheWordsOfDosAndWaitsForAKey) {
         EXPECT_TRUE(screen_cleared());
         EXPECT_EQ(platform::cursor().shape, platform::CursorShape::hidden);
     }
-    EXPECT_FALSE(platform::path_exists(record));
+    EXPECT_FALSE(platform::file_exists(record));
 }
 
 TEST_F(RunPgpTest, AnEmptyProgramPathBecomesThePgpDirectoryAndStays) {
@@ -215,7 +215,7 @@ TEST_F(RunPgpTest, AnArgumentStringThatCannotBePassedIsRefusedInABox) {
         platform::cells() = after;
         EXPECT_TRUE(screen_cleared());
     }
-    EXPECT_FALSE(platform::path_exists(record));
+    EXPECT_FALSE(platform::file_exists(record));
 }
 
 TEST_F(RunPgpTest, ATooLongCompletedProgramPathIsRefusedAndNotKept) {

@@ -1,12 +1,6 @@
-#include "screen/utilities.hpp"
+#include "platform/text.hpp"
 
-#include "platform/files.hpp"
-
-namespace screen {
-
-bool file_exists(std::string_view path) {
-    return platform::path_exists(path);
-}
+namespace platform {
 
 std::string trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(' ');
@@ -15,11 +9,11 @@ std::string trimmed(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
-platform::Text upper_case(std::string_view text) {
-    std::string s(text.substr(0, platform::Text::capacity));
+Text upper_case(std::string_view text) {
+    std::string s(text.substr(0, Text::capacity));
     for (char& c : s)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return platform::Text(s);
+    return Text(s);
 }
 
-}  // namespace screen
+}  // namespace platform
