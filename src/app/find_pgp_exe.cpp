@@ -4,12 +4,13 @@
 
 namespace app {
 
-platform::Text search_directory_list(std::string_view name, std::string_view list) {
-    return platform::Text(platform::search_directory_list(name, list, platform::Text::capacity));
+platform::PathText search_directory_list(std::string_view name, std::string_view list) {
+    return platform::PathText(
+        platform::search_directory_list(name, list, platform::PathText::capacity));
 }
 
-platform::Text find_pgp_exe() {
-    const platform::Text on_path = search_directory_list("pgp", platform::environment("PATH"));
+platform::PathText find_pgp_exe() {
+    const platform::PathText on_path = search_directory_list("pgp", platform::environment("PATH"));
     if (!on_path.empty()) return on_path;
     return search_directory_list("pgp", platform::environment("PGPPATH"));
 }
