@@ -5,7 +5,7 @@
 set -euo pipefail
 
 build_packages=(g++ cmake ninja-build make libncurses-dev gnupg ncurses-term zlib1g-dev libbz2-dev)
-test_packages=(libgtest-dev libgmock-dev tmux clang libclang-rt-dev)
+test_packages=(libgtest-dev libgmock-dev tmux clang libclang-rt-dev nettle-dev pkg-config time bc)
 
 wanted=("${build_packages[@]}")
 if [[ "${1:-}" == "test" ]]; then
