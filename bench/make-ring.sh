@@ -38,7 +38,7 @@ chmod 700 "$home"
 G=(gpg --homedir "$home" --no-default-keyring --keyring "gnupg-ring:$home/pubring.pgp"
    --batch --yes --no-tty --quiet --no-permission-warning)
 
-started=$(date +%s.%N)
+started=$(date +%s%N)
 # The owner's key pair, made by gpg itself so that its secret key is gpg's own.
 cat > "$home/owner.params" <<PARAMS
 %no-protection
@@ -72,5 +72,6 @@ touch "$home/.complete"
 rm -rf "$out"
 mv -T "$home" "$out"
 trap - EXIT
-printf 'made %s: %d keys in %.1f s\n' "$out" "$n" "$(echo "$(date +%s.%N) - $started" | bc)" >&2
+elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
+printf 'made %s: %d keys in %d.%01d s\n' "$out" "$n" $((elapsed_ms / 1000)) $((elapsed_ms % 1000 / 100)) >&2
 echo "$out"
