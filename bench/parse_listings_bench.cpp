@@ -1,15 +1,18 @@
 // Parse time and peak heap memory of the key listing parser for generated
 // listings of 1,000 and 10,000 keys (PGP 2.6.3i layout, about the shape of
 // a real ring: one key in ten with a second user ID, seven signatures a
-// key). Prints the figures and whether the time grows linearly.
+// key). "read+parse" is what follows the PGP runs of a gathering: the three
+// listing files read back and wiped, then parsed; "parse" is the parse of
+// the texts alone. Prints the figures and whether the time grows linearly.
 //
 //   parse_listings_bench [keys ...]     (default: 1000 10000)
 //   parse_listings_bench --figures [--runs N] DIR...
 //
-// The second form parses real listings (OUTPUT.1 to OUTPUT.3 in each DIR, as
-// pgp wrote them for a bench ring) and prints "@figure" lines for the bench
-// table: parse time, the key ring's heap per key, and whether the time per
-// key stays the same from the smallest ring to the largest.
+// The second form reads and parses real listings (OUTPUT.1 to OUTPUT.3 in
+// each DIR, as pgp wrote them for a bench ring) and prints "@figure" lines
+// for the bench table: the time from the listing files to the parsed key
+// ring, the key ring's heap per key, and whether the time per key stays the
+// same from the smallest ring to the largest.
 
 #include <sys/resource.h>
 
@@ -26,9 +29,8 @@
 #include <vector>
 
 #include "../bench/figure.hpp"
-#include "keyring/key_lists.hpp"
-#include "keyring/listing_parser.hpp"
-#include "pgp/settings.hpp"
+#include "keyring/key_ring.hpp"
+#include "keyring/run_listings.hpp"
 #include "platform/console.hpp"
 #include "platform/headless_backend.hpp"
 
@@ -125,25 +127,24 @@ void write(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
-std::size_t count_entries(const keyring::KeyList& list) {
-    std::size_t n = 0;
-    for (auto* e = keyring::list_first(list); e; e = keyring::list_next(e))
-        ++n;
-    return n;
-}
-
 struct Result {
     int keys;
-    double ms;
+    double ms, parse_ms;
     std::size_t bytes, entries, peak;
 };
+
+double median(std::vector<double>& times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
 
 Result measure(int keys, const std::string& dir) {
     const Listings listings = generate(keys);
     constexpr int rounds = 7;
-    std::vector<double> times;
-    Result r{keys, 0, listings.view.size() + listings.check.size() + listings.fingerprints.size(),
-             0, 0};
+    std::vector<double> times, parse_times;
+    Result r{keys, 0,
+             0,    listings.view.size() + listings.check.size() + listings.fingerprints.size(),
+             0,    0};
     for (int round = 0; round < rounds; ++round) {
         write(dir + "/OUTPUT.1", listings.view);
         write(dir + "/OUTPUT.2", listings.check);
@@ -151,17 +152,18 @@ Result measure(int keys, const std::string& dir) {
         const std::size_t before = heap_now;
         heap_peak = heap_now;
         const auto start = std::chrono::steady_clock::now();
-        keyring::parse_key_listings(true);
+        const keyring::Listings read = keyring::read_listings(dir, true);
+        const auto parse_start = std::chrono::steady_clock::now();
+        keyring::KeyRing ring = keyring::parse_key_ring(read);
         const auto end = std::chrono::steady_clock::now();
         times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        parse_times.push_back(std::chrono::duration<double, std::milli>(end - parse_start).count());
         r.peak = heap_peak - before;
-        r.entries = count_entries(keyring::key_list()) +
-                    count_entries(keyring::fingerprint_list()) +
-                    count_entries(keyring::trust_list()) + count_entries(keyring::signature_list());
-        keyring::free_key_lists();
+        r.entries = ring.key_list.size() + ring.fingerprint_list.size() + ring.trust_list.size() +
+                    ring.signature_list.size();
     }
-    std::sort(times.begin(), times.end());
-    r.ms = times[rounds / 2];
+    r.ms = median(times);
+    r.parse_ms = median(parse_times);
     return r;
 }
 
@@ -178,26 +180,26 @@ struct RealRing {
     std::vector<double> bytes_per_key;
 };
 
-// Parses the listings of DIR `runs` times (from copies, since a parse wipes
-// its listings).
+// Reads and parses the listings of `source` `runs` times (from copies in
+// `dir`, since reading them wipes them).
 RealRing measure_real(const std::string& source, const std::string& dir, int runs) {
-    const Listings l{read_text(source + "/OUTPUT.1"), read_text(source + "/OUTPUT.2"),
-                     read_text(source + "/OUTPUT.3")};
+    const std::string view = read_text(source + "/OUTPUT.1");
+    const std::string check = read_text(source + "/OUTPUT.2");
+    const std::string fingerprints = read_text(source + "/OUTPUT.3");
     RealRing r;
     for (int round = 0; round < runs; ++round) {
-        write(dir + "/OUTPUT.1", l.view);
-        write(dir + "/OUTPUT.2", l.check);
-        write(dir + "/OUTPUT.3", l.fingerprints);
-        const std::size_t before = heap_now;
+        write(dir + "/OUTPUT.1", view);
+        write(dir + "/OUTPUT.2", check);
+        write(dir + "/OUTPUT.3", fingerprints);
         const auto start = std::chrono::steady_clock::now();
-        keyring::parse_key_listings(true);
+        const keyring::Listings read = keyring::read_listings(dir, true);
+        const std::size_t before = heap_now;
+        const keyring::KeyRing ring = keyring::parse_key_ring(read);
         const auto end = std::chrono::steady_clock::now();
         r.ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-        r.keys = count_entries(keyring::key_list());
-        const std::size_t held = heap_now - before;
-        r.bytes_per_key.push_back(static_cast<double>(held) /
+        r.keys = ring.key_list.size();
+        r.bytes_per_key.push_back(static_cast<double>(heap_now - before) /
                                   static_cast<double>(std::max<std::size_t>(r.keys, 1)));
-        keyring::free_key_lists();
     }
     return r;
 }
@@ -216,20 +218,20 @@ int figures(int argc, char** argv, const std::string& dir) {
         const RealRing r = measure_real(source, dir, runs);
         rings.push_back(r);
         const std::string keys = std::to_string(r.keys) + " keys";
-        bench::print_figure({"parse the three listings, " + keys, "ms", r.ms, "", {},
+        bench::print_figure({"read and parse the three listings, " + keys, "ms", r.ms, "", {},
                              r.keys >= 10000 ? "<50" : "-"});
         bench::print_figure({"key ring in memory per key, " + keys, "B", r.bytes_per_key, "", {},
                              "<=1536"});
     }
     if (rings.size() >= 2) {
-        const RealRing& small = rings.front();
-        const RealRing& large = rings.back();
         auto per_key = [](const RealRing& r) {
             std::vector<double> us;
             for (double ms : r.ms)
                 us.push_back(1000.0 * ms / static_cast<double>(std::max<std::size_t>(r.keys, 1)));
             return us;
         };
+        const RealRing& small = rings.front();
+        const RealRing& large = rings.back();
         bench::print_figure({"parse time per key, " + std::to_string(large.keys) + " keys", "us",
                              per_key(large), "per key at " + std::to_string(small.keys) + " keys",
                              per_key(small), "ratio<=1.5"});
@@ -249,7 +251,6 @@ int main(int argc, char** argv) {
     platform::use_backend(std::make_unique<platform::HeadlessBackend>());
     std::string dir = (std::filesystem::temp_directory_path() / "velkor-bench-XXXXXX").string();
     if (::mkdtemp(dir.data()) == nullptr) return 1;
-    pgp::settings().pgp_dir = dir;
     if (as_figures) {
         const int rc = figures(argc, argv, dir);
         std::filesystem::remove_all(dir);
@@ -259,15 +260,15 @@ int main(int argc, char** argv) {
     std::printf(
         "key listing parser (median of 7 parses; peak = heap held at its highest "
         "during a parse)\n");
-    std::printf("%8s %12s %10s %12s %12s %14s\n", "keys", "listings KB", "entries", "parse ms",
-                "us per key", "peak heap KB");
+    std::printf("%8s %12s %10s %16s %10s %12s %14s\n", "keys", "listings KB", "entries",
+                "read+parse ms", "parse ms", "us per key", "peak heap KB");
     std::vector<Result> results;
     for (int keys : sizes) {
         const Result r = measure(keys, dir);
         results.push_back(r);
-        std::printf("%8d %12.0f %10zu %12.2f %12.2f %14.0f\n", r.keys,
-                    static_cast<double>(r.bytes) / 1024.0, r.entries, r.ms, 1000.0 * r.ms / r.keys,
-                    static_cast<double>(r.peak) / 1024.0);
+        std::printf("%8d %12.0f %10zu %16.2f %10.2f %12.2f %14.0f\n", r.keys,
+                    static_cast<double>(r.bytes) / 1024.0, r.entries, r.ms, r.parse_ms,
+                    1000.0 * r.ms / r.keys, static_cast<double>(r.peak) / 1024.0);
     }
     for (std::size_t i = 1; i < results.size(); ++i) {
         const Result& a = results[i - 1];

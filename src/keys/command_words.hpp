@@ -1,0 +1,44 @@
+#pragma once
+// The pieces of PGP's key commands that come from the key ring and the
+// settings, each made so that PGP receives it as exactly one word meaning
+// what it says.
+
+#include <string>
+#include <string_view>
+
+#include "pgp/argument_string.hpp"
+
+namespace keys {
+
+// A user ID (or a name cut from one) between double quotes, with any double
+// quote inside it left out. PGP finds keys by a substring of a user ID; a
+// text that would reach PGP as an option or a setting (it begins with "-" or
+// "+") or as an empty word (which matches every key) is replaced by "0x" and
+// the key ID, which finds exactly that key.
+std::string quoted_user_id(std::string_view user_id, std::string_view key_id);
+
+// The user's own name for "-u": as it stands when it holds no blank,
+// otherwise between double quotes; a double quote inside it is left out.
+std::string signer_word(std::string_view my_name);
+
+// The argument strings of the key commands on the key ring `ring`:
+//   -ka FILE RING                   add the keys of a file
+//   -kr Q RING                      remove the key
+//   -kxa Q FILE RING                copy the key into an ASCII file
+//   -ke Q RING                      edit the trust in its owner
+//   -ks Q -u M RING                 certify it (" -u M" only with a name)
+//   -krs Q RING                     remove signatures from it
+//   -kd Q RING                      disable or re-enable it
+// where Q is the quoted user ID. File names and the ring go as one word
+// each (ArgumentString::add_file).
+pgp::ArgumentString add_key_arguments(std::string_view key_file, std::string_view ring);
+pgp::ArgumentString remove_key_arguments(std::string_view quoted, std::string_view ring);
+pgp::ArgumentString extract_key_arguments(std::string_view quoted, std::string_view file,
+                                          std::string_view ring);
+pgp::ArgumentString edit_trust_arguments(std::string_view quoted, std::string_view ring);
+pgp::ArgumentString certify_key_arguments(std::string_view quoted, std::string_view my_name,
+                                          std::string_view ring);
+pgp::ArgumentString remove_signatures_arguments(std::string_view quoted, std::string_view ring);
+pgp::ArgumentString disable_key_arguments(std::string_view quoted, std::string_view ring);
+
+}  // namespace keys
