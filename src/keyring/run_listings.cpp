@@ -63,8 +63,7 @@ ListingRuns run_listing_batch(const ListingRun& run) {
         int status = 0;
         platform::ChildOptions options;
         options.stdout_path = listing_path(run.pgp_dir, n);
-        options.exit_status = &status;
-        if (platform::run_child(run.pgp_exe, args, options) != 0) return runs;
+        if (platform::run_child(run.pgp_exe, args, options, &status) != 0) return runs;
         if (!listing_succeeded(option, status)) {
             runs.started = true;
             runs.failure = failure_reason(run.pgp_exe, option, status, n);
