@@ -4,6 +4,12 @@
 // key should not depend on the file's length; loading and freeing the file
 // are taken out of it).
 //
+//   editor_bench [--figures] [--runs N] [--lines N]
+//
+// --figures prints "@figure" lines for the table of `make bench`: loading
+// and saving against reading and writing the same bytes plainly, the time
+// per key against the small file's.
+//
 // The keys run through edit_message itself on the headless console, so a
 // key's time includes placing the cursor, the redraw and handing the
 // screen's cells over.
@@ -26,6 +32,8 @@
 #include "platform/console.hpp"
 #include "platform/headless_backend.hpp"
 #include "screen/display.hpp"
+#include "figure.hpp"
+#include "platform/file_content.hpp"
 #include "screen/input_widgets.hpp"
 
 namespace fs = std::filesystem;
@@ -33,16 +41,10 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int big_file_lines = 100000;
 constexpr int keystrokes = 10000;
 
 double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // Lines of 0 to 100 characters of words, some with accents (UTF-8).
@@ -119,22 +121,55 @@ double ms_per_key(const fs::path& file) {
     return (edit_ms(file, keystrokes) - edit_ms(file, 0)) / keystrokes;
 }
 
+// The bytes of the file read and written plainly: the yardsticks of
+// loading and saving.
+double plain_read_ms(const fs::path& file) {
+    std::string bytes;
+    const auto start = Clock::now();
+    platform::read_regular_file(file.string(), bytes);
+    return ms_since(start);
+}
+
+double plain_write_ms(const fs::path& from, const fs::path& to) {
+    std::string bytes;
+    platform::read_regular_file(from.string(), bytes);
+    const auto start = Clock::now();
+    platform::replace_file(to.string(), bytes);
+    return ms_since(start);
+}
+
 }  // namespace
 
-int main() {
-    const fs::path dir = fs::temp_directory_path() / "velkor-editor-bench";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+int main(int argc, char** argv) {
+    bool as_figures = false;
+    int runs = 7;
+    int big_file_lines = 100000;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--figures") {
+            as_figures = true;
+        } else if (a == "--runs" && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--lines" && i + 1 < argc) {
+            big_file_lines = std::max(100, std::atoi(argv[++i]));
+        } else {
+            std::fprintf(stderr, "usage: editor_bench [--figures] [--runs N] [--lines N]\n");
+            return 2;
+        }
+    }
+    std::string pattern = (fs::temp_directory_path() / "velkor-editor-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return EXIT_FAILURE;
+    const fs::path dir = pattern;
     const fs::path big = dir / "big.txt";
     const fs::path small = dir / "small.txt";
     write_text_file(big, big_file_lines);
     write_text_file(small, 100);
-    std::printf("file of %d lines: %.1f MB\n", big_file_lines,
-                static_cast<double>(fs::file_size(big)) / 1e6);
 
-    std::vector<double> loads, saves;
+    std::vector<double> loads, saves, reads, writes;
     double bytes_per_line = 0;
-    for (int round = 0; round < 7; ++round) {
+    for (int round = 0; round < runs; ++round) {
+        reads.push_back(plain_read_ms(big));
+        writes.push_back(plain_write_ms(big, dir / "plain.txt"));
         editor::EditorState s;
         editor::start_text(s);
         const std::size_t before = heap_in_use();
@@ -152,19 +187,33 @@ int main() {
         }
         saves.push_back(ms_since(start));
     }
-    std::printf("load: %.1f ms (median of 7)\n", median(loads));
-    std::printf("save: %.1f ms (median of 7, flushed to the disk)\n", median(saves));
-    std::printf("memory: %.0f bytes per line (%d lines of 0 to 100 characters)\n",
-                bytes_per_line, big_file_lines);
 
     std::vector<double> big_keys, small_keys;
-    for (int round = 0; round < 5; ++round) {
-        big_keys.push_back(ms_per_key(big));
-        small_keys.push_back(ms_per_key(small));
+    for (int round = 0; round < std::min(runs, 5); ++round) {
+        big_keys.push_back(1000 * ms_per_key(big));
+        small_keys.push_back(1000 * ms_per_key(small));
     }
-    std::printf("%d keys on %d lines: %.2f us per key\n", keystrokes, big_file_lines,
-                1000 * median(big_keys));
-    std::printf("%d keys on 100 lines: %.2f us per key\n", keystrokes, 1000 * median(small_keys));
     fs::remove_all(dir);
+
+    const std::string lines = std::to_string(big_file_lines) + " lines";
+    const std::vector<bench::Figure> figures = {
+        {"editor: load of " + lines, "ms", loads, "reading its bytes", reads, "<100"},
+        {"editor: save of " + lines, "ms", saves, "writing its bytes the same way", writes, "-"},
+        {"editor: heap per line, " + lines, "B", {bytes_per_line}, "", {}, "-"},
+        {"editor: time per key on " + lines, "us", big_keys, "the same keys on 100 lines",
+         small_keys, "ratio<=1.5"},
+    };
+    for (const bench::Figure& f : figures) {
+        if (as_figures) {
+            bench::print_figure(f);
+            continue;
+        }
+        std::printf("%-45s %8.2f %s (median of %zu)", f.name.c_str(), bench::median(f.samples),
+                    f.unit.c_str(), f.samples.size());
+        if (!f.anchor.empty())
+            std::printf("; %s: %.2f %s", f.anchor.c_str(), bench::median(f.anchor_samples),
+                        f.unit.c_str());
+        std::printf("\n");
+    }
     return EXIT_SUCCESS;
 }
