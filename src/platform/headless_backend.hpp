@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -56,6 +57,10 @@ class HeadlessBackend final : public Backend {
     bool in_child = false;
     int child_text_colour = -1;
     bool shut_down = false;
+    // Called with the cells at every present, so that a test can look at a
+    // screen that is shown only while something waits (a box with a
+    // time-out).
+    std::function<void(const CellGrid&)> on_present;
 
     // Backend
     void present(const CellGrid& cells, const CursorState& cursor) override;
