@@ -1,7 +1,9 @@
 // Parse time and peak heap memory of the key listing parser for generated
 // listings of 1,000 and 10,000 keys (PGP 2.6.3i layout, about the shape of
 // a real ring: one key in ten with a second user ID, seven signatures a
-// key). Prints the figures and whether the time grows linearly.
+// key). "read+parse" is what follows the PGP runs of a gathering: the three
+// listing files read back and wiped, then parsed; "parse" is the parse of
+// the texts alone. Prints the figures and whether the time grows linearly.
 //
 //   parse_listings_bench [keys ...]     (default: 1000 10000)
 
@@ -18,9 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "keyring/key_lists.hpp"
-#include "keyring/listing_parser.hpp"
-#include "pgp/settings.hpp"
+#include "keyring/key_ring.hpp"
+#include "keyring/run_listings.hpp"
 #include "platform/console.hpp"
 #include "platform/headless_backend.hpp"
 
@@ -117,25 +118,24 @@ void write(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
-std::size_t count_entries(const keyring::KeyList& list) {
-    std::size_t n = 0;
-    for (auto* e = keyring::list_first(list); e; e = keyring::list_next(e))
-        ++n;
-    return n;
-}
-
 struct Result {
     int keys;
-    double ms;
+    double ms, parse_ms;
     std::size_t bytes, entries, peak;
 };
+
+double median(std::vector<double>& times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
 
 Result measure(int keys, const std::string& dir) {
     const Listings listings = generate(keys);
     constexpr int rounds = 7;
-    std::vector<double> times;
-    Result r{keys, 0, listings.view.size() + listings.check.size() + listings.fingerprints.size(),
-             0, 0};
+    std::vector<double> times, parse_times;
+    Result r{keys, 0,
+             0,    listings.view.size() + listings.check.size() + listings.fingerprints.size(),
+             0,    0};
     for (int round = 0; round < rounds; ++round) {
         write(dir + "/OUTPUT.1", listings.view);
         write(dir + "/OUTPUT.2", listings.check);
@@ -143,17 +143,18 @@ Result measure(int keys, const std::string& dir) {
         const std::size_t before = heap_now;
         heap_peak = heap_now;
         const auto start = std::chrono::steady_clock::now();
-        keyring::parse_key_listings(true);
+        const keyring::Listings read = keyring::read_listings(dir, true);
+        const auto parse_start = std::chrono::steady_clock::now();
+        keyring::KeyRing ring = keyring::parse_key_ring(read);
         const auto end = std::chrono::steady_clock::now();
         times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        parse_times.push_back(std::chrono::duration<double, std::milli>(end - parse_start).count());
         r.peak = heap_peak - before;
-        r.entries = count_entries(keyring::key_list()) +
-                    count_entries(keyring::fingerprint_list()) +
-                    count_entries(keyring::trust_list()) + count_entries(keyring::signature_list());
-        keyring::free_key_lists();
+        r.entries = ring.key_list.size() + ring.fingerprint_list.size() + ring.trust_list.size() +
+                    ring.signature_list.size();
     }
-    std::sort(times.begin(), times.end());
-    r.ms = times[rounds / 2];
+    r.ms = median(times);
+    r.parse_ms = median(parse_times);
     return r;
 }
 
@@ -168,20 +169,19 @@ int main(int argc, char** argv) {
     platform::use_backend(std::make_unique<platform::HeadlessBackend>());
     std::string dir = (std::filesystem::temp_directory_path() / "velkor-bench-XXXXXX").string();
     if (::mkdtemp(dir.data()) == nullptr) return 1;
-    pgp::settings().pgp_dir = dir;
 
     std::printf(
         "key listing parser (median of 7 parses; peak = heap held at its highest "
         "during a parse)\n");
-    std::printf("%8s %12s %10s %12s %12s %14s\n", "keys", "listings KB", "entries", "parse ms",
-                "us per key", "peak heap KB");
+    std::printf("%8s %12s %10s %16s %10s %12s %14s\n", "keys", "listings KB", "entries",
+                "read+parse ms", "parse ms", "us per key", "peak heap KB");
     std::vector<Result> results;
     for (int keys : sizes) {
         const Result r = measure(keys, dir);
         results.push_back(r);
-        std::printf("%8d %12.0f %10zu %12.2f %12.2f %14.0f\n", r.keys,
-                    static_cast<double>(r.bytes) / 1024.0, r.entries, r.ms, 1000.0 * r.ms / r.keys,
-                    static_cast<double>(r.peak) / 1024.0);
+        std::printf("%8d %12.0f %10zu %16.2f %10.2f %12.2f %14.0f\n", r.keys,
+                    static_cast<double>(r.bytes) / 1024.0, r.entries, r.ms, r.parse_ms,
+                    1000.0 * r.ms / r.keys, static_cast<double>(r.peak) / 1024.0);
     }
     for (std::size_t i = 1; i < results.size(); ++i) {
         const Result& a = results[i - 1];

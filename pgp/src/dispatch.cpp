@@ -1,9 +1,11 @@
+#include "dispatch.hpp"
+
 #include <cstdio>
 
-#include "commands.hpp"
-#include "exit_codes.hpp"
-#include "listings.hpp"
-#include "messages.hpp"
+#include "cli/exit_codes.hpp"
+#include "keys/commands.hpp"
+#include "keys/listings.hpp"
+#include "messages/messages.hpp"
 
 namespace pgp26 {
 

@@ -8,18 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "commands.hpp"
-#include "startup.hpp"
-
-namespace {
-
-// PGP's exit code for an interrupted run. (While a line is being read, the
-// console's own handler gives the terminal its modes back first.)
-void on_interrupt(int) {
-    _exit(6);
-}
-
-}  // namespace
+#include "cli/startup.hpp"
+#include "console/interrupt.hpp"
+#include "dispatch.hpp"
 
 int main(int argc, char** argv) {
     // Closed standard descriptors are opened on /dev/null, so that no pipe to
@@ -35,7 +26,7 @@ int main(int argc, char** argv) {
     }
     // A closed pipe shows up as a failed write, not as a signal.
     std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGINT, on_interrupt);
+    pgp26::install_interrupt_handler();
     std::vector<std::string> args(argv + 1, argv + argc);
     pgp26::Startup start = pgp26::start_session(args, argc > 0 ? argv[0] : "pgp");
     if (start.exit_now) return *start.exit_now;

@@ -1,4 +1,4 @@
-#include "config.hpp"
+#include "cli/config.hpp"
 
 #include <gtest/gtest.h>
 

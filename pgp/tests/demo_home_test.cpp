@@ -1,7 +1,7 @@
 // scripts/make-demo-home.sh makes a home whose ring Velkor can show at once.
 #include <gtest/gtest.h>
 
-#include "process.hpp"
+#include "bridge/process.hpp"
 #include "support.hpp"
 
 namespace pgp_test {

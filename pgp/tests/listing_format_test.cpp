@@ -1,8 +1,8 @@
-#include "listing_format.hpp"
+#include "ring/listing_format.hpp"
 
 #include <gtest/gtest.h>
 
-#include "colons.hpp"
+#include "bridge/colons.hpp"
 
 namespace pgp26 {
 namespace {

@@ -15,7 +15,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "process.hpp"
+#include "bridge/process.hpp"
 
 namespace fs = std::filesystem;
 

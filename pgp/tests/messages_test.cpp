@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "bridge/process.hpp"
 #include "message_homes.hpp"
-#include "process.hpp"
 
 namespace pgp26::testing {
 namespace {

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "messages_files.hpp"
-#include "messages_names.hpp"
-#include "messages_packets.hpp"
+#include "files/names.hpp"
+#include "files/output.hpp"
+#include "messages/packets.hpp"
 
 namespace pgp26 {
 namespace {
@@ -21,7 +21,7 @@ TEST(MessageNames, OnlyPgpExtensionsCountOnUnix) {
         {"letter.sig", ".sig", "letter.sig"},           {".asc", ".pgp", ".asc.pgp"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(force_extension(c.input, c.extension), c.expected) << c.input;
+        EXPECT_EQ(replace_extension(c.input, c.extension), c.expected) << c.input;
     }
     EXPECT_EQ(drop_pgp_extension("msg/letter.txt.asc"), "msg/letter.txt");
     EXPECT_EQ(drop_pgp_extension("letter.txt"), "letter.txt");

@@ -12,8 +12,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "colons.hpp"
-#include "process.hpp"
+#include "bridge/colons.hpp"
+#include "bridge/process.hpp"
 
 extern char** environ;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gpg.hpp"
+#include "bridge/gpg.hpp"
 
 namespace pgp_test {
 

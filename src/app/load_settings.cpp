@@ -4,11 +4,11 @@
 
 #include "pgp/settings.hpp"
 #include "platform/files.hpp"
+#include "platform/text.hpp"
 #include "screen/display.hpp"
 #include "screen/environment_error.hpp"
 #include "screen/message_boxes.hpp"
 #include "screen/primitives.hpp"
-#include "screen/utilities.hpp"
 
 namespace app {
 namespace {
@@ -28,7 +28,7 @@ platform::Text pgp_directory() {
 // A value read from CONFIG.TXT loses its closing quote and its blanks.
 void tidy(platform::Text& value) {
     if (!value.empty() && value.back() == '"') value.erase(value.size() - 1);
-    screen::trim_blanks(value);
+    platform::trim_blanks(value);
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ void load_settings() {
     s.message_dir = program_directory();
 
     const std::string config = s.pgp_dir.str() + "/config.txt";
-    if (!screen::file_exists(config) || platform::is_directory(config) ||
+    if (!platform::file_exists(config) || platform::is_directory(config) ||
         !platform::can_read(config))
         return;
     const int cut_line = read_config(config);

@@ -8,6 +8,7 @@
 #include "keys/key_browser.hpp"
 #include "messages/conventional_encrypt.hpp"
 #include "pgp/settings.hpp"
+#include "platform/files.hpp"
 #include "screen/cursor.hpp"
 #include "screen/display.hpp"
 #include "screen/file_chooser.hpp"
@@ -16,7 +17,6 @@
 #include "screen/message_boxes.hpp"
 #include "screen/primitives.hpp"
 #include "screen/text_viewer.hpp"
-#include "screen/utilities.hpp"
 
 namespace app {
 namespace {
@@ -96,7 +96,7 @@ void main_menu_key(std::uint8_t& key, int item, int& /*exit_code*/) {
     if (key == screen::key::f2) {
         const platform::Text chosen =
             screen::file_chooser(pgp::settings().message_dir, "*.*", 63, " View a Text File ");
-        if (!chosen.empty() && screen::file_exists(chosen)) screen::text_viewer(chosen);
+        if (!chosen.empty() && platform::file_exists(chosen)) screen::text_viewer(chosen);
     } else if (key == screen::key::f1 && item >= 1 && item <= static_cast<int>(items.size())) {
         const MenuItem& m = items[static_cast<std::size_t>(item - 1)];
         screen::help_box(m.title, m.help[0], m.help[1], m.help[2], m.help[3], m.help[4], m.help[5]);

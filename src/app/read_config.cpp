@@ -2,8 +2,8 @@
 
 #include "app/load_settings.hpp"
 #include "pgp/settings.hpp"
+#include "platform/text.hpp"
 #include "platform/text_file.hpp"
-#include "screen/utilities.hpp"
 
 namespace app {
 namespace {
@@ -39,7 +39,7 @@ int read_config(std::string_view path) {
         ++number;
         const bool cut = line.size() > kept;
         if (cut) line.resize(kept);
-        const platform::Text upper = screen::upper_case(line);
+        const platform::Text upper = platform::upper_case(line);
         const std::size_t quote = line.find('"');
         for (const ConfigKey& key : config_keys) {
             if (upper.view().find(key.name) == std::string_view::npos) continue;

@@ -27,7 +27,7 @@ char fold(char c) {
 
 }  // namespace
 
-bool path_exists(std::string_view path) {
+bool file_exists(std::string_view path) {
     if (path.empty()) return false;
     const std::string p = owned(path);
     if (p.find_first_of("*?") != std::string::npos) {
@@ -72,10 +72,6 @@ std::string environment(std::string_view name) {
     return value != nullptr ? std::string(value) : std::string();
 }
 
-bool environment_has(std::string_view name) {
-    return std::getenv(owned(name).c_str()) != nullptr;
-}
-
 std::string executable_path() {
     char buffer[PATH_MAX + 1];
     const ssize_t n = ::readlink("/proc/self/exe", buffer, PATH_MAX);
@@ -90,10 +86,6 @@ std::string current_directory() {
     char buffer[PATH_MAX + 1];
     if (::getcwd(buffer, sizeof buffer) == nullptr) return {};
     return std::string(buffer);
-}
-
-bool change_directory(std::string_view path) {
-    return !path.empty() && ::chdir(owned(path).c_str()) == 0;
 }
 
 std::optional<std::vector<DirEntry>> read_directory(std::string_view path) {

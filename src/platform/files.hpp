@@ -12,7 +12,7 @@ namespace platform {
 
 // True when the path names anything (a directory too), or, when it holds
 // "*" or "?", when anything matches it. Never opens the file.
-bool path_exists(std::string_view path);
+bool file_exists(std::string_view path);
 // True for an existing regular file that this user may execute.
 bool is_executable_file(std::string_view path);
 bool is_directory(std::string_view path);
@@ -24,13 +24,11 @@ std::string real_path(std::string_view path);
 
 // The value of an environment variable; empty when it is missing.
 std::string environment(std::string_view name);
-bool environment_has(std::string_view name);
 
 // The real path of the running program; empty when it cannot be learnt.
 std::string executable_path();
 
 std::string current_directory();
-bool change_directory(std::string_view path);
 
 struct DirEntry {
     std::string name;

@@ -68,6 +68,7 @@ class FixedText {
 
     friend bool operator==(const FixedText& a, const FixedText& b) { return a.text_ == b.text_; }
     friend bool operator==(const FixedText& a, std::string_view b) { return a.text_ == b; }
+    friend bool operator==(const FixedText& a, const char* b) { return a.text_ == b; }
     friend auto operator<=>(const FixedText& a, const FixedText& b) { return a.text_ <=> b.text_; }
 
   private:

@@ -60,6 +60,20 @@ bool TextReader::eof() {
     return ended_;
 }
 
+std::string TextReader::read_all() {
+    if (file_ == nullptr) runtime_error(error::file_not_open);
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer, file_);
+        text.append(buffer, n);
+        if (n < sizeof buffer) break;
+    }
+    if (std::ferror(file_)) runtime_error(error::read_error);
+    ended_ = true;
+    return text;
+}
+
 std::string TextReader::read_line(std::size_t max_length) {
     std::string line;
     if (eof()) return line;
@@ -77,6 +91,12 @@ std::string TextReader::read_line(std::size_t max_length) {
         if (line.size() < max_length) line.push_back(static_cast<char>(c));
     }
     return line;
+}
+
+std::optional<std::string> read_text_file(std::string_view path) {
+    TextReader reader;
+    if (!reader.open(path)) return std::nullopt;
+    return reader.read_all();
 }
 
 void open_or_fail(TextReader& reader, std::string_view path) {

@@ -63,7 +63,7 @@ TEST_F(ConventionalEncryptTest, ACancelledChoiceRunsNothing) {
     term().push_char(screen::key::esc);
     messages::conventional_encrypt();
     EXPECT_EQ(term().children_started, 0);
-    EXPECT_FALSE(platform::path_exists(record));
+    EXPECT_FALSE(platform::file_exists(record));
 }
 
 TEST_F(ConventionalEncryptTest, APathLongerThan80CharactersIsRefused) {

@@ -104,7 +104,7 @@ TEST_F(RunPgpTest, AFailedStartIsReportedInTheWordsOfDosAndWaitsForAKey) {
         EXPECT_TRUE(screen_cleared());
         EXPECT_EQ(platform::cursor().shape, platform::CursorShape::hidden);
     }
-    EXPECT_FALSE(platform::path_exists(record));
+    EXPECT_FALSE(platform::file_exists(record));
 }
 
 TEST_F(RunPgpTest, AnEmptyProgramPathBecomesThePgpDirectoryAndStays) {
@@ -197,7 +197,7 @@ TEST_F(RunPgpTest, AnArgumentStringThatCannotBePassedIsRefusedInABox) {
         platform::cells() = after;
         EXPECT_TRUE(screen_cleared());
     }
-    EXPECT_FALSE(platform::path_exists(record));
+    EXPECT_FALSE(platform::file_exists(record));
 }
 
 TEST_F(RunPgpTest, ATooLongCompletedProgramPathIsRefusedAndNotKept) {

@@ -128,7 +128,7 @@ TEST_F(RunChildTest, InterruptsReachTheChildOnly) {
     struct sigaction before {};
     ::sigaction(SIGINT, nullptr, &before);
     EXPECT_EQ(run_child(child, {}), 0);
-    EXPECT_FALSE(platform::path_exists(survived)) << "the child did not end by its Ctrl-C";
+    EXPECT_FALSE(platform::file_exists(survived)) << "the child did not end by its Ctrl-C";
     struct sigaction after {};
     ::sigaction(SIGINT, nullptr, &after);
     EXPECT_EQ(after.sa_handler, before.sa_handler);

@@ -1,0 +1,88 @@
+#include "bridge/gpg.hpp"
+
+#include <cstring>
+
+#include "bridge/process.hpp"
+
+namespace pgp26 {
+
+namespace {
+
+constexpr int status_fd = 3;
+constexpr int passphrase_fd = 4;
+constexpr int command_fd = 5;
+
+// Pass phrases reach gpg only through the pipe: never through its environment.
+const std::vector<std::string> hidden_variables = {"PGPPASS", "PGPPASSFD"};
+
+}  // namespace
+
+const StatusLine* GpgResult::find(std::string_view keyword) const {
+    for (const StatusLine& s : status) {
+        if (s.keyword == keyword) return &s;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> gpg_prefix(const GpgHome& home) {
+    return {home.program,
+            "--homedir",
+            home.home,
+            "--no-default-keyring",
+            "--keyring",
+            "gnupg-ring:" + home.ring,
+            "--trust-model",
+            "pgp",
+            "--marginals-needed",
+            std::to_string(home.marginals_needed),
+            "--completes-needed",
+            std::to_string(home.completes_needed),
+            "--max-cert-depth",
+            std::to_string(home.cert_depth),
+            "--no-permission-warning"};
+}
+
+std::vector<std::string> gpg_argv(const GpgHome& home, const GpgCall& call) {
+    std::vector<std::string> argv = gpg_prefix(home);
+    if (call.batch) argv.push_back("--batch");
+    if (call.status) {
+        argv.push_back("--status-fd");
+        argv.push_back(std::to_string(status_fd));
+    }
+    if (call.passphrase) {
+        argv.insert(argv.end(), {"--pinentry-mode", "loopback", "--passphrase-fd",
+                                 std::to_string(passphrase_fd)});
+    }
+    if (call.commands) {
+        argv.push_back("--command-fd");
+        argv.push_back(std::to_string(command_fd));
+    }
+    argv.insert(argv.end(), call.args.begin(), call.args.end());
+    return argv;
+}
+
+GpgResult run_gpg(const GpgHome& home, const GpgCall& call) {
+    ChildRun run;
+    run.argv = gpg_argv(home, call);
+    run.drop_environment = hidden_variables;
+    run.inherit_stdout = call.inherit_stdout;
+    if (call.status) run.extra_output_fd = status_fd;
+    if (call.input) run.inputs.push_back({0, *call.input});
+    if (call.passphrase) run.inputs.push_back({passphrase_fd, *call.passphrase + "\n"});
+    if (call.commands) run.inputs.push_back({command_fd, *call.commands});
+    ChildResult child = run_child(run);
+    GpgResult result;
+    result.started = child.started;
+    result.start_error = child.start_error;
+    result.exit_code = child.exit_code;
+    result.out = std::move(child.out);
+    result.err = std::move(child.err);
+    result.status = parse_status_lines(child.extra);
+    return result;
+}
+
+std::string gpg_start_failure(const GpgHome& home, const GpgResult& result) {
+    return "pgp: cannot run " + home.program + " (GnuPG): " + std::strerror(result.start_error);
+}
+
+}  // namespace pgp26

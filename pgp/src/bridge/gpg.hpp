@@ -1,0 +1,54 @@
+// Running gpg: the fixed prefix that every call gets (home, the legacy ring
+// as the only public ring, the PGP trust model and PGP's trust numbers), the
+// status lines, and pass phrases handed over through a pipe only.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bridge/status.hpp"
+
+namespace pgp26 {
+
+struct GpgHome {
+    std::string program = "gpg";
+    std::string home;  // PGPPATH
+    std::string ring;  // absolute path of the public ring
+    long marginals_needed = 2;
+    long completes_needed = 1;
+    long cert_depth = 4;
+};
+
+struct GpgCall {
+    std::vector<std::string> args;          // after the fixed prefix
+    bool batch = true;                      // --batch (no questions from gpg)
+    bool status = true;                     // --status-fd on a pipe of its own
+    std::optional<std::string> passphrase;  // loopback pin entry, through a pipe
+    std::optional<std::string> input;       // gpg's stdin; otherwise /dev/null
+    std::optional<std::string> commands;    // --command-fd answers
+    bool inherit_stdout = false;            // gpg writes straight to our stdout
+};
+
+struct GpgResult {
+    bool started = false;
+    int start_error = 0;
+    int exit_code = -1;
+    std::string out;
+    std::string err;
+    std::vector<StatusLine> status;
+
+    bool ok() const { return started && exit_code == 0; }
+    const StatusLine* find(std::string_view keyword) const;
+    bool has(std::string_view keyword) const { return find(keyword) != nullptr; }
+};
+
+std::vector<std::string> gpg_prefix(const GpgHome& home);
+std::vector<std::string> gpg_argv(const GpgHome& home, const GpgCall& call);
+GpgResult run_gpg(const GpgHome& home, const GpgCall& call);
+
+// A one-line explanation for a gpg that could not be started.
+std::string gpg_start_failure(const GpgHome& home, const GpgResult& result);
+
+}  // namespace pgp26

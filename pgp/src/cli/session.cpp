@@ -1,0 +1,63 @@
+#include "cli/session.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "cli/exit_codes.hpp"
+
+namespace pgp26 {
+
+std::string join_path(std::string_view dir, std::string_view name) {
+    std::string out(dir);
+    if (!out.empty() && out.back() != '/') out.push_back('/');
+    out.append(name);
+    return out;
+}
+
+std::string absolute_path(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char buffer[4096];
+    if (getcwd(buffer, sizeof buffer) == nullptr) return path;
+    return join_path(buffer, path);
+}
+
+bool file_exists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
+GpgHome Session::gpg_for(const std::string& ring) const {
+    GpgHome home;
+    home.program = gpg_program;
+    home.home = absolute_path(pgp_path);
+    home.ring = absolute_path(ring);
+    home.marginals_needed = settings.marginals_needed;
+    home.completes_needed = settings.completes_needed;
+    home.cert_depth = settings.cert_depth;
+    return home;
+}
+
+int Session::fail(int code) const {
+    say("\nFor a usage summary, type:  pgp -h\nFor more detailed help, consult the PGP User's "
+        "Guide.\n");
+    return code;
+}
+
+std::string banner_text(long now_seconds) {
+    std::time_t t = static_cast<std::time_t>(now_seconds);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char when[64];
+    std::snprintf(when, sizeof when, "Current time: %04d/%02d/%02d %02d:%02d GMT",
+                  utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min);
+    return std::string(
+               "Velkor pgp 1.0 - the PGP 2.6.3 command line, carried out by GnuPG.\n"
+               "Part of the Velkor project; all cryptography is done by gpg.\n"
+               "Works with OpenPGP (version 4) keys only.\n") +
+           when + "\n";
+}
+
+}  // namespace pgp26

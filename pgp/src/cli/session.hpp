@@ -1,0 +1,48 @@
+// One run of pgp: the settings after CONFIG.TXT and the command line, the
+// home and ring paths, the console, and gpg's fixed context.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bridge/gpg.hpp"
+#include "cli/command_line.hpp"
+#include "cli/config.hpp"
+#include "console/console.hpp"
+
+namespace pgp26 {
+
+struct Session {
+    CommandLine line;
+    Settings settings;
+    std::string pgp_path;                  // PGPPATH, or $HOME/.pgp
+    std::string default_ring;              // PubRing, or PGPPATH/pubring.pgp
+    std::vector<std::string> passphrases;  // from PGPPASS, -z and PGPPASSFD, in order
+    std::unique_ptr<Console> console;
+    std::string gpg_program = "gpg";
+
+    bool batch() const { return settings.batch_mode; }
+    bool verbose() const { return settings.verbose > 0; }
+    void say(std::string_view text) const { console->say(text); }
+
+    // gpg's context for a given public ring (relative paths are made absolute).
+    GpgHome gpg_for(const std::string& ring) const;
+
+    // "\nFor a usage summary, type:  pgp -h\n..." and the exit code.
+    int fail(int code) const;
+};
+
+// Joins a directory and a name with exactly one '/'.
+std::string join_path(std::string_view dir, std::string_view name);
+
+// An absolute form of a path given relative to the current directory.
+std::string absolute_path(const std::string& path);
+
+bool file_exists(const std::string& path);
+
+// The sign-on banner (stderr).
+std::string banner_text(long now_seconds);
+
+}  // namespace pgp26

@@ -1,0 +1,25 @@
+// From argv to a ready Session: the command line, PGPPATH, CONFIG.TXT, the
+// +settings, the pass phrases given in advance, and the banner.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/session.hpp"
+
+namespace pgp26 {
+
+struct Startup {
+    std::optional<int> exit_now;  // set when the run ends during start-up
+    Session session;
+};
+
+// env_get stands for getenv, so that tests can give an environment.
+Startup start_session(const std::vector<std::string>& args, const std::string& argv0);
+
+// The usage summary of -h and the key-command help of -k.
+std::string usage_text();
+std::string key_help_text();
+
+}  // namespace pgp26

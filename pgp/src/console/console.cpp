@@ -1,0 +1,170 @@
+#include "console/console.hpp"
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <csignal>
+
+#include "console/interrupt.hpp"
+
+namespace pgp26 {
+
+namespace {
+
+// The terminal's modes while a line is read character by character, so that
+// a signal can give them back before the program ends.
+termios saved_modes;
+volatile std::sig_atomic_t modes_changed = 0;
+int modes_fd = -1;
+
+void restore_modes() {
+    if (modes_changed != 0) {
+        tcsetattr(modes_fd, TCSANOW, &saved_modes);
+        modes_changed = 0;
+    }
+}
+
+void put_err(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+bool yes_no_answer(std::string_view answer, bool default_yes) {
+    std::size_t i = 0;
+    while (i < answer.size() && (answer[i] == ' ' || answer[i] == '\t'))
+        ++i;
+    if (i >= answer.size()) return default_yes;
+    char c = static_cast<char>(std::tolower(static_cast<unsigned char>(answer[i])));
+    if (c == 'n') return false;
+    if (c == 'y') return true;
+    return default_yes;
+}
+
+Console::Console(std::FILE* out, bool batch) : out_(out), batch_(batch) {}
+
+Console::~Console() {
+    if (tty_fd_ >= 0) close(tty_fd_);
+}
+
+int Console::input_fd() {
+    if (!opened_) {
+        opened_ = true;
+        tty_fd_ = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+    }
+    return tty_fd_ >= 0 ? tty_fd_ : 0;
+}
+
+bool Console::interactive() const {
+    return tty_fd_ >= 0 || isatty(0) != 0;
+}
+
+void Console::say(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), out_);
+}
+
+std::optional<std::string> Console::read_line(bool echo) {
+    int fd = input_fd();
+    std::string line;
+    if (isatty(fd) == 0) {
+        std::fflush(stdout);
+        std::fflush(out_);
+        // No terminal: a plain line from stdin, echoed like a typed one.
+        char c;
+        bool any = false;
+        for (;;) {
+            ssize_t n = read(fd, &c, 1);
+            if (n <= 0) {
+                if (!any) return std::nullopt;
+                break;
+            }
+            any = true;
+            if (c == '\n') break;
+            if (c != '\r') line.push_back(c);
+        }
+        if (echo) put_err(line);
+        put_err("\n");
+        return line;
+    }
+    termios modes{};
+    tcgetattr(fd, &modes);
+    saved_modes = modes;
+    modes_fd = fd;
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    // An interrupt while the modes are changed gives them back first.
+    add_interrupt_cleanup(restore_modes);
+    modes_changed = 1;
+    tcsetattr(fd, TCSANOW, &modes);
+    // The question shows only now that the terminal no longer echoes:
+    // keys typed the moment it appears are not shown.
+    std::fflush(stdout);
+    std::fflush(out_);
+    bool ended = false;
+    for (;;) {
+        unsigned char c;
+        ssize_t n = read(fd, &c, 1);
+        if (n <= 0) {
+            ended = line.empty();
+            break;
+        }
+        if (c == '\r' || c == '\n') break;
+        if (c == 8 || c == 127) {
+            if (!line.empty()) {
+                line.pop_back();
+                if (echo) put_err("\b \b");
+            }
+            continue;
+        }
+        if (c == 4 && line.empty()) {  // Ctrl-D on an empty line ends the input
+            ended = true;
+            break;
+        }
+        if (c < 0x20) {
+            put_err("\a");  // control characters are refused
+            continue;
+        }
+        if (line.size() >= 255) {
+            put_err("\a*");
+            continue;
+        }
+        line.push_back(static_cast<char>(c));
+        if (echo) put_err(std::string_view(reinterpret_cast<const char*>(&c), 1));
+    }
+    restore_modes();
+    put_err("\n");
+    if (ended) return std::nullopt;
+    return line;
+}
+
+bool Console::ask_yes_no(std::string_view prompt, bool default_yes) {
+    say(prompt);
+    if (batch_) {
+        say("\n");
+        return default_yes;
+    }
+    auto answer = read_line();
+    if (!answer) return default_yes;
+    return yes_no_answer(*answer, default_yes);
+}
+
+std::string Console::ask(std::string_view prompt) {
+    say(prompt);
+    if (batch_) {
+        say("\n");
+        return {};
+    }
+    auto answer = read_line();
+    return answer ? *answer : std::string();
+}
+
+std::optional<std::string> Console::read_secret(std::string_view prompt) {
+    say(prompt);
+    return read_line(false);
+}
+
+}  // namespace pgp26

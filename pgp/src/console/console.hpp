@@ -1,0 +1,58 @@
+// The dialogue with the user as PGP 2.x held it: questions written to the
+// message stream without a newline, answers read from /dev/tty (stdin only
+// when there is no terminal), typed characters echoed on stderr, pass phrases
+// read without echo.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pgp26 {
+
+class Console {
+  public:
+    // out: where questions go (stdout normally, stderr in filter mode).
+    // batch: nothing is read, every question takes its default.
+    Console(std::FILE* out, bool batch);
+    ~Console();
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    std::FILE* out() const { return out_; }
+    bool batch() const { return batch_; }
+    void set_batch(bool batch) { batch_ = batch; }
+    void set_out(std::FILE* out) { out_ = out; }
+
+    // Writes text to the message stream.
+    void say(std::string_view text);
+
+    // Reads one line (without its end). std::nullopt at end of input.
+    std::optional<std::string> read_line(bool echo = true);
+
+    // Writes the prompt, reads the answer: "n..." is no, "y..." is yes,
+    // anything else (also an empty line, or batch mode) the default.
+    bool ask_yes_no(std::string_view prompt, bool default_yes);
+
+    // Writes the prompt and reads an answer (empty in batch mode).
+    std::string ask(std::string_view prompt);
+
+    // Reads a pass phrase without echo after writing the prompt.
+    std::optional<std::string> read_secret(std::string_view prompt);
+
+    // True when answers come from a terminal.
+    bool interactive() const;
+
+  private:
+    int input_fd();
+    std::FILE* out_;
+    bool batch_;
+    int tty_fd_ = -1;
+    bool opened_ = false;
+};
+
+// True for answers that mean yes under PGP's rule; default for the others.
+bool yes_no_answer(std::string_view answer, bool default_yes);
+
+}  // namespace pgp26

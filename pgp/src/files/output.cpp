@@ -1,0 +1,124 @@
+#include "files/output.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "console/interrupt.hpp"
+#include "files/names.hpp"
+#include "files/reading.hpp"
+#include "files/wipe.hpp"
+
+namespace pgp26 {
+
+namespace {
+
+// The temporary files that exist, so that an interrupt removes them too.
+// Fixed buffers, because the signal handler may not allocate.
+constexpr std::size_t max_temporaries = 8;
+constexpr std::size_t max_temporary_path = 4096;
+char temporary_paths[max_temporaries][max_temporary_path];
+volatile std::sig_atomic_t temporary_in_use[max_temporaries];
+
+void remove_temporaries() {
+    for (std::size_t i = 0; i < max_temporaries; ++i) {
+        if (temporary_in_use[i] != 0) unlink(temporary_paths[i]);
+    }
+}
+
+bool register_temporary(const std::string& path) {
+    if (path.size() >= max_temporary_path) return false;
+    add_interrupt_cleanup(remove_temporaries);
+    for (std::size_t i = 0; i < max_temporaries; ++i) {
+        if (temporary_in_use[i] != 0) continue;
+        std::memcpy(temporary_paths[i], path.c_str(), path.size() + 1);
+        temporary_in_use[i] = 1;
+        return true;
+    }
+    return false;
+}
+
+void forget_temporary(const std::string& path) {
+    for (std::size_t i = 0; i < max_temporaries; ++i) {
+        if (temporary_in_use[i] != 0 && path == temporary_paths[i]) temporary_in_use[i] = 0;
+    }
+}
+
+mode_t new_file_mode() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+}  // namespace
+
+std::optional<std::string> make_temporary_beside(const std::string& final_path) {
+    std::string pattern = directory_of(final_path) + "/.pgp-tmp-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    int fd = mkstemp(buffer.data());
+    if (fd < 0) return std::nullopt;
+    close(fd);
+    std::string path(buffer.data());
+    if (!register_temporary(path)) {
+        unlink(path.c_str());
+        return std::nullopt;
+    }
+    return path;
+}
+
+bool fill_file(const std::string& path, std::string_view data) {
+    int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    std::size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            close(fd);
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return close(fd) == 0;
+}
+
+bool commit_output(const std::string& temporary, const std::string& final_path) {
+    if (chmod(temporary.c_str(), new_file_mode()) != 0) return false;
+    if (std::rename(temporary.c_str(), final_path.c_str()) == 0) {
+        forget_temporary(temporary);
+        return true;
+    }
+    if (errno != EXDEV) return false;
+    // Another file system: copied beside the output, then renamed there.
+    auto data = read_whole_file(temporary);
+    if (!data || !write_output_file(final_path, *data)) return false;
+    discard_output(temporary, true);
+    return true;
+}
+
+void discard_output(const std::string& temporary, bool holds_plaintext) {
+    if (!holds_plaintext || wipe_file(temporary) != WipeResult::wiped) {
+        std::remove(temporary.c_str());
+    }
+    forget_temporary(temporary);
+}
+
+bool write_output_file(const std::string& final_path, std::string_view data) {
+    auto temporary = make_temporary_beside(final_path);
+    if (!temporary) return false;
+    if (!fill_file(*temporary, data) || !commit_output(*temporary, final_path)) {
+        discard_output(*temporary, false);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace pgp26

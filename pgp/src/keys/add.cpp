@@ -1,0 +1,142 @@
+#include <algorithm>
+#include <set>
+
+#include "cli/exit_codes.hpp"
+#include "files/names.hpp"
+#include "keys/commands.hpp"
+#include "keys/key_command.hpp"
+#include "keys/sign.hpp"
+#include "ring/listing_format.hpp"
+
+namespace pgp26 {
+
+namespace {
+
+long status_number(const StatusLine* line, std::size_t index) {
+    if (line == nullptr || index >= line->args.size()) return 0;
+    return std::strtol(line->args[index].c_str(), nullptr, 10);
+}
+
+std::string count_line(long count, const char* what) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%4ld %s\n", count, what);
+    return text;
+}
+
+}  // namespace
+
+int add_keys(Session& session) {
+    const auto& plain = session.line.plain;
+    if (plain.empty()) {
+        session.say("\aInvalid arguments.\n");
+        return session.fail(exit_code::invalid_arguments);
+    }
+    std::string key_file = plain[0];
+    if (!file_exists(key_file) && file_exists(key_file + ".pgp")) key_file += ".pgp";
+    if (!file_exists(key_file)) {
+        session.say("\n\aKey file '" + key_file + "' does not exist.\n");
+        return session.fail(exit_code::key_file_not_found);
+    }
+    std::string ring = plain.size() > 1 ? plain[1] : session.default_ring;
+    if (plain.size() > 1 && !has_pgp_extension(ring) && !file_exists(ring)) ring += ".pgp";
+    return add_key_file(session, key_file, ring);
+}
+
+int add_key_file(Session& session, const std::string& key_file, const std::string& ring) {
+    GpgHome home = session.gpg_for(ring);
+
+    std::set<std::uint64_t> before;
+    if (file_exists(ring)) {
+        for (const Key& k : list_ring(session, ring, Listing::keys).keys)
+            before.insert(k.key_id);
+    }
+    session.say("\nLooking for new keys...\n");
+    GpgCall import;
+    import.args = {"--import", absolute_path(key_file)};
+    GpgResult result = run_gpg(home, import);
+    if (!result.started) {
+        std::fprintf(stderr, "%s\n", gpg_start_failure(home, result).c_str());
+        return session.fail(exit_code::keyring_add);
+    }
+    const StatusLine* counts = result.find("IMPORT_RES");
+    long considered = status_number(counts, 0);
+    long v3_skipped = status_number(counts, 14);
+    if (counts == nullptr || considered == 0) {
+        if (v3_skipped > 0) {
+            session.say("\nPGP 2.x (version 3) keys cannot be used with GnuPG: " +
+                        std::to_string(v3_skipped) + " skipped.\n");
+        }
+        session.say("\nNo keys found in '" + key_file + "'.\n\aKeyring add error. ");
+        return session.fail(exit_code::keyring_add);
+    }
+
+    RingListing after = list_ring(session, ring, Listing::trust);
+    std::vector<const Key*> new_keys;
+    for (const Key& k : after.keys) {
+        if (before.count(k.key_id) == 0) new_keys.push_back(&k);
+    }
+    for (const Key* k : new_keys) {
+        char mark = k->revoked ? '#' : (k->disabled ? '-' : ' ');
+        const UserId* uid = primary_user_id(*k);
+        session.say(key_line("pub", mark, k->bits, short_key_id(k->key_id), k->created,
+                             " " + (uid != nullptr ? uid->text : std::string())) +
+                    "\n");
+    }
+    long new_keys_count = status_number(counts, 2);
+    long new_uids = status_number(counts, 5);
+    long new_sigs = status_number(counts, 7);
+    long new_revocations = status_number(counts, 8);
+    if (new_keys_count + new_uids + new_sigs + new_revocations == 0) {
+        session.say("No new keys or signatures in keyfile.\n");
+    } else {
+        std::string summary = "\nKeyfile contains:\n";
+        if (new_keys_count > 0) summary += count_line(new_keys_count, "new key(s)");
+        if (new_sigs > 0) summary += count_line(new_sigs, "new signatures(s)");
+        if (new_uids > 0) summary += count_line(new_uids, "new user ID(s)");
+        if (new_revocations > 0) summary += count_line(new_revocations, "new revocation(s)");
+        session.say(summary);
+    }
+    if (v3_skipped > 0) {
+        session.say("\nPGP 2.x (version 3) keys cannot be used with GnuPG: " +
+                    std::to_string(v3_skipped) + " skipped.\n");
+    }
+
+    // A secret key that came in: offer to trust it as one's own.
+    for (const Key* k : new_keys) {
+        if (!k->has_secret || k->owner_trust == 'u') continue;
+        const UserId* uid = primary_user_id(*k);
+        session.say("\nKey for user ID \"" + (uid != nullptr ? uid->text : std::string()) +
+                    "\"\nalso appears in the secret key ring.");
+        if (session.console->ask_yes_no(
+                "\nUse this key as an ultimately-trusted introducer (y/N)? ", false)) {
+            GpgCall trust;
+            trust.input = k->fingerprint + ":6:\n";
+            trust.args = {"--import-ownertrust"};
+            gpg_succeeded(run_gpg(home, trust), home);
+        }
+    }
+
+    if (session.batch() || session.line.has('f')) return exit_code::ok;
+    std::vector<const Key*> uncertified;
+    for (const Key* k : new_keys) {
+        if (k->validity != 'f' && k->validity != 'u' && !k->revoked) uncertified.push_back(k);
+    }
+    const Key* signer = signing_key(session, after.keys);
+    if (uncertified.empty() || signer == nullptr) return exit_code::ok;
+    if (!session.console->ask_yes_no("\nOne or more of the new keys are not fully certified.\n"
+                                     "Do you want to certify any of these keys yourself (y/N)? ",
+                                     false)) {
+        return exit_code::ok;
+    }
+    for (const Key* k : uncertified) {
+        session.say(show_key_block(*k) +
+                    "Key fingerprint =  " + grouped_fingerprint(k->fingerprint) + "\n");
+        if (session.console->ask_yes_no("\nDo you want to certify this key yourself (y/N)? ",
+                                        false)) {
+            certify_key(session, home, *k, *signer, true);
+        }
+    }
+    return exit_code::ok;
+}
+
+}  // namespace pgp26

@@ -1,0 +1,338 @@
+#include "keys/listings.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <thread>
+#include <unordered_map>
+
+#include "cli/exit_codes.hpp"
+#include "ring/keyring.hpp"
+#include "ring/listing_format.hpp"
+
+namespace pgp26 {
+
+namespace {
+
+struct ListingRequest {
+    std::string search;  // empty for the whole ring
+    std::string ring;
+};
+
+// P1 is the user ID and P2 the ring, except that a single plain argument
+// ending in ".pgp" is the ring.
+ListingRequest listing_request(const Session& session, RingCompletion completion) {
+    ListingRequest request;
+    const auto& plain = session.line.plain;
+    if (plain.size() == 1 && plain[0].size() >= 4 &&
+        plain[0].compare(plain[0].size() - 4, 4, ".pgp") == 0) {
+        request.ring = plain[0];
+        if (completion == RingCompletion::add_pgp && !file_exists(request.ring)) {
+            request.ring = ring_argument(session, 0, completion);
+        }
+        return request;
+    }
+    if (!plain.empty() && !is_whole_ring(plain[0])) request.search = plain[0];
+    request.ring = ring_argument(session, 1, completion);
+    return request;
+}
+
+std::string key_ring_line(const ListingRequest& request) {
+    std::string line = "\nKey ring: '" + request.ring + "'";
+    if (!request.search.empty()) line += ", looking for user ID \"" + request.search + "\".";
+    return line + "\n";
+}
+
+using NameIndex = std::unordered_map<std::uint64_t, const std::string*>;
+
+void index_names(const std::vector<Key>& keys, NameIndex& names) {
+    for (const Key& key : keys) {
+        if (!key.user_ids.empty()) names.emplace(key.key_id, &key.user_ids.front().text);
+    }
+}
+
+std::vector<const UserId*> matching_user_ids(const Key& key, const std::string& search) {
+    std::vector<const UserId*> out;
+    for (const UserId& uid : key.user_ids) {
+        if (user_id_matches(key, uid, search)) out.push_back(&uid);
+    }
+    return out;
+}
+
+void append_line(std::string& out, const std::string& line) {
+    out += line;
+    out.push_back('\n');
+}
+
+void write_out(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+int ring_open_error(const Session& session, const std::string& ring, const char* what, int code) {
+    std::string text = "\a\nCan't open key ring file '" + ring + "'\n";
+    text += what;
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return session.fail(code);
+}
+
+int gpg_failure(const Session& session, const RingListing& listing, const char* what, int code) {
+    std::fprintf(stderr, "%s\n", listing.error.c_str());
+    session.say(what);
+    return session.fail(code);
+}
+
+}  // namespace
+
+int view_keys(Session& session) {
+    ListingRequest request = listing_request(session, RingCompletion::add_pgp);
+    if (!file_exists(request.ring)) {
+        return ring_open_error(session, request.ring, "\aKeyring view error. ",
+                               exit_code::keyring_view);
+    }
+    bool with_signatures = session.line.count('v') > 0;
+    bool with_fingerprints = session.line.has('c');
+    RingListing listing =
+        list_ring(session, request.ring, with_signatures ? Listing::signatures : Listing::keys);
+    if (!listing.ok) {
+        return gpg_failure(session, listing, "\aKeyring view error. ", exit_code::keyring_view);
+    }
+
+    NameIndex names;
+    RingListing default_ring;
+    if (with_signatures) {
+        index_names(listing.keys, names);
+        // Signer names also come from the default public ring.
+        if (absolute_path(request.ring) != absolute_path(session.default_ring) &&
+            file_exists(session.default_ring)) {
+            default_ring = list_ring(session, session.default_ring, Listing::keys);
+            if (default_ring.ok) index_names(default_ring.keys, names);
+        }
+    }
+
+    std::string out;
+    out.reserve(listing.keys.size() * 160);
+    out += session.verbose() ? key_ring_line(request) : "\n";
+    append_line(out, listing_header());
+    int matched = 0;
+    for (const Key& key : listing.keys) {
+        std::vector<const UserId*> uids = matching_user_ids(key, request.search);
+        if (uids.empty()) continue;
+        ++matched;
+        std::string key_id = short_key_id(key.key_id);
+        char mark = key.disabled ? '-' : ' ';
+        for (std::size_t i = 0; i < uids.size(); ++i) {
+            const UserId& uid = *uids[i];
+            if (i == 0) {
+                if (key.revoked) {
+                    append_line(out, key_line("pub", mark, key.bits, key_id, key.created,
+                                              "*** KEY REVOKED ***"));
+                    append_line(out, user_id_line(uid.text));
+                } else {
+                    append_line(out,
+                                key_line("pub", mark, key.bits, key_id, key.created, uid.text));
+                }
+                if (with_fingerprints) append_line(out, fingerprint_line(key.fingerprint));
+            } else {
+                append_line(out, user_id_line(uid.text));
+            }
+            if (!with_signatures) continue;
+            for (const Signature& sig : uid.signatures) {
+                auto name = names.find(sig.signer);
+                append_line(out,
+                            signature_line(short_key_id(sig.signer),
+                                           name != names.end() ? std::string_view(*name->second)
+                                                               : unknown_signator));
+            }
+        }
+    }
+    out += matched == 1 ? "1 matching key found.\n"
+                        : std::to_string(matched) + " matching keys found.\n";
+    write_out(out);
+    if (request.search.empty()) return exit_code::ok;
+    if (matched == 0) return exit_code::no_match;
+    return matched == 1 ? exit_code::ok : exit_code::alternate_success;
+}
+
+namespace {
+
+char pgp_check_mark(char gpg_check) {
+    switch (gpg_check) {
+        case '!':
+            return '!';
+        case '-':
+            return '*';
+        case '%':
+            return '%';
+        default:
+            return '?';
+    }
+}
+
+void append_checked_signatures(std::string& out, const UserId& uid, const NameIndex& names) {
+    for (const Signature& sig : uid.signatures) {
+        auto name = names.find(sig.signer);
+        bool known = name != names.end();
+        char mark = pgp_check_mark(sig.check);
+        append_line(out, checked_signature_line(
+                             mark, short_key_id(sig.signer), known, sig.date,
+                             known ? std::string_view(*name->second) : std::string_view()));
+        if (!known) continue;
+        if (mark == '*') append_line(out, check_failure_line("\a**** BAD SIGNATURE! ****"));
+        if (mark == '%') {
+            append_line(out, check_failure_line("(Malformed or obsolete signature format)"));
+        }
+    }
+}
+
+bool fully_valid(const Key& key) {
+    return key.validity == 'f' || key.validity == 'u';
+}
+
+std::string_view shown_owner_trust(const Key& key) {
+    // PGP sets a revoked key's owner trust to "untrusted".
+    return key.revoked ? std::string_view("untrusted") : owner_trust_word(key.owner_trust);
+}
+
+void append_trust_table(std::string& out, const std::vector<Key>& checked,
+                        const std::vector<Key>& trusted) {
+    std::unordered_map<std::uint64_t, const Key*> trust_of;
+    for (const Key& key : trusted)
+        trust_of.emplace(key.key_id, &key);
+    append_line(out, trust_header());
+    for (const Key& key : checked) {
+        auto found = trust_of.find(key.key_id);
+        if (found == trust_of.end()) continue;
+        const Key& t = *found->second;
+        char mark = ' ';
+        if (t.revoked) {
+            mark = '#';
+        } else if (t.has_secret && t.owner_trust == 'u') {
+            mark = '*';
+        }
+        for (std::size_t i = 0; i < key.user_ids.size(); ++i) {
+            const UserId& uid = key.user_ids[i];
+            char validity = i < t.user_ids.size() ? t.user_ids[i].validity : t.validity;
+            if (i == 0) {
+                append_line(out,
+                            trust_key_line(mark, short_key_id(key.key_id), shown_owner_trust(t),
+                                           validity_word(validity), uid.text));
+            } else {
+                append_line(out, trust_user_id_line(validity_word(validity), uid.text));
+            }
+            for (const Signature& sig : uid.signatures) {
+                auto signer = trust_of.find(sig.signer);
+                if (signer == trust_of.end()) {
+                    append_line(out,
+                                trust_signature_line(false, "undefined",
+                                                     "(KeyID: " + short_key_id(sig.signer) + ")"));
+                    continue;
+                }
+                const Key& s = *signer->second;
+                // A signature carries its signer's owner trust only when the
+                // signer's own key is fully valid.
+                std::string_view trust =
+                    fully_valid(s) ? owner_trust_word(s.owner_trust) : "undefined";
+                bool counts = sig.check == '!' &&
+                              (trust == "marginal" || trust == "complete" || trust == "ultimate");
+                append_line(out, trust_signature_line(
+                                     counts, trust,
+                                     s.user_ids.empty() ? std::string() : s.user_ids.front().text));
+            }
+        }
+    }
+}
+
+}  // namespace
+
+int check_keys(Session& session) {
+    ListingRequest request = listing_request(session, RingCompletion::none);
+    if (!file_exists(request.ring)) {
+        return ring_open_error(session, request.ring, "\aKeyring check error.\n",
+                               exit_code::keyring_check);
+    }
+    bool whole_ring = request.search.empty();
+    RingListing ring_keys = list_ring(session, request.ring, Listing::keys);
+    if (!ring_keys.ok) {
+        return gpg_failure(session, ring_keys, "\aKeyring check error.\n",
+                           exit_code::keyring_check);
+    }
+    // The trust values (for the table) come from one listing, the checks
+    // from several gpg processes side by side, each checking a share of the
+    // keys: gpg's check grows faster than the ring, the shares do not.
+    RingListing trust;
+    std::thread trust_listing;
+    if (whole_ring) {
+        trust_listing =
+            std::thread([&] { trust = list_ring(session, request.ring, Listing::trust); });
+    }
+    std::vector<std::string> wanted;
+    for (const Key& key : ring_keys.keys) {
+        if (whole_ring || key_matches(key, request.search)) wanted.push_back(key.fingerprint);
+    }
+    std::size_t shares = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    shares = std::min(shares, std::max<std::size_t>(1, wanted.size() / 100));
+    std::vector<RingListing> parts(wanted.empty() ? 0 : shares);
+    std::vector<std::thread> workers;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        std::size_t from = wanted.size() * i / parts.size();
+        std::size_t to = wanted.size() * (i + 1) / parts.size();
+        std::vector<std::string> names(wanted.begin() + static_cast<long>(from),
+                                       wanted.begin() + static_cast<long>(to));
+        workers.emplace_back([&session, &request, &parts, i, names = std::move(names)] {
+            parts[i] = list_ring(session, request.ring, Listing::checked_signatures, names);
+        });
+    }
+    for (std::thread& w : workers)
+        w.join();
+    if (trust_listing.joinable()) trust_listing.join();
+    RingListing checked;
+    checked.ok = true;
+    for (RingListing& part : parts) {
+        if (!part.ok) {
+            checked = std::move(part);
+            break;
+        }
+        std::move(part.keys.begin(), part.keys.end(), std::back_inserter(checked.keys));
+    }
+    if (!checked.ok || (whole_ring && !trust.ok)) {
+        return gpg_failure(session, checked.ok ? trust : checked, "\aKeyring check error.\n",
+                           exit_code::keyring_check);
+    }
+    NameIndex names;
+    index_names(ring_keys.keys, names);
+    std::string out;
+    out.reserve(checked.keys.size() * 300);
+    out += session.verbose() ? key_ring_line(request) : "\n";
+    append_line(out, listing_header());
+    for (const Key& key : checked.keys) {
+        std::vector<const UserId*> uids = matching_user_ids(key, request.search);
+        if (uids.empty()) continue;
+        std::string key_id = short_key_id(key.key_id);
+        for (std::size_t i = 0; i < uids.size(); ++i) {
+            const UserId& uid = *uids[i];
+            if (i == 0 && key.revoked) {
+                append_line(out, key_line("pub", ' ', key.bits, key_id, key.created,
+                                          "*** KEY REVOKED ***"));
+                append_line(out, user_id_line(uid.text, 32));
+            } else if (i == 0) {
+                append_line(out, key_line("pub", ' ', key.bits, key_id, key.created, uid.text));
+            } else {
+                append_line(out, user_id_line(uid.text));
+            }
+            append_checked_signatures(out, uid, names);
+        }
+    }
+    out += "\n";
+    write_out(out);
+    if (!whole_ring) return exit_code::ok;
+
+    std::string table;
+    table.reserve(checked.keys.size() * 300);
+    append_trust_table(table, checked.keys, trust.keys);
+    session.say(table);
+    std::fflush(session.console->out());
+    return exit_code::ok;
+}
+
+}  // namespace pgp26

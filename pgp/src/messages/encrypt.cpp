@@ -1,0 +1,455 @@
+// -e (encrypt), -s (sign), -sb (detached signature), -sat with ClearSig
+// (clear signature), -c (conventional encryption), with a, t, m, w.
+#include <algorithm>
+#include <fstream>
+
+#include "cli/exit_codes.hpp"
+#include "files/names.hpp"
+#include "files/output.hpp"
+#include "files/overwrite.hpp"
+#include "files/reading.hpp"
+#include "files/wipe.hpp"
+#include "messages/message_ring.hpp"
+#include "messages/messages.hpp"
+#include "passphrases/passphrase.hpp"
+#include "ring/keyring.hpp"
+
+namespace pgp26 {
+
+namespace {
+
+enum class Product { encrypted, signed_message, clear_signed, detached, conventional };
+
+struct Plan {
+    Product product = Product::encrypted;
+    bool sign = false;
+    bool armor = false;
+    bool text = false;
+    bool eyes_only = false;
+    std::string input;
+    std::string output;
+    bool to_stdout = false;  // -o -
+    std::string extension;
+};
+
+struct Recipient {
+    std::string fingerprint;
+    bool approved_anyway = false;  // not fully valid, and the user said yes
+};
+
+void show_gpg_error(const GpgResult& result) {
+    if (!result.err.empty()) std::fwrite(result.err.data(), 1, result.err.size(), stderr);
+}
+
+std::vector<std::string> recipient_names(Session& session) {
+    std::vector<std::string> names(session.line.plain.begin() + 1, session.line.plain.end());
+    // -@file: one recipient a line; '#' lines and empty lines skipped.
+    for (const std::string& file : session.line.recipient_files) {
+        session.say("Including \"" + file + "\"...\n");
+        std::ifstream in(file);
+        std::string line;
+        while (std::getline(in, line)) {
+            while (!line.empty() &&
+                   (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+                line.pop_back();
+            if (line.empty() || line[0] == '#') continue;
+            names.push_back(line);
+        }
+    }
+    if (names.empty() && !session.batch()) {
+        std::string answer = session.console->ask("\nEnter the recipient's user ID: ");
+        if (!answer.empty()) names.push_back(answer);
+    }
+    return names;
+}
+
+bool add_recipient(std::vector<Recipient>& list, const Key& key, bool approved) {
+    for (Recipient& r : list) {
+        if (r.fingerprint == key.fingerprint) return false;
+    }
+    list.push_back({key.fingerprint, approved});
+    return true;
+}
+
+// PGP's lookup of one recipient: the first matching key that is not
+// disabled; a revoked or expired one is shown, refused, and the search goes
+// on after it.
+void choose_recipient(Session& session, const MessageRing& ring, const std::string& name,
+                      std::vector<Recipient>& chosen) {
+    for (const Key& key : ring.keys) {
+        if (key.disabled || !key_matches(key, name)) continue;
+        if (key.revoked || key.expired) {
+            session.say(show_key_block(key));
+            if (key.revoked) {
+                session.say(
+                    "Key has been revoked.\n\n\aSorry, this key has been revoked by its "
+                    "owner.\n");
+            } else {
+                session.say("Key has expired.\n\n\aSorry, this key has expired.\n");
+            }
+            continue;
+        }
+        if (session.verbose()) session.say(show_key_block(key));
+        const UserId* uid = matching_user_id(key, name);
+        char validity = uid != nullptr ? uid->validity : key.validity;
+        if (key.validity == 'u') validity = 'u';
+        std::string warning = validity_warning(validity, uid != nullptr ? uid->text : name);
+        if (warning.empty()) {
+            add_recipient(chosen, key, false);
+            return;
+        }
+        session.say(warning);
+        bool filter = session.line.has('f');
+        if (session.batch() || filter) {
+            add_recipient(chosen, key, true);
+            return;
+        }
+        if (session.console->ask_yes_no("\nAre you sure you want to use this public key (y/N)? ",
+                                        false)) {
+            add_recipient(chosen, key, true);
+        } else {
+            session.say("Skipping userid " + name + "\n");
+        }
+        return;
+    }
+    session.say("\n\aKey matching userid '" + name + "' not found in file '" + ring.path + "'.\n");
+    session.say("\n\aCannot find the public key matching userid '" + name +
+                "'\nThis user will not be able to decrypt this message.\n");
+}
+
+Plan make_plan(const Session& session) {
+    const CommandLine& line = session.line;
+    Plan plan;
+    plan.input = line.plain[0];
+    plan.sign = line.has('s');
+    plan.armor = session.settings.armor;
+    plan.text = session.settings.text_mode;
+    plan.eyes_only = line.has('m');
+    if (line.has('c')) {
+        plan.product = Product::conventional;
+    } else if (line.has('e')) {
+        plan.product = Product::encrypted;
+    } else if (line.has('b')) {
+        plan.product = Product::detached;
+    } else if (plan.text && plan.armor && session.settings.clear_sig) {
+        plan.product = Product::clear_signed;
+    } else {
+        plan.product = Product::signed_message;
+    }
+    if (plan.product == Product::detached) {
+        plan.extension = plan.armor ? ".asc" : ".sig";
+    } else {
+        plan.extension = plan.armor ? ".asc" : ".pgp";
+    }
+    return plan;
+}
+
+std::string output_line(const Plan& plan, const std::string& name) {
+    if (plan.product == Product::clear_signed) return "\nClear signature file: " + name + "\n";
+    if (plan.armor) return "\nTransport armor file: " + name + "\n";
+    if (plan.product == Product::encrypted || plan.product == Product::conventional) {
+        return "\nCiphertext file: " + name + "\n";
+    }
+    return "\nSignature file: " + name + "\n";
+}
+
+std::vector<std::string> gpg_arguments(const Session& session, const Plan& plan,
+                                       const std::string& written, const Key* signer,
+                                       const std::vector<Recipient>& recipients) {
+    std::vector<std::string> args = {"--yes", "--output", written};
+    if (plan.armor) args.push_back("--armor");
+    if (plan.armor && !session.settings.comment.empty()) {
+        args.insert(args.end(), {"--comment", session.settings.comment});
+    }
+    if (plan.text && plan.product != Product::clear_signed) args.push_back("--textmode");
+    if (plan.eyes_only && plan.product != Product::clear_signed &&
+        plan.product != Product::detached) {
+        args.push_back("--for-your-eyes-only");
+    }
+    if (!session.settings.compress) args.insert(args.end(), {"--compress-algo", "none"});
+    if (signer != nullptr) args.insert(args.end(), {"--local-user", signer->fingerprint});
+    for (const Recipient& r : recipients)
+        args.insert(args.end(), {"--recipient", r.fingerprint});
+    switch (plan.product) {
+        case Product::encrypted:
+            if (plan.sign) args.push_back("--sign");
+            args.push_back("--encrypt");
+            break;
+        case Product::signed_message:
+            args.push_back("--sign");
+            break;
+        case Product::clear_signed:
+            args.push_back("--clearsign");
+            break;
+        case Product::detached:
+            args.push_back("--detach-sign");
+            break;
+        case Product::conventional:
+            args.insert(args.end(), {"--no-symkey-cache", "--symmetric"});
+            break;
+    }
+    args.push_back("--");
+    args.push_back(plan.input);
+    return args;
+}
+
+int failure_code(const Plan& plan) {
+    switch (plan.product) {
+        case Product::encrypted:
+            return plan.sign ? exit_code::signature : exit_code::public_key_encryption;
+        case Product::conventional:
+            return exit_code::conventional_encryption;
+        default:
+            return exit_code::signature;
+    }
+}
+
+const char* failure_words(const Plan& plan) {
+    switch (plan.product) {
+        case Product::encrypted:
+            return "\n\aEncryption error\n";
+        case Product::conventional:
+            return "\n\aEncryption error\n";
+        default:
+            return "\n\aSigning error\n";
+    }
+}
+
+int wipe_input(Session& session, const std::string& input) {
+    switch (wipe_file(input)) {
+        case WipeResult::wiped:
+            session.say("\nFile " + input + " wiped and deleted. \n");
+            return exit_code::ok;
+        case WipeResult::not_regular:
+            session.say("\n\aFile " + input + " is not a regular file; it was not wiped.\n");
+            break;
+        case WipeResult::linked:
+            session.say("\n\aFile " + input +
+                        " has other names (hard links); it was not wiped, so that they keep "
+                        "their data.\n");
+            break;
+        case WipeResult::failed:
+            session.say("\n\aError: could not wipe and delete " + input + ".\n");
+            break;
+    }
+    return session.fail(exit_code::unknown_file);
+}
+
+// The input checked and the text mode settled (eyes-only forces text;
+// text mode on a binary file falls back to binary data).
+std::optional<int> settle_input(Session& session, Plan& plan) {
+    if (plan.product == Product::conventional && plan.sign) {
+        // gpg takes one pass phrase through the pipe, but this needs two.
+        session.say("\n\aSigning and conventional encryption at once are not supported.\n");
+        return session.fail(exit_code::invalid_arguments);
+    }
+    if (!file_exists(plan.input)) {
+        session.say("\n\aFile '" + plan.input + "' does not exist.\n");
+        return session.fail(exit_code::file_not_found);
+    }
+    bool is_text = is_text_file(plan.input);
+    if (plan.eyes_only && plan.product != Product::detached) {
+        if (!is_text) {
+            session.say("\n\aError: Only text files may be sent as display-only.\n");
+            return session.fail(exit_code::alternate_success);
+        }
+        plan.text = true;
+    }
+    if (plan.text && !is_text) {
+        session.say("\nNote: '" + plan.input +
+                    "' is not a pure text file.\nFile will be treated as binary data.\n");
+        plan.text = false;
+        if (plan.product == Product::clear_signed) plan.product = Product::signed_message;
+    }
+    return std::nullopt;
+}
+
+// The output name: -o as given, else the input's name with the product's
+// extension, and PGP's question when it exists.
+std::optional<int> settle_output(Session& session, Plan& plan) {
+    plan.to_stdout = session.line.output && *session.line.output == "-";
+    plan.output =
+        session.line.output ? *session.line.output : replace_extension(plan.input, plan.extension);
+    if (plan.to_stdout) return std::nullopt;
+    auto confirmed =
+        confirm_output_name(session, plan.output, plan.extension, NewName::add_extension);
+    if (!confirmed) return exit_code::no_code_set;
+    plan.output = *confirmed;
+    return std::nullopt;
+}
+
+// Who takes part: the signer, the recipients, or the conventional pass phrase.
+struct Parties {
+    const Key* signer = nullptr;
+    std::vector<Recipient> recipients;
+    std::optional<std::string> conventional_phrase;
+};
+
+std::optional<int> choose_signer(Session& session, const MessageRing& ring, Parties& parties) {
+    session.say("\nA secret key is required to make a signature. ");
+    bool used_default = false;
+    parties.signer = signing_key(session, ring.keys, &used_default);
+    if (used_default) {
+        session.say(
+            "\nYou specified no user ID to select your secret key,\nso the default user ID "
+            "and key will be the most recently\nadded key on your secret keyring.\n");
+    }
+    if (parties.signer != nullptr) return std::nullopt;
+    std::string wanted = session.line.user ? *session.line.user : session.settings.my_name;
+    session.say("\n\aKey matching userid '" + wanted + "' not found in file '" +
+                secret_ring_name(session) + "'.\n");
+    session.say("\a\nSigning error\n");
+    return session.fail(exit_code::signature);
+}
+
+std::optional<int> choose_recipients(Session& session, const MessageRing& ring, Parties& parties) {
+    session.say("\n\nRecipients' public key(s) will be used to encrypt. ");
+    for (const std::string& name : recipient_names(session))
+        choose_recipient(session, ring, name, parties.recipients);
+    if (session.settings.encrypt_to_self && !parties.recipients.empty()) {
+        const Key* self = signing_key(session, ring.keys);
+        if (self != nullptr) add_recipient(parties.recipients, *self, false);
+    }
+    if (!parties.recipients.empty()) return std::nullopt;
+    session.say("\n\aEncryption error\n");
+    return session.fail(exit_code::public_key_encryption);
+}
+
+std::optional<int> choose_conventional_phrase(Session& session, Parties& parties) {
+    session.say("\nYou need a pass phrase to encrypt the file. ");
+    if (!session.passphrases.empty()) {
+        parties.conventional_phrase = session.passphrases.front();
+    } else {
+        parties.conventional_phrase = read_new_passphrase(session);
+    }
+    if (parties.conventional_phrase && !parties.conventional_phrase->empty()) return std::nullopt;
+    session.say("\n\aEncryption error\n");
+    return session.fail(exit_code::conventional_encryption);
+}
+
+std::optional<int> choose_parties(Session& session, const Plan& plan, const MessageRing& ring,
+                                  Parties& parties) {
+    if (plan.sign) {
+        if (auto code = choose_signer(session, ring, parties)) return code;
+    }
+    if (plan.product == Product::encrypted) {
+        if (auto code = choose_recipients(session, ring, parties)) return code;
+    }
+    if (plan.product == Product::conventional) return choose_conventional_phrase(session, parties);
+    return std::nullopt;
+}
+
+// The gpg call that makes the product into `written`.
+GpgCall product_call(const Session& session, const Plan& plan, const Parties& parties,
+                     const std::string& written) {
+    GpgCall call;
+    call.args = gpg_arguments(session, plan, written, parties.signer, parties.recipients);
+    call.inherit_stdout = plan.to_stdout;
+    std::size_t overrides = static_cast<std::size_t>(
+        std::count_if(parties.recipients.begin(), parties.recipients.end(),
+                      [](const Recipient& r) { return r.approved_anyway; }));
+    if (overrides > 0) {
+        // gpg asks about keys that are not fully valid even when the user
+        // has already said yes to PGP's question; it gets that yes from
+        // the command pipe, and never the terminal.
+        call.batch = false;
+        call.args.insert(call.args.begin(), "--no-tty");
+        std::string answers;
+        for (std::size_t i = 0; i < overrides; ++i)
+            answers += "y\n";
+        call.commands = answers;
+    }
+    return call;
+}
+
+struct Production {
+    GpgResult result;
+    bool unlocked = true;  // false: the signer's pass phrase was not given
+};
+
+// Runs gpg, with the pass-phrase dialogue when the signer's key needs one.
+Production run_product(Session& session, const GpgHome& home, const GpgCall& call,
+                       Parties& parties) {
+    Production p;
+    if (parties.signer != nullptr) {
+        UnlockOutcome outcome = unlock_secret_key(
+            session, secret_key_dialogue(parties.signer), [&](const std::string& phrase) {
+                p.result = run_gpg_with_passphrase(home, call, phrase);
+                return passphrase_verdict(p.result);
+            });
+        p.unlocked =
+            outcome != UnlockOutcome::bad_passphrase && outcome != UnlockOutcome::no_passphrase;
+        if (p.unlocked) session.say("Just a moment....");
+    } else if (parties.conventional_phrase) {
+        p.result = run_gpg_with_passphrase(home, call, *parties.conventional_phrase);
+        wipe_secret(*parties.conventional_phrase);
+        session.say("Just a moment....");
+    } else {
+        p.result = run_gpg(home, call);
+    }
+    return p;
+}
+
+// PGP's words for how it went, the output committed, and the wipe.
+int report(Session& session, const Plan& plan, const GpgHome& home, const Production& p,
+           const std::optional<std::string>& temporary) {
+    if (!p.unlocked) {
+        if (temporary) discard_output(*temporary, false);
+        session.say("\a\nSigning error\n");
+        return session.fail(exit_code::signature);
+    }
+    if (!p.result.ok()) {
+        if (temporary) discard_output(*temporary, false);
+        if (!p.result.started && p.result.start_error != 0) {
+            std::fprintf(stderr, "%s\n", gpg_start_failure(home, p.result).c_str());
+        } else {
+            show_gpg_error(p.result);
+        }
+        session.say(failure_words(plan));
+        return session.fail(failure_code(plan));
+    }
+    if (temporary && !commit_output(*temporary, plan.output)) {
+        discard_output(*temporary, false);
+        session.say("\n\aCannot write the output file '" + plan.output + "'.\n");
+        return session.fail(exit_code::unknown_file);
+    }
+    if (plan.product == Product::encrypted) session.say(".");
+    if (!plan.to_stdout) session.say(output_line(plan, plan.output));
+    if (session.line.has('w')) return wipe_input(session, plan.input);
+    return exit_code::ok;
+}
+
+}  // namespace
+
+int encrypt_or_sign(Session& session) {
+    if (session.line.plain.empty()) {
+        session.say("\aInvalid arguments.\n");
+        return session.fail(exit_code::invalid_arguments);
+    }
+    Plan plan = make_plan(session);
+    if (auto code = settle_input(session, plan)) return *code;
+    if (auto code = settle_output(session, plan)) return *code;
+
+    MessageRing ring = load_message_ring(session);
+    if (!ring.ok) {
+        std::fprintf(stderr, "%s\n", ring.error.c_str());
+        return session.fail(failure_code(plan));
+    }
+    Parties parties;
+    if (auto code = choose_parties(session, plan, ring, parties)) return *code;
+
+    std::optional<std::string> temporary;
+    if (!plan.to_stdout) {
+        temporary = make_temporary_beside(absolute_path(plan.output));
+        if (!temporary) {
+            session.say("\n\aCannot create the output file '" + plan.output + "'.\n");
+            return session.fail(exit_code::unknown_file);
+        }
+    }
+    GpgHome home = session.gpg_for(ring.path);
+    GpgCall call = product_call(session, plan, parties, plan.to_stdout ? "-" : *temporary);
+    Production production = run_product(session, home, call, parties);
+    return report(session, plan, home, production, temporary);
+}
+
+}  // namespace pgp26

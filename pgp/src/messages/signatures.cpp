@@ -1,0 +1,107 @@
+#include "messages/signatures.hpp"
+
+#include <cstdio>
+#include <ctime>
+
+#include "bridge/colons.hpp"
+#include "ring/keyring.hpp"
+
+namespace pgp26 {
+
+namespace {
+
+std::int64_t number(const std::string& text) {
+    char* end = nullptr;
+    long long value = std::strtoll(text.c_str(), &end, 10);
+    return end != text.c_str() ? value : 0;
+}
+
+// The rest of a status line from argument `from` on (a user ID).
+std::string joined(const StatusLine& s, std::size_t from) {
+    std::string out;
+    for (std::size_t i = from; i < s.args.size(); ++i) {
+        if (i > from) out.push_back(' ');
+        out += s.args[i];
+    }
+    return out;
+}
+
+std::string user_id_of(const Key* key, const std::string& fallback) {
+    if (key != nullptr && !key->user_ids.empty()) return key->user_ids.front().text;
+    return fallback;
+}
+
+std::string short_id_of(const std::string& hex) {
+    return hex.size() > 8 ? hex.substr(hex.size() - 8) : hex;
+}
+
+}  // namespace
+
+std::string format_minute(std::int64_t seconds) {
+    std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d", utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min);
+    return text;
+}
+
+SignatureReport report_signatures(Session& session, const MessageRing& ring,
+                                  const GpgResult& result) {
+    SignatureReport report;
+    const StatusLine* pending = nullptr;  // GOODSIG and its kin, waiting for VALIDSIG
+    for (const StatusLine& s : result.status) {
+        if (s.keyword == "NEWSIG") {
+            ++report.signatures;
+            pending = nullptr;
+            session.say("\nFile has signature.  Public key is required to check signature.\n.");
+        } else if (s.keyword == "GOODSIG" || s.keyword == "EXPSIG" || s.keyword == "EXPKEYSIG" ||
+                   s.keyword == "REVKEYSIG") {
+            pending = &s;
+        } else if (s.keyword == "VALIDSIG" && pending != nullptr && s.args.size() >= 3) {
+            const Key* key = key_by_fingerprint(ring, s.args.back());
+            std::string uid = user_id_of(key, joined(*pending, 1));
+            std::string bits = key != nullptr ? std::to_string(key->bits) : "?";
+            std::string id = key != nullptr ? short_key_id(key->key_id) : short_id_of(s.args[0]);
+            session.say("\nGood signature from user \"" + uid + "\".\nSignature made " +
+                        format_minute(number(s.args[2])) + " GMT using " + bits +
+                        "-bit key, key ID " + id + "\n");
+            ++report.good;
+            if (pending->keyword == "REVKEYSIG" || (key != nullptr && key->revoked)) {
+                session.say(
+                    "\a\nWARNING:  This key has been revoked by its owner,\npossibly signifying "
+                    "that the secret key may have been compromised.\nThis could mean that this "
+                    "signature is a forgery.\n");
+            } else if (key != nullptr && !key->user_ids.empty()) {
+                char validity = key->validity == 'u' ? 'u' : key->user_ids.front().validity;
+                session.say(validity_warning(validity, uid));
+            }
+            pending = nullptr;
+        } else if (s.keyword == "BADSIG") {
+            const Key* key = s.args.empty() ? nullptr : key_by_id(ring, parse_key_id(s.args[0]));
+            std::string uid = user_id_of(key, joined(s, 1));
+            session.say(
+                "\a\nWARNING: Bad signature, doesn't match file contents!\a\n\nBad "
+                "signature from user \"" +
+                uid + "\".\n");
+            ++report.bad;
+        } else if (s.keyword == "ERRSIG" && s.args.size() >= 6) {
+            if (s.args[5] == "9") {
+                session.say("\n\aKey matching expected Key ID " + short_id_of(s.args[0]) +
+                            " not found in file '" + ring.path + "'.\n");
+                session.say(
+                    "\nWARNING: Can't find the right public key-- can't check "
+                    "signature integrity.\n");
+                ++report.missing_key;
+            } else {
+                session.say("\n\aError: the signature of key ID " + short_id_of(s.args[0]) +
+                            " could not be checked (unsupported or malformed).\n");
+                ++report.unreadable;
+            }
+        }
+    }
+    return report;
+}
+
+}  // namespace pgp26

@@ -1,0 +1,26 @@
+// PGP's words for the signature checks that gpg reported in its status
+// lines: good, bad, signer's key missing, signer's key not fully valid or
+// revoked.
+#pragma once
+
+#include "bridge/gpg.hpp"
+#include "cli/session.hpp"
+#include "messages/message_ring.hpp"
+
+namespace pgp26 {
+
+struct SignatureReport {
+    int signatures = 0;  // NEWSIG seen
+    int good = 0;
+    int bad = 0;
+    int missing_key = 0;
+    int unreadable = 0;  // could not be checked for another reason
+};
+
+SignatureReport report_signatures(Session& session, const MessageRing& ring,
+                                  const GpgResult& result);
+
+// "YYYY/MM/DD HH:MM" in UTC.
+std::string format_minute(std::int64_t seconds);
+
+}  // namespace pgp26

@@ -1,0 +1,155 @@
+#include "ring/keyring.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "files/names.hpp"
+#include "ring/listing_format.hpp"
+
+namespace pgp26 {
+
+namespace {
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool contains_folded(std::string_view haystack, std::string_view needle) {
+    if (needle.empty()) return true;
+    auto it = std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(),
+                          [](char a, char b) {
+                              return std::tolower(static_cast<unsigned char>(a)) ==
+                                     std::tolower(static_cast<unsigned char>(b));
+                          });
+    return it != haystack.end();
+}
+
+}  // namespace
+
+std::vector<std::string> listing_arguments(Listing what) {
+    std::vector<std::string> args = {"--with-colons", "--fixed-list-mode"};
+    switch (what) {
+        case Listing::keys:
+            args.insert(args.end(), {"--fast-list-mode", "--list-keys"});
+            break;
+        case Listing::signatures:
+            args.insert(args.end(), {"--fast-list-mode", "--list-sigs"});
+            break;
+        case Listing::checked_signatures:
+            // Validity is not needed here: the trust listing (run beside it)
+            // brings the trust database up to date.
+            args.insert(args.end(),
+                        {"--no-auto-check-trustdb", "--fast-list-mode", "--check-sigs"});
+            break;
+        case Listing::trust:
+            args.insert(args.end(), {"--with-secret", "--list-keys"});
+            break;
+    }
+    return args;
+}
+
+RingListing list_ring(const Session& session, const std::string& ring, Listing what,
+                      const std::vector<std::string>& names) {
+    RingListing listing;
+    GpgCall call;
+    call.args = listing_arguments(what);
+    call.args.insert(call.args.end(), names.begin(), names.end());
+    call.status = false;
+    GpgHome home = session.gpg_for(ring);
+    GpgResult result = run_gpg(home, call);
+    if (!result.started) {
+        listing.gpg_missing = true;
+        listing.error = gpg_start_failure(home, result);
+        return listing;
+    }
+    // gpg answers "no public key" with exit 2 for an empty ring: that is an
+    // empty listing, not a failure.
+    listing.keys = parse_colon_listing(result.out);
+    listing.ok = result.exit_code == 0 || result.err.find("keyblock resource") == std::string::npos;
+    if (!listing.ok) listing.error = "gpg could not read the key ring";
+    return listing;
+}
+
+bool is_whole_ring(std::string_view search) {
+    return search.empty() || search == "*";
+}
+
+bool key_id_search(std::string_view search) {
+    return search.size() >= 2 && search[0] == '0' && (search[1] == 'x' || search[1] == 'X');
+}
+
+bool user_id_matches(const Key& key, const UserId& uid, std::string_view search) {
+    if (is_whole_ring(search)) return true;
+    if (key_id_search(search)) {
+        std::string_view digits = search.substr(2);
+        if (contains_folded(short_key_id(key.key_id), digits)) return true;
+        if (digits.size() > 8 && digits.size() <= key.fingerprint.size()) {
+            std::string tail = key.fingerprint.substr(key.fingerprint.size() - digits.size());
+            return lower(tail) == lower(digits);
+        }
+        return false;
+    }
+    return contains_folded(uid.text, search);
+}
+
+bool key_matches(const Key& key, std::string_view search) {
+    return std::any_of(key.user_ids.begin(), key.user_ids.end(),
+                       [&](const UserId& uid) { return user_id_matches(key, uid, search); });
+}
+
+const Key* find_key(const std::vector<Key>& keys, std::string_view search, bool include_disabled) {
+    for (const Key& key : keys) {
+        if (key.disabled && !include_disabled) continue;
+        if (key_matches(key, search)) return &key;
+    }
+    return nullptr;
+}
+
+const UserId* primary_user_id(const Key& key) {
+    return key.user_ids.empty() ? nullptr : &key.user_ids.front();
+}
+
+std::string show_key_block(const Key& key) {
+    std::string out = "\nKey for user ID: ";
+    const UserId* first = primary_user_id(key);
+    if (first != nullptr) out += first->text;
+    out += "\n" + std::to_string(key.bits) + "-bit key, key ID " + short_key_id(key.key_id) +
+           ", created " + format_date(key.created) + "\n";
+    for (std::size_t i = 1; i < key.user_ids.size(); ++i) {
+        out += "Also known as: " + key.user_ids[i].text + "\n";
+    }
+    return out;
+}
+
+const Key* signing_key(const Session& session, const std::vector<Key>& keys, bool* used_default) {
+    std::string wanted = session.line.user.value_or(session.settings.my_name);
+    if (used_default != nullptr) *used_default = wanted.empty();
+    for (const Key& key : keys) {
+        if (!key.has_secret || key.revoked || key.expired) continue;
+        if (wanted.empty() || key_matches(key, wanted)) return &key;
+    }
+    return nullptr;
+}
+
+std::string secret_ring_name(const Session& session) {
+    return session.settings.sec_ring.empty() ? join_path(session.pgp_path, "secring.pgp")
+                                             : session.settings.sec_ring;
+}
+
+std::string ring_argument(const Session& session, std::size_t plain_index, RingCompletion rule) {
+    if (plain_index >= session.line.plain.size()) return session.default_ring;
+    std::string ring = session.line.plain[plain_index];
+    switch (rule) {
+        case RingCompletion::none:
+            break;
+        case RingCompletion::add_pgp:
+            if (!file_exists(ring) && !has_pgp_extension(ring)) ring += ".pgp";
+            break;
+    }
+    return ring;
+}
+
+}  // namespace pgp26

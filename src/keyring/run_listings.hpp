@@ -1,0 +1,33 @@
+#pragma once
+// The PGP runs that produce the three key listings, and reading them back:
+// PGP runs three times, its standard output going into the listing files
+// of the PGP directory; the files are read into memory and wiped at once,
+// so that no listing outlives the gathering.
+
+#include <string>
+
+#include "keyring/key_ring.hpp"
+
+namespace keyring {
+
+// What the runs need from the settings.
+struct ListingRun {
+    std::string pgp_exe;   // the PGP program
+    std::string pgp_dir;   // where the listing files are written
+    std::string key_ring;  // the public key ring; empty gives PGP no ring argument
+};
+
+// Runs PGP as
+//   pgp -kv  * RING   > PGPDIR/OUTPUT.1
+//   pgp -kc  * RING   > PGPDIR/OUTPUT.2
+//   pgp -kvc * RING   > PGPDIR/OUTPUT.3
+// each started directly with its argument vector (no batch file, no
+// command interpreter, so that nothing in the ring path or the directory
+// can change what runs). True when all three runs could be started; with
+// no PGP directory nothing runs and the result is false.
+bool run_listing_batch(const ListingRun& run);
+
+// Reads the three listing files as they stand, then wipes them.
+Listings read_listings(std::string_view pgp_dir, bool gathered_ok);
+
+}  // namespace keyring
