@@ -1,6 +1,7 @@
 #include "keys/choose_recipients.hpp"
 
 #include "keys/key_browser.hpp"
+#include "keys/key_browser_screen.hpp"
 #include "keys/recipients_from_marks.hpp"
 #include "keys/user_id_list.hpp"
 #include "screen/cursor.hpp"
@@ -29,12 +30,6 @@ void set_list_settings() {
     s.highlight_moved = nullptr;
 }
 
-void show_no_recipients_notice() {
-    using namespace screen::colour;
-    screen::draw_box(22, 12, 60, 14, black, magenta, 1);
-    screen::put_between(22, 60, 13, yellow, magenta, "There are no recipients checkmarked!");
-    screen::wait_key_or_timeout(notice_wait_ms);
-}
 
 }  // namespace
 
@@ -80,7 +75,8 @@ void choose_recipients(const ComposeMessage& compose) {
         if (compose) compose();
         return;
     }
-    show_no_recipients_notice();
+    draw_no_recipients_notice();
+    screen::wait_key_or_timeout(notice_wait_ms);
 }
 
 }  // namespace keys

@@ -82,16 +82,10 @@ void clear_list_callbacks() {
     s.highlight_moved = nullptr;
 }
 
-void show_no_recipients_notice() {
-    using namespace screen::colour;
-    screen::draw_box(22, 12, 60, 14, black, magenta, 1);
-    screen::put_between(22, 60, 13, yellow, magenta, "There are no recipients checkmarked!");
-}
-
 void compose_to_marked() {
     if (!recipients_from_marks(user_id_list(), recipient_string())) return;
     if (recipient_string().empty()) {
-        show_no_recipients_notice();
+        draw_no_recipients_notice();
         return;
     }
     if (browser().compose != nullptr && *browser().compose) (*browser().compose)();
@@ -226,9 +220,13 @@ void key_browser(const ComposeMessage& compose) {
         draw_frame();
         show_details();
         const UserIdList& list = user_id_list();
-        do {
+        for (;;) {
             screen::tag_list(list.entry, list.count);
-        } while (!screen::tag_list_settings().finish_list);
+            if (screen::tag_list_settings().finish_list) break;
+            // The list ended by itself (the right button): it starts again
+            // on its first entry, with no check marks.
+            if (state.current != 1) key_highlight_moved(1);
+        }
         if (state.quit) break;
         refresh_key_browser();
         // A refresh that leaves no key data ends the browser.

@@ -63,6 +63,11 @@ void draw_key_browser_frame(const BrowserLayout& layout) {
     put_text(43, 13, light_grey, blue, "Your Trust of This Person:");
 }
 
+void draw_no_recipients_notice() {
+    screen::draw_box(22, 12, 60, 14, black, magenta, 1);
+    screen::put_between(22, 60, 13, yellow, magenta, "There are no recipients checkmarked!");
+}
+
 std::uint8_t show_key_browser_help() {
     screen::draw_box(1, 1, 80, 25, black, magenta, 1);
     screen::put_centered(3, white, magenta, "H E L P");

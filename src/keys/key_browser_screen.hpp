@@ -16,6 +16,10 @@ struct BrowserLayout {
 // at the bottom, and the blue area under a list of fewer than six entries.
 void draw_key_browser_frame(const BrowserLayout& layout);
 
+// "There are no recipients checkmarked!" in a box in the middle of the
+// screen; it stays until the screen is drawn again.
+void draw_no_recipients_notice();
+
 // F1: the help screen over the whole screen; returns the key that closed it.
 std::uint8_t show_key_browser_help();
 

@@ -6,7 +6,7 @@
 #include "keys/user_id_list.hpp"
 #include "screen/display.hpp"
 #include "screen/primitives.hpp"
-#include "screen/utilities.hpp"
+#include "platform/text.hpp"
 
 namespace keys {
 namespace {
@@ -44,8 +44,8 @@ void show_state(const KeyDetails& key) {
 }
 
 void show_ownership(const KeyDetails& key, std::string_view name, std::string_view my_name) {
-    const platform::Text mine = screen::upper_case(my_name);
-    if (!mine.empty() && screen::upper_case(name).view().find(mine.view()) != std::string_view::npos) {
+    const platform::Text mine = platform::upper_case(my_name);
+    if (!mine.empty() && platform::upper_case(name).view().find(mine.view()) != std::string_view::npos) {
         put_value(3, 22, "This is your key...", light_grey);
         return;
     }

@@ -21,7 +21,7 @@
 #include "screen/primitives.hpp"
 #include "screen/snapshots.hpp"
 #include "screen/tag_list.hpp"
-#include "screen/utilities.hpp"
+#include "platform/text.hpp"
 #include "support/headless.hpp"
 #include "support/key_script.hpp"
 #include "support/temp_dir.hpp"
@@ -130,7 +130,7 @@ TEST_F(KeyOperationsTest, F1ShowsTheHighlightedItemsHelp) {
         term().on_present = [&](const platform::CellGrid&) {
             if (char_at(10, 7) == 218 && char_at(70, 20) == 217 && shown.empty())
                 for (int row : {9, 11, 12, 13, 14, 15, 16})
-                    shown.push_back(trimmed(text_at(11, row, 59)));
+                    shown.push_back(platform::trimmed(text_at(11, row, 59)));
         };
         for (int i = 1; i < c.item; ++i)
             keys().press(key::down);
@@ -142,7 +142,7 @@ TEST_F(KeyOperationsTest, F1ShowsTheHighlightedItemsHelp) {
         ASSERT_EQ(shown.size(), 7u) << c.title;
         EXPECT_EQ(shown[0], c.title);
         EXPECT_EQ(std::vector<std::string>(shown.begin() + 1, shown.end()), c.lines);
-        EXPECT_FALSE(platform::path_exists(record)) << "Esc runs nothing";
+        EXPECT_FALSE(platform::file_exists(record)) << "Esc runs nothing";
     }
 }
 
@@ -190,7 +190,7 @@ TEST_F(KeyOperationsTest, QuitAndEscRunNothing) {
     for (std::uint8_t k : {std::uint8_t{'7'}, key::esc}) {
         keys().keys({k});
         keys::key_operations_menu(alice);
-        EXPECT_FALSE(platform::path_exists(record));
+        EXPECT_FALSE(platform::file_exists(record));
         EXPECT_FALSE(tag_list_settings().finish_list);
         EXPECT_FALSE(keys::key_browser_state().regather);
     }
@@ -220,7 +220,7 @@ TEST_F(KeyOperationsTest, TheExtractPromptItsFieldAndLeavingIt) {
         keys().type('2');
         keys().type(typed);
         keys::key_operations_menu(alice);
-        EXPECT_FALSE(platform::path_exists(record));
+        EXPECT_FALSE(platform::file_exists(record));
         EXPECT_TRUE(browser_screen_back()) << dump();
         EXPECT_FALSE(tag_list_settings().finish_list);
     }

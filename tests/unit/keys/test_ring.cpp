@@ -13,14 +13,44 @@ std::string pad(std::string text, std::size_t width) {
     return text;
 }
 
-const std::string head =
-    "\nKey ring: '/home/anna/.pgp/pubring.pgp'\nType Bits/KeyID    Date       User ID\n";
+// Where the two layouts differ.
+struct Columns {
+    const char* header;        // of the key view listings
+    std::size_t id_digits;     // of a key ID
+    const char* before_uid;    // between the date and the user ID
+    std::size_t uid_indent;    // of the user ID line under a revoked key
+    const char* table_header;  // of the trust table
+    std::size_t word_width;    // of a trust word in the table
+    const char* after_id;      // between the key ID and the trust in the table
+    std::size_t signer_gap;    // blanks between a signature's trust and its signer
+    const char* disabled;      // the key line's start for a disabled key
+};
 
-// The key line and the user ID line of a revoked key.
-std::string key_lines(const TestKey& k, const char* lead_for_revoked) {
-    std::string line = std::string(k.disabled ? "pub-" : "pub ") + " 1024/" + k.key_id +
-                       " 1995/03/14 ";
-    if (k.revoked) return line + "*** KEY REVOKED ***\n" + lead_for_revoked + k.user_id + "\n";
+constexpr Columns pgp263{"Type Bits/KeyID    Date       User ID",
+                         8,
+                         " ",
+                         30,
+                         "  KeyID    Trust     Validity  User ID",
+                         9,
+                         " ",
+                         12,
+                         "pub-"};
+constexpr Columns pgp23a{"Type bits/keyID   Date       User ID",
+                         6,
+                         "  ",
+                         29,
+                         "  KeyID   Trust      Validity  User ID",
+                         10,
+                         "  ",
+                         13,
+                         "pub@"};
+
+std::string key_lines(const TestKey& k, const Columns& c, std::size_t revoked_indent) {
+    const std::string id = k.key_id.substr(k.key_id.size() - c.id_digits);
+    const std::string line = std::string(k.disabled ? c.disabled : "pub ") + " 1024/" + id +
+                             " 1995/03/14" + c.before_uid;
+    if (k.revoked)
+        return line + "*** KEY REVOKED ***\n" + std::string(revoked_indent, ' ') + k.user_id + "\n";
     return line + k.user_id + "\n";
 }
 
@@ -35,24 +65,28 @@ std::string fingerprint_for(unsigned n) {
     return out;
 }
 
-keyring::Listings listings_of(const std::vector<TestKey>& keys) {
-    const std::string thirty(30, ' ');
+keyring::Listings listings_of(const std::vector<TestKey>& keys, Layout layout) {
+    const Columns& c = layout == Layout::pgp263 ? pgp263 : pgp23a;
+    const std::string head =
+        std::string("\nKey ring: '/home/anna/.pgp/pubring.pgp'\n") + c.header + "\n";
     std::string view = head, fingerprints = head, check = head, table;
     for (const TestKey& k : keys) {
-        view += key_lines(k, thirty.c_str());
-        fingerprints += key_lines(k, thirty.c_str()) + "          Key fingerprint =  " +
+        const std::string id = k.key_id.substr(k.key_id.size() - c.id_digits);
+        view += key_lines(k, c, c.uid_indent);
+        fingerprints += key_lines(k, c, c.uid_indent) + "          Key fingerprint =  " +
                         k.fingerprint + "\n";
-        check += key_lines(k, std::string(32, ' ').c_str());
-        table += std::string(k.revoked ? "#" : " ") + " " + k.key_id + " " + pad(k.trust, 9) + " " +
-                 pad(k.validity, 9) + " " + k.user_id + "\n";
+        check += key_lines(k, c, c.uid_indent + 2);
+        table += std::string(k.revoked ? "#" : " ") + " " + id + c.after_id +
+                 pad(k.trust, c.word_width) + " " + pad(k.validity, 10) + k.user_id + "\n";
         for (const auto& [trust, signer] : k.signatures) {
-            check += "sig!      01234567 1995/08/02  " + signer + "\n";
-            table += "c          " + pad(trust, 9) + std::string(12, ' ') + signer + "\n";
+            check += "sig!      " + id + " 1995/08/02  " + signer + "\n";
+            table += "c" + std::string(10 - (c.word_width - 9), ' ') + pad(trust, c.word_width) +
+                     std::string(c.signer_gap, ' ') + signer + "\n";
         }
     }
     view += std::to_string(keys.size()) + " matching keys found.\n";
     fingerprints += std::to_string(keys.size()) + " matching keys found.\n";
-    check += "\n  KeyID    Trust     Validity  User ID\n" + table;
+    check += "\n" + std::string(c.table_header) + "\n" + table;
     keyring::Listings l;
     l.gathered_ok = true;
     l.view = {keyring::Listing::State::read, view};
@@ -61,8 +95,8 @@ keyring::Listings listings_of(const std::vector<TestKey>& keys) {
     return l;
 }
 
-void use_keys(const std::vector<TestKey>& keys) {
-    keys::parse_key_listings(listings_of(keys));
+void use_keys(const std::vector<TestKey>& keys, Layout layout) {
+    keys::parse_key_listings(listings_of(keys, layout));
 }
 
 }  // namespace keys_test
