@@ -30,7 +30,6 @@ void set_list_settings() {
     s.highlight_moved = nullptr;
 }
 
-
 }  // namespace
 
 bool& recipients_aborted() {

@@ -104,8 +104,8 @@ void add_a_key() {
 }
 
 void choose_another_ring() {
-    const platform::Text chosen = screen::file_chooser(pgp::settings().pgp_dir, "*.pgp", 32,
-                                                       " Choose a PGP Key Ring File ");
+    const platform::Text chosen =
+        screen::file_chooser(pgp::settings().pgp_dir, "*.pgp", 32, " Choose a PGP Key Ring File ");
     if (chosen.empty() || !screen::chosen_path_fits(chosen)) return;
     pgp::settings().key_ring = chosen;
     end_list_and_regather();

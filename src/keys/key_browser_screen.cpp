@@ -46,8 +46,7 @@ constexpr std::array<std::pair<int, std::string_view>, 15> help_lines = {{
 void draw_key_browser_frame(const BrowserLayout& layout) {
     using screen::put_text;
     const int w = std::clamp(layout.longest_name, 0, static_cast<int>(entry_capacity));
-    if (layout.count < 6)
-        screen::recolor_area(1, layout.count + 3, w + 7, 8, white, blue);
+    if (layout.count < 6) screen::recolor_area(1, layout.count + 3, w + 7, 8, white, blue);
     screen::draw_box(w + 8, 1, 80, 7, white, blue, 1);
     for (std::size_t i = 0; i < legend.size(); ++i)
         put_text(33, 2 + static_cast<int>(i), yellow, blue, legend[i]);

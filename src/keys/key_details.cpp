@@ -4,9 +4,9 @@
 #include <string>
 
 #include "keys/user_id_list.hpp"
+#include "platform/text.hpp"
 #include "screen/display.hpp"
 #include "screen/primitives.hpp"
-#include "platform/text.hpp"
 
 namespace keys {
 namespace {
@@ -45,7 +45,8 @@ void show_state(const KeyDetails& key) {
 
 void show_ownership(const KeyDetails& key, std::string_view name, std::string_view my_name) {
     const platform::Text mine = platform::upper_case(my_name);
-    if (!mine.empty() && platform::upper_case(name).view().find(mine.view()) != std::string_view::npos) {
+    if (!mine.empty() &&
+        platform::upper_case(name).view().find(mine.view()) != std::string_view::npos) {
         put_value(3, 22, "This is your key...", light_grey);
         return;
     }
@@ -63,8 +64,8 @@ void show_ownership(const KeyDetails& key, std::string_view name, std::string_vi
 }  // namespace
 
 bool is_trust_word(std::string_view text) {
-    return text == "complete" || text == "undefined" || text == "marginal" ||
-           text == "untrusted" || text == "unknown";
+    return text == "complete" || text == "undefined" || text == "marginal" || text == "untrusted" ||
+           text == "unknown";
 }
 
 void show_key_details(const KeyDetails& key, std::string_view my_name, bool long_key_ids) {
@@ -72,8 +73,8 @@ void show_key_details(const KeyDetails& key, std::string_view my_name, bool long
     const int key_id_label = long_key_ids ? 54 : 56;
     put_value(16, 9, name);
     put_value(key_id_label + 7, 10, key.key_id);
-    put_value(16, 10, key.email.empty() ? std::string_view("no e-mail address") : key.email,
-              yellow, key_id_label - 1);
+    put_value(16, 10, key.email.empty() ? std::string_view("no e-mail address") : key.email, yellow,
+              key_id_label - 1);
     put_value(21, 11, without_blanks_around(key.fingerprint));
     show_state(key);
     for (std::size_t i = 0; i < key.signature_count && i < shown_signatures; ++i) {

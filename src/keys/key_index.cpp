@@ -75,9 +75,10 @@ KeyDetails key_details(const keyring::KeyRing& ring, const KeyIndex& index, int 
         d.validity = t.validity.view();
     }
     for (int s = 0; s < e.signature_count; ++s) {
-        const keyring::SignatureEntry& sig =
-            ring.signature_list[static_cast<std::size_t>(e.signatures[static_cast<std::size_t>(s)])];
-        d.signatures[static_cast<std::size_t>(s)] = {sig.signer_name.view(), sig.signer_trust.view()};
+        const keyring::SignatureEntry& sig = ring.signature_list[static_cast<std::size_t>(
+            e.signatures[static_cast<std::size_t>(s)])];
+        d.signatures[static_cast<std::size_t>(s)] = {sig.signer_name.view(),
+                                                     sig.signer_trust.view()};
     }
     d.signature_count = static_cast<std::size_t>(e.signature_count);
     d.more_signatures = e.more_signatures;

@@ -14,8 +14,7 @@ bool recipients_from_marks(const UserIdList& list, RecipientString& recipients,
         if (!append_recipient(recipients, list.entry[at], list.key_id[at])) {
             recipients.clear();
             // A cut string would leave recipients out without a word.
-            screen::error_box("Too Many Recipients",
-                              "The checkmarked recipients do not all fit",
+            screen::error_box("Too Many Recipients", "The checkmarked recipients do not all fit",
                               "on PGP's command line: nothing has been done.");
             return false;
         }

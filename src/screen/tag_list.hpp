@@ -42,12 +42,12 @@ struct TagListSettings {
     KeySet toggle_keys{32};
     TagListKeyCallback key_callback;      // empty: does nothing
     TagListMoveCallback highlight_moved;  // empty: does nothing
-    bool finish_list = false;         // set by a key callback to end the list
+    bool finish_list = false;             // set by a key callback to end the list
 
     // Results of the last call.
     std::vector<bool> tags;     // tags[n]: item n's check mark (n from 1 to the item count)
     std::uint8_t last_key = 0;  // the key that ended the list
-    int current_item = 0;  // the item highlighted at the end; 0 without items
+    int current_item = 0;       // the item highlighted at the end; 0 without items
 };
 
 // The one TagListSettings record of the run.

@@ -12,6 +12,7 @@
 
 #include "keys/key_data.hpp"
 #include "keys/user_id_list.hpp"
+#include "keys_screen_test.hpp"
 #include "platform/console.hpp"
 #include "platform/text.hpp"
 #include "screen/display.hpp"
@@ -45,31 +46,13 @@ const std::vector<std::string> four = {
     "Anna Lindqvist <anna@example.org>", "Bruno Marek <bruno@example.net>",
     "Chidi Okafor <chidi@example.com>", "Dora Wexler <dora@example.net>"};
 
-class ChooseRecipientsTest : public HeadlessTest {
+class ChooseRecipientsTest : public keys_test::KeysScreenTest {
   protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
-        term().set_mouse(true);
-        prepare_display();
-        choose_help_colours();
-        reset_tag_list_settings();
+        KeysScreenTest::SetUp();
         keys_test::use_keys(ring_of(four));
-        script_.emplace(term());
     }
-    void TearDown() override {
-        keys::free_key_lists();
-        HeadlessTest::TearDown();
-    }
-    KeyScript& keys() { return *script_; }
     void run() { keys::choose_recipients(compose); }
-
-    int composed = 0;
-    std::string composed_for;
-    keys::ComposeMessage compose = [this] {
-        ++composed;
-        composed_for = keys::recipient_string().str();
-    };
-    std::optional<KeyScript> script_;
 };
 
 TEST_F(ChooseRecipientsTest, TheScreenAndEveryEntryOffered) {

@@ -13,10 +13,11 @@
 
 #include "keys/key_browser_screen.hpp"
 #include "keys/key_browser_state.hpp"
-#include "keys/key_details.hpp"
 #include "keys/key_data.hpp"
+#include "keys/key_details.hpp"
 #include "keys/recipient_string.hpp"
 #include "keys/user_id_list.hpp"
+#include "keys_screen_test.hpp"
 #include "pgp/settings.hpp"
 #include "platform/console.hpp"
 #include "platform/text.hpp"
@@ -44,54 +45,51 @@ using velkor_test::TempDir;
 // unknown signer, a disabled key.
 std::vector<TestKey> example_ring() {
     return {
-        {"Anna Lindqvist <anna@example.org>", "5A3C19E7", fingerprint_for(4), "ultimate",
-         "complete", {{"ultimate", "Anna Lindqvist <anna@example.org>"}}},
-        {"Bruno Marek <bruno@example.net>", "0C44D21B", fingerprint_for(3), "marginal",
+        {"Anna Lindqvist <anna@example.org>",
+         "5A3C19E7",
+         fingerprint_for(4),
+         "ultimate",
+         "complete",
+         {{"ultimate", "Anna Lindqvist <anna@example.org>"}}},
+        {"Bruno Marek <bruno@example.net>",
+         "0C44D21B",
+         fingerprint_for(3),
+         "marginal",
          "complete",
          {{"ultimate", "Anna Lindqvist <anna@example.org>"},
           {"marginal", "Bruno Marek <bruno@example.net>"}}},
-        {"Chidi Okafor <chidi@example.com>", "9E01F6A8", fingerprint_for(2), "untrusted",
+        {"Chidi Okafor <chidi@example.com>",
+         "9E01F6A8",
+         fingerprint_for(2),
+         "untrusted",
          "marginal",
          {{"undefined", "(KeyID: 3F8E2277)"},
           {"marginal", "Bruno Marek <bruno@example.net>"},
           {"undefined", "Chidi Okafor <chidi@example.com>"}},
-         false, true},
-        {"Dora Wexler <dora@example.net>", "47B2AC0D", fingerprint_for(1), "untrusted",
-         "undefined", {{"undefined", "Dora Wexler <dora@example.net>"}}},
+         false,
+         true},
+        {"Dora Wexler <dora@example.net>",
+         "47B2AC0D",
+         fingerprint_for(1),
+         "untrusted",
+         "undefined",
+         {{"undefined", "Dora Wexler <dora@example.net>"}}},
     };
 }
 
-class KeyBrowserTest : public HeadlessTest {
+class KeyBrowserTest : public keys_test::KeysScreenTest {
   protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
-        term().set_mouse(true);
-        prepare_display();
-        choose_help_colours();
-        reset_input_settings();
-        reset_tag_list_settings();
-        discard_all_screens();
-        pgp::settings() = pgp::Settings{};
+        KeysScreenTest::SetUp();
         pgp::settings().my_name = "ANNA";
         pgp::settings().pgp_dir = dir.str();
         pgp::settings().key_ring = dir / "pubring.pgp";
-        keys::key_browser_state() = keys::KeyBrowserState{};
         keys_test::use_keys(example_ring());
-        script_.emplace(term());
     }
-    void TearDown() override {
-        keys::free_key_lists();
-        pgp::settings() = pgp::Settings{};
-        HeadlessTest::TearDown();
-    }
-    KeyScript& keys() { return *script_; }
 
     // Runs the browser until it waits for a key the script does not hold.
     void run_until_it_waits() {
         EXPECT_THROW(keys::key_browser(compose), platform::ScriptExhausted);
-    }
-    static std::string value_at(int col, int row, int length = 80) {
-        return platform::trimmed(text_at(col, row, std::min(length, 80 - col)));
     }
     // The signature rows 15 to 19: "signer | trust" each, empty rows left out.
     static std::vector<std::string> signature_rows() {
@@ -101,15 +99,6 @@ class KeyBrowserTest : public HeadlessTest {
                 rows.push_back(value_at(8, row, 44) + " | " + value_at(53, row));
         return rows;
     }
-
-    TempDir dir;
-    int composed = 0;
-    std::string composed_for;
-    keys::ComposeMessage compose = [this] {
-        ++composed;
-        composed_for = keys::recipient_string().str();
-    };
-    std::optional<KeyScript> script_;
 };
 
 TEST_F(KeyBrowserTest, TheScreenByCells) {
@@ -128,10 +117,10 @@ TEST_F(KeyBrowserTest, TheScreenByCells) {
     EXPECT_EQ(char_at(22, 1), 218);
     EXPECT_EQ(char_at(80, 7), 217);
     EXPECT_EQ(attr_at(22, 1), 0x1F);
-    const std::vector<std::string> legend = {
-        "F1 - Help", "F2 - Edit/Copy key currently selected",
-        "F3 - Compose message to checkmarked recipients",
-        "F4 - Add a new key to current key ring", "F5 - Choose a different PGP key ring"};
+    const std::vector<std::string> legend = {"F1 - Help", "F2 - Edit/Copy key currently selected",
+                                             "F3 - Compose message to checkmarked recipients",
+                                             "F4 - Add a new key to current key ring",
+                                             "F5 - Choose a different PGP key ring"};
     for (std::size_t i = 0; i < legend.size(); ++i) {
         const int row = 2 + static_cast<int>(i);
         EXPECT_EQ(text_at(33, row, static_cast<int>(legend[i].size())), legend[i]);
@@ -177,12 +166,13 @@ TEST_F(KeyBrowserTest, TheShortListAreaAndSixCharacterKeyIds) {
         int first_blue_row;  // 0: no area
         int key_id_label;
     };
-    for (const Case& c : {Case{1, keys_test::Layout::pgp23a, 4, 56},
-                          Case{5, keys_test::Layout::pgp263, 0, 54},
-                          Case{7, keys_test::Layout::pgp263, 0, 54}}) {
+    for (const Case& c :
+         {Case{1, keys_test::Layout::pgp23a, 4, 56}, Case{5, keys_test::Layout::pgp263, 0, 54},
+          Case{7, keys_test::Layout::pgp263, 0, 54}}) {
         std::vector<TestKey> ring;
         for (int i = 0; i < c.keys; ++i)
-            ring.push_back({"Person " + std::to_string(i) + " <p@x>", "AB1234" + std::to_string(10 + i),
+            ring.push_back({"Person " + std::to_string(i) + " <p@x>",
+                            "AB1234" + std::to_string(10 + i),
                             fingerprint_for(static_cast<unsigned>(i))});
         keys_test::use_keys(ring, c.layout);
         platform::cells().fill(platform::Cell{});
@@ -207,50 +197,73 @@ TEST_F(KeyBrowserTest, TheDetailsOfKeysByCase) {
     auto signatures = [](int n) {
         std::vector<std::pair<std::string, std::string>> s;
         for (int i = 1; i <= n; ++i)
-            s.push_back({i % 2 ? "complete" : "marginal", "Signer " + std::to_string(i) + " <s@x>"});
+            s.push_back(
+                {i % 2 ? "complete" : "marginal", "Signer " + std::to_string(i) + " <s@x>"});
         return s;
     };
     struct Case {
         TestKey key;
         std::vector<std::string> signature_rows;
-        std::string notice;    // row 21
-        std::string row_22;    // the trust of the owner, or "This is your key..."
-        std::string row_23;    // PGP's validity
-        std::string email;     // as shown
-        std::string state;     // row 12
+        std::string notice;  // row 21
+        std::string row_22;  // the trust of the owner, or "This is your key..."
+        std::string row_23;  // PGP's validity
+        std::string email;   // as shown
+        std::string state;   // row 12
     };
     const std::string validity_line = "PGP has determined the validity (trustworthiness) to be: ";
     const std::vector<Case> cases = {
         {{"Nobody Signed <n@x>", "11111111", fingerprint_for(11), "unknown", "undefined"},
-         {}, "", "Your personal trust of Nobody Signed is: unknown",
-         validity_line + "undefined", "n@x", ""},
+         {},
+         "",
+         "Your personal trust of Nobody Signed is: unknown",
+         validity_line + "undefined",
+         "n@x",
+         ""},
         {{"Five Sigs <f@x>", "22222222", fingerprint_for(12), "marginal", "complete",
           signatures(5)},
          {"Signer 1 | complete", "Signer 2 | marginal", "Signer 3 | complete",
           "Signer 4 | marginal", "Signer 5 | complete"},
-         "", "Your personal trust of Five Sigs is: marginal", validity_line + "complete", "f@x",
+         "",
+         "Your personal trust of Five Sigs is: marginal",
+         validity_line + "complete",
+         "f@x",
          ""},
         {{"Six Sigs", "33333333", fingerprint_for(13), "complete", "marginal", signatures(6)},
          {"Signer 1 | complete", "Signer 2 | marginal", "Signer 3 | complete",
           "Signer 4 | marginal", "Signer 5 | complete"},
          "Other signatures exist but not displayed...",
-         "Your personal trust of Six Sigs is: complete", validity_line + "marginal",
-         "no e-mail address", ""},
+         "Your personal trust of Six Sigs is: complete",
+         validity_line + "marginal",
+         "no e-mail address",
+         ""},
         // The user's own key (MyName ANNA in any case inside the name).
         {{"Joanna Anderson <jo@x>", "44444444", fingerprint_for(14), "ultimate", "complete"},
-         {}, "", "This is your key...", "", "jo@x", ""},
+         {},
+         "",
+         "This is your key...",
+         "",
+         "jo@x",
+         ""},
         // Validity words that are not PGP's trust words show empty.
         {{"Odd Validity <o@x>", "55555555", fingerprint_for(15), "untrusted", "Complete"},
-         {}, "", "Your personal trust of Odd Validity is: untrusted",
-         platform::trimmed(validity_line), "o@x", ""},
+         {},
+         "",
+         "Your personal trust of Odd Validity is: untrusted",
+         platform::trimmed(validity_line),
+         "o@x",
+         ""},
         {{"Full Validity <v@x>", "66666666", fingerprint_for(16), "<3>", "full"},
-         {}, "", "Your personal trust of Full Validity is: <3>", platform::trimmed(validity_line),
-         "v@x", ""},
+         {},
+         "",
+         "Your personal trust of Full Validity is: <3>",
+         platform::trimmed(validity_line),
+         "v@x",
+         ""},
     };
     // A last key after the one shown: the check listing's last line counts
     // as no key line.
-    const TestKey last{"Zed Last <z@x>", "99999999", fingerprint_for(99), "unknown", "undefined",
-                       {{"unknown", "Zed Last"}}};
+    const TestKey last{"Zed Last <z@x>", "99999999",  fingerprint_for(99),
+                       "unknown",        "undefined", {{"unknown", "Zed Last"}}};
     for (const Case& c : cases) {
         keys_test::use_keys({c.key, last});
         platform::cells().fill(platform::Cell{});
@@ -329,11 +342,10 @@ TEST_F(KeyBrowserTest, TheDetailsFollowEveryMoveOfTheHighlight) {
             keys().keys({k});
         run_until_it_waits();
         EXPECT_EQ(value_at(16, 9), c.shown);
-        EXPECT_EQ(keys::key_browser_state().current,
-                  c.shown == "Anna Lindqvist" ? 1
-                  : c.shown == "Bruno Marek"  ? 2
-                  : c.shown == "Chidi Okafor" ? 3
-                                              : 4);
+        EXPECT_EQ(keys::key_browser_state().current, c.shown == "Anna Lindqvist" ? 1
+                                                     : c.shown == "Bruno Marek"  ? 2
+                                                     : c.shown == "Chidi Okafor" ? 3
+                                                                                 : 4);
         EXPECT_EQ(tag_list_settings().current_item, 0) << "the list still runs";
     }
 }
@@ -393,10 +405,9 @@ TEST_F(KeyBrowserTest, TheKeysStateAndLongValues) {
     };
     const std::string long_name(70, 'N');
     const std::string long_email = std::string(45, 'e') + "@x";
-    for (const Case& c : {Case{true, false, "Key has been revoked."},
-                          Case{false, true, "Key is disabled."},
-                          Case{true, true, "Key has been revoked.  Key is disabled."},
-                          Case{false, false, ""}}) {
+    for (const Case& c :
+         {Case{true, false, "Key has been revoked."}, Case{false, true, "Key is disabled."},
+          Case{true, true, "Key has been revoked.  Key is disabled."}, Case{false, false, ""}}) {
         platform::cells().fill(platform::Cell{});
         keys::draw_key_browser_frame({4, 14, true});
         keys::KeyDetails d;
@@ -421,8 +432,8 @@ TEST_F(KeyBrowserTest, TheKeysStateAndLongValues) {
         EXPECT_EQ(text_at(61, 10, 8), "5A3C19E7");
         EXPECT_EQ(text_at(8, 15, 45), std::string(44, 'N') + " ");
         EXPECT_EQ(value_at(53, 15), "complete");
-        EXPECT_EQ(value_at(3, 22), "Your personal trust of " + std::string(40, 'N') +
-                                       " is: undefined");
+        EXPECT_EQ(value_at(3, 22),
+                  "Your personal trust of " + std::string(40, 'N') + " is: undefined");
         EXPECT_EQ(char_at(80, 22), 179);
     }
 }
@@ -478,25 +489,29 @@ class KeyBrowserRunTest : public KeyBrowserTest {
   protected:
     void SetUp() override {
         KeyBrowserTest::SetUp();
-        dir.write("bin/pgp",
-                  "#!/bin/sh\n"
-                  "here=$(dirname \"$0\")\n"
-                  "printf '%s\\n' \"$*\" >> \"$here/log\"\n"
-                  "case \"$1\" in\n"
-                  "  -kv) cat \"$here/kv.txt\";;\n"
-                  "  -kc) cat \"$here/kc.txt\";;\n"
-                  "  -kvc) cat \"$here/kvc.txt\";;\n"
-                  "  -ka) for f in kv kc kvc; do cp \"$here/after-$f.txt\" \"$here/$f.txt\"; done;;\n"
-                  "esac\n",
-                  0700);
+        dir.write(
+            "bin/pgp",
+            "#!/bin/sh\n"
+            "here=$(dirname \"$0\")\n"
+            "printf '%s\\n' \"$*\" >> \"$here/log\"\n"
+            "case \"$1\" in\n"
+            "  -kv) cat \"$here/kv.txt\";;\n"
+            "  -kc) cat \"$here/kc.txt\";;\n"
+            "  -kvc) cat \"$here/kvc.txt\";;\n"
+            "  -ka) for f in kv kc kvc; do cp \"$here/after-$f.txt\" \"$here/$f.txt\"; done;;\n"
+            "esac\n",
+            0700);
         std::filesystem::remove(dir / "bin/log");
         pgp::settings().pgp_exe = dir / "bin/pgp";
         pgp::settings().pgp_dir = dir.make_dir("home");
         pgp::settings().key_ring = ring();
         write_listings("", example_ring());
         std::vector<TestKey> more = example_ring();
-        more.insert(more.begin() + 1, TestKey{"Ellen Frost <ellen@example.net>", "E11E0001",
-                                              fingerprint_for(5), "unknown", "undefined",
+        more.insert(more.begin() + 1, TestKey{"Ellen Frost <ellen@example.net>",
+                                              "E11E0001",
+                                              fingerprint_for(5),
+                                              "unknown",
+                                              "undefined",
                                               {{"unknown", "Ellen Frost"}}});
         write_listings("after-", more);
     }

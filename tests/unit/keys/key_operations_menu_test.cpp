@@ -12,16 +12,17 @@
 
 #include "keys/key_browser_state.hpp"
 #include "keys/pgp_arguments.hpp"
+#include "keys_screen_test.hpp"
 #include "pgp/settings.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
+#include "platform/text.hpp"
 #include "screen/display.hpp"
 #include "screen/input_widgets.hpp"
 #include "screen/keys.hpp"
 #include "screen/primitives.hpp"
 #include "screen/snapshots.hpp"
 #include "screen/tag_list.hpp"
-#include "platform/text.hpp"
 #include "support/headless.hpp"
 #include "support/key_script.hpp"
 #include "support/temp_dir.hpp"
@@ -37,29 +38,16 @@ using velkor_test::TempDir;
 
 const keys::SelectedKey alice{"Alice Smith <alice>", "5A3C19E7"};
 
-class KeyOperationsTest : public HeadlessTest {
+class KeyOperationsTest : public keys_test::KeysScreenTest {
   protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
-        term().set_mouse(true);
-        prepare_display();
-        choose_help_colours();
-        reset_input_settings();
-        reset_tag_list_settings();
-        pgp::settings() = pgp::Settings{};
+        KeysScreenTest::SetUp();
         pgp::settings().pgp_exe = VELKOR_RECORDING_PGP;
         pgp::settings().key_ring = "/k/pubring.pgp";
-        keys::key_browser_state() = keys::KeyBrowserState{};
-        script_.emplace(term());
         // The browser's screen, as its key handler saved it.
         fill_area(1, 1, 80, 25, 14, 1, '.');
         save_screen(9);
     }
-    void TearDown() override {
-        discard_all_screens();
-        HeadlessTest::TearDown();
-    }
-    KeyScript& keys() { return *script_; }
 
     // The arguments PGP received, one a line; empty when PGP did not run.
     std::string recorded() const {
@@ -71,10 +59,8 @@ class KeyOperationsTest : public HeadlessTest {
         return area_has_attr(1, 1, 80, 25, 0x1E) && text_at(1, 1, 2000) == std::string(2000, '.');
     }
 
-    TempDir dir;
     std::string record = dir / "record";
     ScopedEnv recording{"VELKOR_PGP_RECORD", record};
-    std::optional<KeyScript> script_;
 };
 
 TEST_F(KeyOperationsTest, TheMenuBoxInMagentaWithItsSevenItems) {
@@ -85,11 +71,13 @@ TEST_F(KeyOperationsTest, TheMenuBoxInMagentaWithItsSevenItems) {
     EXPECT_EQ(attr_at(14, 7), 0x50);
     EXPECT_EQ(text_at(33, 8, 14), "Key Management");
     EXPECT_EQ(attr_at(33, 8), 0x5F);
-    const std::vector<std::string> items = {
-        "1   Delete this key from your key ring", "2   Copy this key to an external file",
-        "3   Indicate your trust in this person", "4   Certify this key as valid",
-        "5   Remove signature(s) from this key",  "6   Disable or reenable this key",
-        "7   Quit"};
+    const std::vector<std::string> items = {"1   Delete this key from your key ring",
+                                            "2   Copy this key to an external file",
+                                            "3   Indicate your trust in this person",
+                                            "4   Certify this key as valid",
+                                            "5   Remove signature(s) from this key",
+                                            "6   Disable or reenable this key",
+                                            "7   Quit"};
     for (std::size_t i = 0; i < items.size(); ++i) {
         const int row = 10 + static_cast<int>(i);
         EXPECT_EQ(text_at(21, row, static_cast<int>(items[i].size())), items[i]);

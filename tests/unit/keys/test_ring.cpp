@@ -73,8 +73,8 @@ keyring::Listings listings_of(const std::vector<TestKey>& keys, Layout layout) {
     for (const TestKey& k : keys) {
         const std::string id = k.key_id.substr(k.key_id.size() - c.id_digits);
         view += key_lines(k, c, c.uid_indent);
-        fingerprints += key_lines(k, c, c.uid_indent) + "          Key fingerprint =  " +
-                        k.fingerprint + "\n";
+        fingerprints +=
+            key_lines(k, c, c.uid_indent) + "          Key fingerprint =  " + k.fingerprint + "\n";
         check += key_lines(k, c, c.uid_indent + 2);
         table += std::string(k.revoked ? "#" : " ") + " " + id + c.after_id +
                  pad(k.trust, c.word_width) + " " + pad(k.validity, 10) + k.user_id + "\n";
