@@ -5,7 +5,7 @@
 
 namespace app {
 
-platform::Text search_directory_list(std::string_view name, std::string_view list) {
+platform::PathText search_directory_list(std::string_view name, std::string_view list) {
     std::size_t start = 0;
     while (start <= list.size()) {
         std::size_t end = list.find(':', start);
@@ -16,14 +16,14 @@ platform::Text search_directory_list(std::string_view name, std::string_view lis
         std::string candidate(entry);
         if (candidate.back() != '/') candidate.push_back('/');
         candidate.append(name);
-        if (!platform::Text::fits(candidate)) continue;
-        if (platform::is_executable_file(candidate)) return platform::Text(candidate);
+        if (!platform::PathText::fits(candidate)) continue;
+        if (platform::is_executable_file(candidate)) return platform::PathText(candidate);
     }
     return {};
 }
 
-platform::Text find_pgp_exe() {
-    const platform::Text on_path = search_directory_list("pgp", platform::environment("PATH"));
+platform::PathText find_pgp_exe() {
+    const platform::PathText on_path = search_directory_list("pgp", platform::environment("PATH"));
     if (!on_path.empty()) return on_path;
     return search_directory_list("pgp", platform::environment("PGPPATH"));
 }

@@ -36,7 +36,7 @@ bool run_listing_batch(const ListingRun& run) {
         std::vector<std::string> args{std::string(listing_options[n - 1]), "*"};
         // An empty ring path gives PGP no ring argument, as an empty word of
         // a command line would.
-        if (!run.key_ring.empty()) args.push_back(run.key_ring);
+        if (!run.key_ring.empty()) args.push_back(platform::path_as_argument(run.key_ring));
         platform::ChildOptions options;
         options.stdout_path = listing_path(run.pgp_dir, n);
         if (platform::run_child(run.pgp_exe, args, options) != 0) return false;

@@ -25,7 +25,7 @@ bool complete_program_path() {
     std::string path(s.pgp_dir.view());
     if (path.empty() || path.back() != '/') path.push_back('/');
     path += "pgp";
-    if (!platform::Text::fits(path)) return false;
+    if (!platform::PathText::fits(path)) return false;
     s.pgp_exe = path;
     return true;
 }
@@ -96,7 +96,7 @@ std::uint8_t run_pgp(const ArgumentString& arguments) {
     }
     screen::clear_screen();
     screen::normal_cursor();
-    const platform::Text& program = settings().pgp_exe;
+    const platform::PathText& program = settings().pgp_exe;
 
     screen::set_text_colour(screen::colour::yellow);
     const int code =

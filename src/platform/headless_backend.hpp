@@ -57,9 +57,8 @@ class HeadlessBackend final : public Backend {
     bool in_child = false;
     int child_text_colour = -1;
     bool shut_down = false;
-    // Called with the cells at every present, so that a test can look at a
-    // screen that is shown only while something waits (a box with a
-    // time-out).
+    // Called with the cells of every present, for a test that looks at a
+    // screen that a later one replaces (a box before the next screen).
     std::function<void(const CellGrid&)> on_present;
 
     // Backend

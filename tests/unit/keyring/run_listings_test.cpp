@@ -70,6 +70,14 @@ TEST_F(RunListingsTest, ThreeDirectRunsIntoTheListingFiles) {
     }
 }
 
+// VelkorKeyFile = "-kr" with a file of that name in the folder must list
+// that ring, not remove keys.
+TEST_F(RunListingsTest, ARingNameThatBeginsWithADashIsNoOption) {
+    run.key_ring = "-kr";
+    EXPECT_TRUE(keyring::run_listing_batch(run));
+    EXPECT_EQ(calls(), "call [-kv] [*] [./-kr]\ncall [-kc] [*] [./-kr]\ncall [-kvc] [*] [./-kr]\n");
+}
+
 TEST_F(RunListingsTest, AnEmptyRingPathGivesNoRingArgument) {
     run.key_ring = "";
     EXPECT_TRUE(keyring::run_listing_batch(run));
