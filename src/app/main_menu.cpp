@@ -7,6 +7,7 @@
 #include "keys/choose_recipients.hpp"
 #include "keys/key_browser.hpp"
 #include "messages/conventional_encrypt.hpp"
+#include "messages/decrypt_message.hpp"
 #include "pgp/settings.hpp"
 #include "platform/files.hpp"
 #include "screen/cursor.hpp"
@@ -111,6 +112,9 @@ void main_menu() {
         int exit_code = 0;
         screen::menu_box(build_menu(), true, choice, exit_code);
         switch (choice) {
+            case 2:
+                messages::decrypt_message();
+                break;
             case 3:
                 messages::conventional_encrypt();
                 break;
@@ -119,8 +123,6 @@ void main_menu() {
                 break;
             case 4:
                 keys::key_browser(compose_message);
-                break;
-            case 2:  // decrypt a message: not built yet, back to the menu
                 break;
             case quit_item:
                 screen::restore_text_mode();
