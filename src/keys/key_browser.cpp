@@ -7,7 +7,6 @@
 #include "keys/key_browser_state.hpp"
 #include "keys/key_data.hpp"
 #include "keys/key_details.hpp"
-#include "keys/key_index.hpp"
 #include "keys/key_operations_menu.hpp"
 #include "keys/pgp_arguments.hpp"
 #include "keys/recipients_from_marks.hpp"
@@ -30,15 +29,10 @@ namespace {
 constexpr int browser_slot = 9;
 constexpr std::uint8_t key_data_error = 2;
 
-// What the browser holds while it runs besides its state record.
-struct Browser {
-    const ComposeMessage* compose = nullptr;
-    KeyIndex index;  // of the key data of the last refresh
-};
-
-Browser& browser() {
-    static Browser instance;
-    return instance;
+// The message composition handed in, while the browser runs.
+const ComposeMessage*& compose_message() {
+    static const ComposeMessage* compose = nullptr;
+    return compose;
 }
 
 void draw_frame() {
@@ -48,8 +42,8 @@ void draw_frame() {
 
 void show_details() {
     const keyring::KeyRing& ring = key_data();
-    show_key_details(key_details(ring, browser().index, key_browser_state().current),
-                     pgp::settings().my_name, ring.long_key_ids);
+    show_key_details(key_values(ring, key_browser_state().current), pgp::settings().my_name,
+                     ring.long_key_ids);
 }
 
 void put_back_screen() {
@@ -88,7 +82,7 @@ void compose_to_marked() {
         draw_no_recipients_notice();
         return;
     }
-    if (browser().compose != nullptr && *browser().compose) (*browser().compose)();
+    if (compose_message() != nullptr && *compose_message()) (*compose_message())();
     screen::tag_list_settings().finish_list = true;
     key_browser_state().regather = false;
     put_back_screen();
@@ -122,12 +116,6 @@ void operations_on_current() {
     if (!screen::tag_list_settings().finish_list) show_details();
 }
 
-// Rebuilds the entries, and the index for the details, from the key data.
-void take_key_data() {
-    user_id_list().count = build_user_id_list();
-    browser().index = build_key_index(key_data());
-}
-
 }  // namespace
 
 int build_user_id_list() {
@@ -153,7 +141,7 @@ void refresh_key_browser() {
         free_key_lists();
         parse_key_listings(gather_key_data());
     }
-    take_key_data();
+    user_id_list().count = build_user_id_list();
     screen::clear_screen();
     draw_frame();
     screen::tag_list_settings().finish_list = false;
@@ -206,12 +194,12 @@ void key_browser(const ComposeMessage& compose) {
     screen::tag_list_settings().finish_list = false;
     recipient_string().clear();
     screen::hide_cursor();
-    take_key_data();
+    user_id_list().count = build_user_id_list();
     if (user_id_list().count == 0) {
         screen::environment_error(key_data_error);
         return;
     }
-    browser().compose = &compose;
+    compose_message() = &compose;
     screen::clear_screen();
     draw_frame();
     while (!state.quit) {
@@ -232,13 +220,13 @@ void key_browser(const ComposeMessage& compose) {
         // A refresh that leaves no key data ends the browser.
         if (user_id_list().count == 0) {
             clear_list_callbacks();
-            browser().compose = nullptr;
+            compose_message() = nullptr;
             screen::environment_error(key_data_error);
             return;
         }
     }
     clear_list_callbacks();
-    browser().compose = nullptr;
+    compose_message() = nullptr;
     screen::clear_area(1, 1, 80, 25, screen::colour::white, screen::colour::black);
     screen::normal_cursor();
 }

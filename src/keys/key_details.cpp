@@ -36,14 +36,14 @@ std::string_view without_blanks_around(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-void show_state(const KeyDetails& key) {
+void show_state(const KeyValues& key) {
     std::string state;
     if (key.revoked) state = "Key has been revoked.";
     if (key.disabled) state += state.empty() ? "Key is disabled." : "  Key is disabled.";
     if (!state.empty()) put_value(8, 12, state, light_red);
 }
 
-void show_ownership(const KeyDetails& key, std::string_view name, std::string_view my_name) {
+void show_ownership(const KeyValues& key, std::string_view name, std::string_view my_name) {
     const platform::Text mine = platform::upper_case(my_name);
     if (!mine.empty() &&
         platform::upper_case(name).view().find(mine.view()) != std::string_view::npos) {
@@ -63,12 +63,37 @@ void show_ownership(const KeyDetails& key, std::string_view name, std::string_vi
 
 }  // namespace
 
+KeyValues key_values(const keyring::KeyRing& ring, int number) {
+    KeyValues v;
+    if (number < 1 || number > static_cast<int>(ring.key_list.size())) return v;
+    const keyring::KeyEntry& key = ring.key_list[static_cast<std::size_t>(number - 1)];
+    v.user_id = key.user_id.view();
+    v.email = key.email.view();
+    v.key_id = key.key_id.view();
+    v.revoked = key.revoked;
+    v.disabled = key.disabled;
+    const keyring::KeyDetails found = keyring::details_of(ring, number);
+    if (found.fingerprint != nullptr) v.fingerprint = found.fingerprint->fingerprint.view();
+    if (found.trust != nullptr) {
+        v.trust = found.trust->trust.view();
+        v.validity = found.trust->validity.view();
+    }
+    for (const keyring::SignatureEntry* s : found.signatures) {
+        if (v.signature_count == shown_signatures) {
+            v.more_signatures = true;
+            break;
+        }
+        v.signatures[v.signature_count++] = {s->signer_name.view(), s->signer_trust.view()};
+    }
+    return v;
+}
+
 bool is_trust_word(std::string_view text) {
     return text == "complete" || text == "undefined" || text == "marginal" || text == "untrusted" ||
            text == "unknown";
 }
 
-void show_key_details(const KeyDetails& key, std::string_view my_name, bool long_key_ids) {
+void show_key_details(const KeyValues& key, std::string_view my_name, bool long_key_ids) {
     const std::string name = shown_name(key.user_id);
     const int key_id_label = long_key_ids ? 54 : 56;
     put_value(16, 9, name);

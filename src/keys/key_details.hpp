@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "keyring/key_ring.hpp"
+
 namespace keys {
 
 // Rows of signatures the panel has room for.
@@ -18,7 +20,7 @@ struct SignatureLine {
 
 // One key's values, as the key lists give them; a value that no record
 // gives stays empty.
-struct KeyDetails {
+struct KeyValues {
     std::string_view user_id;
     std::string_view email;
     std::string_view key_id;
@@ -32,6 +34,10 @@ struct KeyDetails {
     bool disabled = false;
 };
 
+// The values of the key list's entry `number` (1-based), found through the
+// parse's index (all empty for an entry that does not exist).
+KeyValues key_values(const keyring::KeyRing& ring, int number);
+
 // True exactly for "complete", "undefined", "marginal", "untrusted" and
 // "unknown".
 bool is_trust_word(std::string_view text);
@@ -39,6 +45,6 @@ bool is_trust_word(std::string_view text);
 // Writes the key's values into the panel that draw_key_browser_frame drew.
 // With `my_name` found (in capitals) in the key's name the panel says that
 // this is the user's own key instead of showing the two trust lines.
-void show_key_details(const KeyDetails& key, std::string_view my_name, bool long_key_ids);
+void show_key_details(const KeyValues& key, std::string_view my_name, bool long_key_ids);
 
 }  // namespace keys

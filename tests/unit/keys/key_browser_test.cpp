@@ -42,7 +42,7 @@ using velkor_test::read_file;
 using velkor_test::TempDir;
 
 // The ring of PGP's own examples: the user's own key, certified keys, an
-// unknown signer, a disabled key.
+// unknown signer, a disabled key, a revoked key.
 std::vector<TestKey> example_ring() {
     return {
         {"Anna Lindqvist <anna@example.org>",
@@ -73,7 +73,8 @@ std::vector<TestKey> example_ring() {
          fingerprint_for(1),
          "untrusted",
          "undefined",
-         {{"undefined", "Dora Wexler <dora@example.net>"}}},
+         {{"undefined", "Dora Wexler <dora@example.net>"}},
+         true},
     };
 }
 
@@ -295,6 +296,25 @@ TEST_F(KeyBrowserTest, TheDetailsOfKeysByCase) {
     }
 }
 
+TEST_F(KeyBrowserTest, ADisabledAndARevokedKey) {
+    keys().keys({key::down, key::down});
+    run_until_it_waits();
+    EXPECT_EQ(value_at(16, 9), "Chidi Okafor");
+    EXPECT_EQ(value_at(8, 12), "Key is disabled.");
+    EXPECT_EQ(attr_at(8, 12), 0x1C);
+    EXPECT_EQ(signature_rows(),
+              (std::vector<std::string>{"(KeyID: 3F8E2277) | undefined", "Bruno Marek | marginal",
+                                        "Chidi Okafor | undefined"}));
+    SetUp();
+    keys().keys({key::end});
+    run_until_it_waits();
+    EXPECT_EQ(value_at(16, 9), "Dora Wexler");
+    EXPECT_EQ(value_at(16, 10, 37), "dora@example.net");
+    EXPECT_EQ(value_at(21, 11), fingerprint_for(1));
+    EXPECT_EQ(value_at(8, 12), "Key has been revoked.");
+    EXPECT_EQ(value_at(3, 22), "Your personal trust of Dora Wexler is: untrusted");
+}
+
 TEST_F(KeyBrowserTest, WithoutMyNameTheTrustLinesAlwaysShow) {
     pgp::settings().my_name = "";
     run_until_it_waits();
@@ -410,7 +430,7 @@ TEST_F(KeyBrowserTest, TheKeysStateAndLongValues) {
           Case{true, true, "Key has been revoked.  Key is disabled."}, Case{false, false, ""}}) {
         platform::cells().fill(platform::Cell{});
         keys::draw_key_browser_frame({4, 14, true});
-        keys::KeyDetails d;
+        keys::KeyValues d;
         const std::string user_id = long_name + " <n@x>";
         d.user_id = user_id;
         d.email = long_email;
