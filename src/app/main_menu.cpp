@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "messages/conventional_encrypt.hpp"
+#include "messages/decrypt_message.hpp"
 #include "pgp/settings.hpp"
 #include "platform/files.hpp"
 #include "screen/cursor.hpp"
@@ -105,11 +106,13 @@ void main_menu() {
         int exit_code = 0;
         screen::menu_box(build_menu(), true, choice, exit_code);
         switch (choice) {
+            case 2:
+                messages::decrypt_message();
+                break;
             case 3:
                 messages::conventional_encrypt();
                 break;
             case 1:  // encrypt a message: recipients, then the message
-            case 2:  // decrypt a message
             case 4:  // the key browser
                 // Not built yet: back to the menu.
                 break;

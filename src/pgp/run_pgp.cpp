@@ -85,7 +85,8 @@ std::string_view dos_error_message(int code) {
     }
 }
 
-std::uint8_t run_pgp(const ArgumentString& arguments) {
+std::uint8_t run_pgp(const ArgumentString& arguments, int* pgp_exit_status) {
+    if (pgp_exit_status != nullptr) *pgp_exit_status = -1;
     if (!arguments.usable()) {
         refuse(arguments.fault());
         return refused_code;
@@ -101,7 +102,8 @@ std::uint8_t run_pgp(const ArgumentString& arguments) {
     screen::set_text_colour(screen::colour::yellow);
     const int code =
         platform::run_child(program.str(), platform::split_dos_words(arguments.text().view()),
-                            {.stdout_path = {}, .text_colour = screen::colour::yellow});
+                            {.stdout_path = {}, .text_colour = screen::colour::yellow},
+                            pgp_exit_status);
 
     if (code != 0) {
         report_failed_start(code, program.view(), arguments.text().view());
