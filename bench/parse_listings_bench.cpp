@@ -3,7 +3,9 @@
 // a real ring: one key in ten with a second user ID, seven signatures a
 // key). "read+parse" is what follows the PGP runs of a gathering: the three
 // listing files read back and wiped, then parsed; "parse" is the parse of
-// the texts alone. Prints the figures and whether the time grows linearly.
+// the texts alone. "peak heap" is the most heap held during read+parse (the
+// listing texts included), "kept heap" what the parsed key ring holds
+// afterwards. Prints the figures and whether the time grows linearly.
 //
 //   parse_listings_bench [keys ...]     (default: 1000 10000)
 //   parse_listings_bench --figures [--runs N] DIR...
@@ -24,6 +26,7 @@
 #include <fstream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -130,7 +133,7 @@ void write(const std::string& path, const std::string& text) {
 struct Result {
     int keys;
     double ms, parse_ms;
-    std::size_t bytes, entries, peak;
+    std::size_t bytes, entries, peak, kept;
 };
 
 double median(std::vector<double>& times) {
@@ -142,9 +145,9 @@ Result measure(int keys, const std::string& dir) {
     const Listings listings = generate(keys);
     constexpr int rounds = 7;
     std::vector<double> times, parse_times;
-    Result r{keys, 0,
-             0,    listings.view.size() + listings.check.size() + listings.fingerprints.size(),
-             0,    0};
+    Result r{};
+    r.keys = keys;
+    r.bytes = listings.view.size() + listings.check.size() + listings.fingerprints.size();
     for (int round = 0; round < rounds; ++round) {
         write(dir + "/OUTPUT.1", listings.view);
         write(dir + "/OUTPUT.2", listings.check);
@@ -152,10 +155,12 @@ Result measure(int keys, const std::string& dir) {
         const std::size_t before = heap_now;
         heap_peak = heap_now;
         const auto start = std::chrono::steady_clock::now();
-        const keyring::Listings read = keyring::read_listings(dir, true);
+        std::optional<keyring::Listings> read = keyring::read_listings(dir, true);
         const auto parse_start = std::chrono::steady_clock::now();
-        keyring::KeyRing ring = keyring::parse_key_ring(read);
+        keyring::KeyRing ring = keyring::parse_key_ring(*read);
         const auto end = std::chrono::steady_clock::now();
+        read.reset();
+        r.kept = heap_now - before;
         times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         parse_times.push_back(std::chrono::duration<double, std::milli>(end - parse_start).count());
         r.peak = heap_peak - before;
@@ -260,15 +265,16 @@ int main(int argc, char** argv) {
     std::printf(
         "key listing parser (median of 7 parses; peak = heap held at its highest "
         "during a parse)\n");
-    std::printf("%8s %12s %10s %16s %10s %12s %14s\n", "keys", "listings KB", "entries",
-                "read+parse ms", "parse ms", "us per key", "peak heap KB");
+    std::printf("%8s %12s %10s %14s %10s %11s %13s %13s\n", "keys", "listings KB", "entries",
+                "read+parse ms", "parse ms", "us per key", "peak heap KB", "kept heap KB");
     std::vector<Result> results;
     for (int keys : sizes) {
         const Result r = measure(keys, dir);
         results.push_back(r);
-        std::printf("%8d %12.0f %10zu %16.2f %10.2f %12.2f %14.0f\n", r.keys,
+        std::printf("%8d %12.0f %10zu %14.2f %10.2f %11.2f %13.0f %13.0f\n", r.keys,
                     static_cast<double>(r.bytes) / 1024.0, r.entries, r.ms, r.parse_ms,
-                    1000.0 * r.ms / r.keys, static_cast<double>(r.peak) / 1024.0);
+                    1000.0 * r.ms / r.keys, static_cast<double>(r.peak) / 1024.0,
+                    static_cast<double>(r.kept) / 1024.0);
     }
     for (std::size_t i = 1; i < results.size(); ++i) {
         const Result& a = results[i - 1];

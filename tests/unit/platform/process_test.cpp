@@ -107,6 +107,13 @@ TEST_F(RunChildTest, PassesTheWordsWholeAndIgnoresTheExitStatus) {
     EXPECT_EQ(exit_status, -1);
 }
 
+TEST_F(RunChildTest, AChildEndedByASignalGives128PlusItsNumber) {
+    const std::string killed = dir.write("killed", "#!/bin/sh\nkill -TERM $$\n", 0755);
+    int exit_status = -1;
+    EXPECT_EQ(run_child(killed, {}, {}, &exit_status), 0);
+    EXPECT_EQ(exit_status, 128 + SIGTERM);
+}
+
 TEST_F(RunChildTest, StandardOutputIntoAPrivateFile) {
     const std::string canned = dir.write("canned", "Key ring: 'x'\n1 key(s) examined.\n");
     ScopedEnv out("VELKOR_PGP_STDOUT", canned);
