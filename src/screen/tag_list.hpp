@@ -18,8 +18,16 @@ namespace screen {
 constexpr int tag_list_max_items = 255;
 
 // Called with every key before the list acts on it: (key code, highlighted
-// item). It may change the key code and may set finish_list.
+// item). It may change the key code and may set finish_list. The mouse on
+// the list's items is the list's own and does not come here; a left click
+// outside the box comes as the left mouse button (133), the right button as
+// 132.
 using TagListKeyCallback = std::function<void(std::uint8_t& key, int item)>;
+// Called after the list acted on a key or mouse action that moved its
+// highlight, with the item now highlighted: whatever moved it (a key, a
+// letter, a page, a wrap, the pointer, the wheel), a screen that shows more
+// about the highlighted item follows it from here.
+using TagListMoveCallback = std::function<void(int item)>;
 
 struct TagListSettings {
     int left = 0;             // column of the frame; 0 centres the box across the screen
@@ -38,7 +46,8 @@ struct TagListSettings {
     bool tagging = true;  // the toggle keys flip check marks
     KeySet exit_keys{13, 133};
     KeySet toggle_keys{32};
-    TagListKeyCallback key_callback;  // empty: does nothing
+    TagListKeyCallback key_callback;      // empty: does nothing
+    TagListMoveCallback highlight_moved;  // empty: does nothing
     bool finish_list = false;         // set by a key callback to end the list
 
     // Results of the last call.
