@@ -112,7 +112,7 @@ std::optional<std::vector<DirEntry>> read_directory(std::string_view path) {
 }
 
 std::optional<std::int64_t> file_size(std::string_view path) {
-    const int fd = ::open(owned(path).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open_regular_for_reading(path);
     if (fd < 0) return std::nullopt;
     struct stat st {};
     const bool ok = ::fstat(fd, &st) == 0;
@@ -131,11 +131,32 @@ bool truncate_file(std::string_view path) {
     return ::close(fd) == 0;
 }
 
+int open_regular_for_reading(std::string_view path) {
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer for good.
+    const int fd = ::open(owned(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int reason = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+        ::close(fd);
+        errno = reason;
+        return -1;
+    }
+    // Reads of a regular file never wait; the flag goes for clarity.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 bool can_read(std::string_view path) {
-    const int fd = ::open(owned(path).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open_regular_for_reading(path);
     if (fd < 0) return false;
     ::close(fd);
     return true;
+}
+
+std::string path_as_argument(std::string_view path) {
+    if (!path.empty() && path.front() == '-') return "./" + std::string(path);
+    return std::string(path);
 }
 
 int last_file_error() {

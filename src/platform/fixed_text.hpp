@@ -76,5 +76,7 @@ class FixedText {
 };
 
 using Text = FixedText<255>;  // the capacity of a text where nothing else is said
+// A text that holds a path: a POSIX path holds up to 4,096 bytes.
+using PathText = FixedText<4096>;
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #include "platform/text_file.hpp"
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -21,17 +21,11 @@ TextReader::~TextReader() {
 bool TextReader::open(std::string_view path) {
     close();
     ended_ = false;
-    file_ = std::fopen(std::string(path).c_str(), "rbe");
-    if (file_ == nullptr) return false;
-    // A directory opens on POSIX and fails only at the first read; as on DOS
-    // it must not open at all, so that the caller's own test sees it.
-    struct stat st {};
-    if (::fstat(::fileno(file_), &st) == 0 && S_ISDIR(st.st_mode)) {
-        close();
-        errno = EISDIR;
-        return false;
-    }
-    return true;
+    const int fd = open_regular_for_reading(path);
+    if (fd < 0) return false;
+    file_ = ::fdopen(fd, "rb");
+    if (file_ == nullptr) ::close(fd);
+    return file_ != nullptr;
 }
 
 void TextReader::close() {

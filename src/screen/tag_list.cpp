@@ -64,7 +64,8 @@ void draw_row(const TagListSettings& s, const ListLayout& l, std::string_view it
     const int bg = highlighted ? s.highlight_bg : s.normal_bg;
     const int col = l.left + 1;
     put_char(col, row, fg, bg, highlighted ? s.left_marker : ' ');
-    put_char(col + 1, row, fg, bg, s.tags[static_cast<std::size_t>(n)] ? s.check_char : ' ');
+    const bool marked = s.tags[static_cast<std::size_t>(n)];
+    put_char(col + 1, row, fg, bg, marked ? s.check_char : ' ');
     put_char(col + 2, row, fg, bg, ' ');
     put_text(col + 3, row, fg, bg, text);
     put_char(col + 3 + l.width, row, fg, bg, highlighted ? s.right_marker : ' ');
@@ -162,8 +163,7 @@ bool point(TagListSettings& s, const ListLayout& l, ListCursor& cursor, const Mo
     const bool on_check = p.col <= 1;
     if ((p.what == ListPointing::press || p.what == ListPointing::double_press) && on_check &&
         s.tagging) {
-        bool& tag = s.tags[static_cast<std::size_t>(p.item)];
-        tag = !tag;
+        s.tags[static_cast<std::size_t>(p.item)].flip();
     }
     return true;
 }
@@ -188,14 +188,13 @@ void reset_tag_list_settings() {
     }
 }
 
-void tag_list(std::span<const std::string_view> all_items) {
+void tag_list(std::span<const std::string_view> items) {
     TagListSettings& s = tag_list_settings();
-    const auto items = all_items.first(std::min<std::size_t>(all_items.size(), tag_list_max_items));
     const int count = static_cast<int>(items.size());
     const ListLayout layout = lay_out(s, items);
     const platform::CursorShape shape_before = platform::cursor().shape;
 
-    s.tags.fill(false);
+    s.tags.assign(items.size() + 1, false);
     s.finish_list = false;
     ListCursor cursor = ListCursor::make(count, layout.rows);
     hide_cursor();
@@ -216,8 +215,8 @@ void tag_list(std::span<const std::string_view> all_items) {
             done = true;
         } else if (key != 0 && s.toggle_keys.contains(key) && s.tagging) {
             if (cursor.current != 0) {
-                bool& tag = s.tags[static_cast<std::size_t>(cursor.current)];
-                tag = !tag;
+                const auto n = static_cast<std::size_t>(cursor.current);
+                s.tags[n] = !s.tags[n];
             }
         } else {
             key = capital(key);
