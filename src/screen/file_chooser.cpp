@@ -21,7 +21,7 @@ namespace {
 // Shows another directory; false (nothing changed) when it cannot be read.
 bool go_to(Chooser& ch, std::string_view where) {
     const std::string real = platform::real_path(where);
-    if (real.empty() || !platform::read_directory(real)) return false;
+    if (real.empty() || !platform::can_read_directory(real)) return false;
     ch.dir = real;
     fill_lists(ch);
     return true;
@@ -159,7 +159,8 @@ platform::Text file_chooser(std::string_view start_dir, std::string_view mask, i
         draw(ch);
         const std::uint8_t k = read_pointer_key();
         if (const MouseReport* m = pointer_event()) {
-            outcome = handle_pointer(ch, *m, result);
+            const MouseReport at = *m;  // the help box reads keys of its own
+            outcome = handle_pointer(ch, at, result);
         } else {
             outcome = handle_key(ch, k, extended_key(), result);
         }
