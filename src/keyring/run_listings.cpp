@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "keyring/listing_files.hpp"
+#include "platform/exit_wipes.hpp"
 #include "platform/files.hpp"
 #include "platform/process.hpp"
 #include "platform/text_file.hpp"
@@ -39,6 +40,7 @@ bool run_listing_batch(const ListingRun& run) {
         if (!run.key_ring.empty()) args.push_back(platform::path_as_argument(run.key_ring));
         platform::ChildOptions options;
         options.stdout_path = listing_path(run.pgp_dir, n);
+        platform::exit_wipes::add(options.stdout_path);  // wiped on every way out, too
         if (platform::run_child(run.pgp_exe, args, options) != 0) return false;
     }
     return true;
