@@ -145,15 +145,15 @@ TEST(EnvironmentError, WithoutPgppathTheErrorScreenShowsAndAKeyGoesOn) {
     const std::vector<Line> lines = {
         {5, "You must set PGP's environment variable \"PGPPATH\" before Velkor"},
         {6, "can use PGP correctly.  You may want to insert this line into your"},
-        {7, "AUTOEXEC.BAT file so that it is set automatically for you:"},
-        {9, "               SET pgppath=[drive]:\\[pathname]"},
-        {11, "If your PGP.EXE program resides in C:\\PGP, then you would type:"},
-        {13, "                     SET pgppath=c:\\pgp"},
+        {7, "~/.profile file so that it is set automatically for you:"},
+        {9, "               export PGPPATH=[pathname]"},
+        {11, "If your pgp program resides in ~/.pgp, then you would type:"},
+        {13, "                     export PGPPATH=~/.pgp"},
         {15, "Please correct this before restarting Velkor for the change to"},
         {16, "take effect.  Consult your PGP documentation for additional help"},
         {17, "in the correct installation and use of PGP.  Also consult your"},
-        {18, "DOS manual for the syntax and usage of the DOS \"SET\" command."},
-        {20, "Note:  PGP also uses the DOS environment variable \"TZ\" (time zone)"},
+        {18, "shell's manual for the syntax and usage of the \"export\" command."},
+        {20, "Note:  PGP also uses the environment variable \"TZ\" (time zone)"},
         {21, "which should also be set for complete optimization of PGP."},
     };
     for (const Line& line : lines) {
@@ -197,7 +197,7 @@ TEST_F(MainMenu, TheBoxStandsWhereAndHowItBelongsOnAColourDisplay) {
     expect_colours(s, 11, 22, 58, white, red, "highlighted item");
     EXPECT_EQ(text_between(s, 4, 11, 69), std::string(24, ' ') + "V E L K O R");
     EXPECT_EQ(text_between(s, 24, 1, 80),
-              std::string(21, ' ') + "F1 - Help   F2 - View a DOS Text File");
+              std::string(23, ' ') + "F1 - Help   F2 - View a Text File");
     EXPECT_FALSE(s.cursor_visible);
     quit();
 }
