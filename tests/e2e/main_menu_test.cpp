@@ -87,8 +87,8 @@ int highlighted_row(const Screen& s) {
 class MainMenu : public ::testing::Test {
   protected:
     // Velkor with a PGP home that holds an empty key ring file, and no PGP
-    // program to be found: the gathering fails at once, the key lists get
-    // their placeholders, and the main menu follows the title screen.
+    // program to be found: a box says so, the gathering fails at once, the
+    // key lists get their placeholders, and the main menu follows.
     void start(std::vector<std::pair<std::string, std::string>> more_env = {}) {
         const fs::path home = t.dir() / "pgp-home";
         const fs::path no_programs = t.dir() / "bin";
@@ -101,6 +101,9 @@ class MainMenu : public ::testing::Test {
         ASSERT_TRUE(t.start({{velkor()}, env}));
         ASSERT_TRUE(t.wait_for_text(6, "V E L K O R")) << t.capture().text();
         t.send_keys({"Enter"});
+        ASSERT_TRUE(t.wait_for_text(11, "No pgp program was found along PATH or in PGPPATH."))
+            << t.capture().text();
+        t.send_keys({"x"});
         ASSERT_TRUE(menu_shown_with(11)) << t.capture().text();
     }
     // Waits until the menu box stands with the item of this row highlighted.
@@ -165,6 +168,8 @@ TEST(EnvironmentError, WithoutPgppathTheErrorScreenShowsAndAKeyGoesOn) {
         EXPECT_EQ(text_between(s, row, 2, 79), "") << "row " << row;
     EXPECT_FALSE(s.cursor_visible);
 
+    t.send_keys({"x"});
+    ASSERT_TRUE(t.wait_for_text(9, " PGP Not Found ")) << t.capture().text();
     t.send_keys({"x"});
     ASSERT_TRUE(t.wait_for_text(22, "Create Your Key Pair Now? ")) << t.capture().text();
     EXPECT_EQ(t.capture().text().find("PGP Environment Variable Error"), std::string::npos);

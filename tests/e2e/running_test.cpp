@@ -66,6 +66,10 @@ class RunningTest : public ::testing::Test {
         ASSERT_TRUE(t.start({{e2e::build_path("src/velkor")}, env}));
         ASSERT_TRUE(t.wait_for_text(6, "V E L K O R")) << t.capture().text();
         t.send_keys({"Enter"});
+        if (!fs::exists(fs::path(path_dir) / "pgp")) {
+            ASSERT_TRUE(t.wait_for_text(9, " PGP Not Found ")) << t.capture().text();
+            t.send_keys({"x"});
+        }
         ASSERT_TRUE(t.wait_for_text(9, "Main Menu")) << t.capture().text();
     }
     void quit() {
