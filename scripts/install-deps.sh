@@ -7,10 +7,15 @@ set -euo pipefail
 
 build_packages=(g++ cmake ninja-build make libncurses-dev gnupg ncurses-term zlib1g-dev libbz2-dev)
 test_packages=(libgtest-dev libgmock-dev tmux clang libclang-rt-dev)
+# The benchmarks (make bench, and their smoke run in make test).
+bench_packages=(nettle-dev pkg-config)
 
 wanted=("${build_packages[@]}")
 if [[ "${1:-}" == "test" ]]; then
-  wanted+=("${test_packages[@]}")
+  wanted+=("${test_packages[@]}" "${bench_packages[@]}")
+fi
+if [[ "${1:-}" == "bench" ]]; then
+  wanted+=("${bench_packages[@]}")
 fi
 
 missing=()

@@ -1,25 +1,12 @@
-#include <string>
-
 #include "app/load_settings.hpp"
 #include "platform/files.hpp"
+#include "platform/program_search.hpp"
 
 namespace app {
 
 platform::PathText search_directory_list(std::string_view name, std::string_view list) {
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        std::size_t end = list.find(':', start);
-        if (end == std::string_view::npos) end = list.size();
-        const std::string_view entry = list.substr(start, end - start);
-        start = end + 1;
-        if (entry.empty()) continue;
-        std::string candidate(entry);
-        if (candidate.back() != '/') candidate.push_back('/');
-        candidate.append(name);
-        if (!platform::PathText::fits(candidate)) continue;
-        if (platform::is_executable_file(candidate)) return platform::PathText(candidate);
-    }
-    return {};
+    return platform::PathText(
+        platform::search_directory_list(name, list, platform::PathText::capacity));
 }
 
 platform::PathText find_pgp_exe() {

@@ -3,7 +3,11 @@
 #include <array>
 #include <string_view>
 
+#include "app/compose_placeholder.hpp"
+#include "keys/choose_recipients.hpp"
+#include "keys/key_browser.hpp"
 #include "messages/conventional_encrypt.hpp"
+#include "messages/decrypt_message.hpp"
 #include "pgp/settings.hpp"
 #include "platform/files.hpp"
 #include "screen/cursor.hpp"
@@ -59,6 +63,9 @@ constexpr std::array<MenuItem, 5> items{{
 
 constexpr int quit_item = 5;
 
+// Composing and encrypting a message to the recipients chosen.
+const keys::ComposeMessage compose_message = compose_message_placeholder;
+
 void draw_screen() {
     using namespace screen;
     clear_screen();
@@ -105,13 +112,17 @@ void main_menu() {
         int exit_code = 0;
         screen::menu_box(build_menu(), true, choice, exit_code);
         switch (choice) {
+            case 2:
+                messages::decrypt_message();
+                break;
             case 3:
                 messages::conventional_encrypt();
                 break;
             case 1:  // encrypt a message: recipients, then the message
-            case 2:  // decrypt a message
-            case 4:  // the key browser
-                // Not built yet: back to the menu.
+                keys::choose_recipients(compose_message);
+                break;
+            case 4:
+                keys::key_browser(compose_message);
                 break;
             case quit_item:
                 screen::restore_text_mode();

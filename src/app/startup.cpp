@@ -3,6 +3,7 @@
 #include "app/load_settings.hpp"
 #include "app/main_menu.hpp"
 #include "keys/key_data.hpp"
+#include "messages/decrypt_message.hpp"
 #include "pgp/offer_key_pair.hpp"
 #include "pgp/settings.hpp"
 #include "platform/console.hpp"
@@ -39,6 +40,7 @@ int velkor_main(const std::vector<std::string>& args) {
     if (args.size() == 1) {
         // A single argument names a ciphertext file to decrypt at once.
         load_settings();
+        messages::decryption_options(args[0]);
         screen::normal_cursor();
         screen::restore_text_mode();
         platform::present();

@@ -46,6 +46,15 @@ struct SignatureEntry {
     platform::FixedText<80> signer_name;
 };
 
+// Where a key's entries stand in the other lists (positions from 0; -1 for
+// none), made by the parse.
+struct KeyLinks {
+    int fingerprint = -1;     // the first fingerprint entry with the key's ID
+    int trust = -1;           // the first trust entry with the key's ID
+    int first_signature = 0;  // into KeyRing::signatures_by_key
+    int signature_count = 0;
+};
+
 struct KeyRing {
     std::vector<FingerprintEntry> fingerprint_list;
     std::vector<KeyEntry> key_list;
@@ -60,6 +69,10 @@ struct KeyRing {
     // Header lines missing from the fingerprint and key view listings; the
     // gathering shows the key data error screen once for each.
     int missing_header_lines = 0;
+    // The index of the parse: links[i] for key_list[i], and the positions in
+    // signature_list of each key's signatures, key after key.
+    std::vector<KeyLinks> links;
+    std::vector<int> signatures_by_key;
 };
 
 // One listing as the gathering found it.
@@ -87,9 +100,22 @@ KeyRing parse_key_ring(const Listings& listings, const ListingLayout& layout_bef
 // holds only the placeholder of a key view listing that could not be used.
 int key_count(const KeyRing& ring);
 
+// What belongs to a key of the key list: the first fingerprint and trust
+// entries with its key ID (exact comparison; null when there is none), and
+// the signatures filed under its key ID, in listing order.
+struct KeyDetails {
+    const FingerprintEntry* fingerprint = nullptr;
+    const TrustEntry* trust = nullptr;
+    std::vector<const SignatureEntry*> signatures;
+};
+// The details of the key numbered `number` (1 .. key_list size; empty for
+// any other), found through the parse's index at once, whatever the size of
+// the ring (a ring without the index is searched).
+KeyDetails details_of(const KeyRing& ring, int number);
+
 // The first fingerprint and trust entries with this key ID (exact
 // comparison), or null; and every signature filed under it, in listing
-// order.
+// order. These walk the lists.
 const FingerprintEntry* find_fingerprint(const KeyRing& ring, std::string_view key_id);
 const TrustEntry* find_trust(const KeyRing& ring, std::string_view key_id);
 std::vector<const SignatureEntry*> signatures_of(const KeyRing& ring, std::string_view key_id);

@@ -36,11 +36,22 @@ bool listing_to_read(const Listing& listing, bool gathered_ok,
 // when it was missing).
 std::string_view read_header_lines(platform::TextLines& lines, KeyRing& ring);
 
-// Reads lines up to the first one that contains "KeyID", or to the end.
-void skip_to_check_header(platform::TextLines& lines);
+// Reads lines up to the header of the key check listing's trust table, or
+// to the end. The header holds "KeyID", blanks, then "Trust"; PGP puts it
+// at the start of its line, or right after a question it asked on the same
+// line. (The check listing above the table has "Bits/KeyID" in its header
+// and is passed over.)
+void skip_to_trust_table(platform::TextLines& lines);
+// True for the header line of the trust table.
+bool is_trust_table_header(std::string_view line);
 
 // True when the line holds "pub" or "sec" anywhere (case matters).
 bool is_key_line(std::string_view line);
+// True when the line starts with "pub" or "sec": a key line as PGP prints it.
+bool starts_key_line(std::string_view line);
+// True for the key line of a revoked key in a key view listing: PGP shows
+// "*** KEY REVOKED ***" where the user ID stands.
+bool is_revoked_key_line(std::string_view line, const ListingLayout& layout);
 
 // The text before the first occurrence of c; empty when c does not occur.
 std::string_view before_first(std::string_view text, char c);

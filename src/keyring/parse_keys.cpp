@@ -34,6 +34,12 @@ std::string stand_in_user_id(std::string_view key_id) {
     return "0x" + id;
 }
 
+// PGP marks a disabled key in column 4 of its key line: "-" from 2.6.3 on,
+// "@" before.
+bool disabled_mark(std::string_view line) {
+    return starts_key_line(line) && line.size() > 3 && (line[3] == '-' || line[3] == '@');
+}
+
 }  // namespace
 
 void parse_keys(const Listing& listing, bool gathered_ok, KeyRing& ring) {
@@ -49,8 +55,14 @@ void parse_keys(const Listing& listing, bool gathered_ok, KeyRing& ring) {
         const std::string_view line = lines.read_line();
         if (!is_key_line(line)) continue;
         const std::string_view key_id = cut(line, layout.view_key_id);
-        std::string user_id = platform::trimmed(cut(line, layout.view_user_id));
-        std::string email = address_of(line);
+        // A revoked key's key line shows the revocation where the user ID
+        // stands; the user ID is on the next line, in the same column.
+        std::string_view user_id_line = line;
+        const bool revoked = is_revoked_key_line(line, layout);
+        if (revoked && !lines.eof() && !starts_key_line(lines.peek_line()))
+            user_id_line = lines.read_line();
+        std::string user_id = platform::trimmed(cut(user_id_line, layout.view_user_id));
+        std::string email = address_of(user_id_line);
         if (user_id.empty()) {
             email = no_address;
             user_id = stand_in_user_id(key_id);
@@ -58,7 +70,7 @@ void parse_keys(const Listing& listing, bool gathered_ok, KeyRing& ring) {
         const std::string name = platform::trimmed(before_first(user_id, '<'));
         if (name.size() > static_cast<std::size_t>(ring.longest_name))
             ring.longest_name = static_cast<int>(name.size());
-        list.push_back({number, key_id, user_id, email});
+        list.push_back({number, key_id, user_id, email, revoked, disabled_mark(line)});
         ++number;
     }
 }

@@ -1,5 +1,5 @@
 // The signature pass over OUTPUT.2, the key check listing: the signature
-// lines under each key line, filed under that key's ID.
+// lines of its trust table under each key line, filed under that key's ID.
 
 #include <string>
 
@@ -21,7 +21,7 @@ void parse_signatures(const Listing& listing, bool gathered_ok, KeyRing& ring) {
     auto& list = ring.signature_list;
     if (!listing_to_read(listing, gathered_ok, [&] { list.push_back({}); })) return;
     platform::TextLines lines(listing.text);
-    skip_to_check_header(lines);
+    skip_to_trust_table(lines);
     const ListingLayout& layout = ring.layout;
     // A line read ahead that turned out to start the next key.
     std::string_view pending;

@@ -1,5 +1,5 @@
 // The trust pass over OUTPUT.2, the key check listing: one entry for every
-// line after the header, with the fields of the key lines.
+// line after the trust table's header, with the fields of the key lines.
 
 #include <string>
 
@@ -13,7 +13,7 @@ void parse_trust(const Listing& listing, bool gathered_ok, KeyRing& ring) {
     if (!listing_to_read(listing, gathered_ok, [&] { list.push_back({"", "", "", "none"}); }))
         return;
     platform::TextLines lines(listing.text);
-    skip_to_check_header(lines);
+    skip_to_trust_table(lines);
     const ListingLayout& layout = ring.layout;
     while (!lines.eof()) {
         const std::string_view line = lines.read_line();

@@ -38,9 +38,12 @@ keyring::Listings gather_key_data() {
     wipe_listings();
     // The box stays on the screen until the caller draws over it.
     draw_wait_box();
-    const bool ok =
+    const keyring::ListingRuns runs =
         keyring::run_listing_batch({s.pgp_exe.str(), s.pgp_dir.str(), s.key_ring.str()});
-    return keyring::read_listings(s.pgp_dir.view(), ok);
+    // A listing that PGP says it failed is not shown as the key ring: what
+    // it wrote may be cut short (a full disk).
+    if (!runs.failure.empty()) screen::environment_error(key_data_error, runs.failure);
+    return keyring::read_listings(s.pgp_dir.view(), runs.ok());
 }
 
 void parse_key_listings(const keyring::Listings& listings) {

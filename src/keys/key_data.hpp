@@ -13,7 +13,8 @@ const keyring::KeyRing& key_data();
 // Wipes any earlier listings, shows the wait box, runs PGP for the three
 // listings with the settings' program, directory and key ring, and reads
 // them back (the files are wiped at once). gathered_ok is true when all
-// three runs could be started.
+// three runs could be started and none failed; a failed listing (PGP's exit
+// status says so) shows the key data error screen with the reason first.
 keyring::Listings gather_key_data();
 
 // Parses the listings into key_data (the layout decided by an earlier parse

@@ -89,7 +89,8 @@ std::string_view dos_error_message(int code) {
     }
 }
 
-std::uint8_t run_pgp(const ArgumentString& arguments) {
+std::uint8_t run_pgp(const ArgumentString& arguments, int* pgp_exit_status) {
+    if (pgp_exit_status != nullptr) *pgp_exit_status = -1;
     if (!arguments.usable()) {
         refuse(arguments.fault());
         return refused_code;
@@ -106,7 +107,8 @@ std::uint8_t run_pgp(const ArgumentString& arguments) {
     std::string reason;
     const int code =
         platform::run_child(program.str(), platform::split_dos_words(arguments.text().view()),
-                            {.stdout_path = {}, .text_colour = screen::colour::yellow}, &reason);
+                            {.stdout_path = {}, .text_colour = screen::colour::yellow},
+                            pgp_exit_status, &reason);
 
     if (code != 0) {
         report_failed_start(code, reason, program.view(), arguments.text().view());

@@ -134,12 +134,14 @@ void pass_stop_on(pid_t child, int tty) {
 }
 
 // Waits until the child has ended; with a terminal, passes its stops on.
-void wait_for(pid_t child, int tty) {
+// Returns the child's exit status (128 + N when signal N ended it), or -1
+// when it could not be learnt.
+int wait_for(pid_t child, int tty) {
     for (;;) {
         int status = 0;
         const pid_t r = ::waitpid(child, &status, tty >= 0 ? WUNTRACED : 0);
         if (r < 0) {
-            if (errno != EINTR) return;
+            if (errno != EINTR) return -1;
             // A stop asked of the program itself goes to the child, whose
             // stop then stops the program.
             if (tty >= 0 && job_control::take_stop_request()) ::kill(-child, SIGTSTP);
@@ -149,7 +151,9 @@ void wait_for(pid_t child, int tty) {
             pass_stop_on(child, tty);
             continue;
         }
-        return;
+        if (WIFEXITED(status)) return WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+        return -1;
     }
 }
 
@@ -175,7 +179,8 @@ class EndSignalsHeld {
 }  // namespace
 
 int run_child(const std::string& program, const std::vector<std::string>& args,
-              const ChildOptions& options, std::string* reason) {
+              const ChildOptions& options, int* exit_status, std::string* reason) {
+    if (exit_status != nullptr) *exit_status = -1;
     if (reason != nullptr) reason->clear();
     std::vector<char*> argv;
     argv.reserve(args.size() + 2);
@@ -226,8 +231,9 @@ int run_child(const std::string& program, const std::vector<std::string>& args,
             result = program.empty() ? dos_error::file_not_found : dos_code_for(err, program);
             if (reason != nullptr && !program.empty()) *reason = reason_for(err);
         } else {
-            wait_for(pid, tty);
+            const int status = wait_for(pid, tty);
             job_control::child_running(0, -1);
+            if (exit_status != nullptr) *exit_status = status;
         }
         // Also after a failed start: the child may have taken the terminal
         // before its program could not be run.

@@ -17,4 +17,9 @@ std::string_view TextLines::read_line(std::size_t max_length) {
     return text_.substr(start, length < max_length ? length : max_length);
 }
 
+std::string_view TextLines::peek_line(std::size_t max_length) const {
+    TextLines ahead = *this;
+    return ahead.read_line(max_length);
+}
+
 }  // namespace platform

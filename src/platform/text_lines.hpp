@@ -18,6 +18,8 @@ class TextLines {
     // The next line, of at most max_length characters (the rest of a longer
     // line is skipped); empty at the end.
     std::string_view read_line(std::size_t max_length = 255);
+    // The line that read_line would give next, without reading it.
+    [[nodiscard]] std::string_view peek_line(std::size_t max_length = 255) const;
 
   private:
     std::string_view text_;

@@ -63,7 +63,8 @@ void draw_row(const TagListSettings& s, const ListLayout& l, std::string_view it
     const int bg = highlighted ? s.highlight_bg : s.normal_bg;
     const int col = l.left + 1;
     put_char(col, row, fg, bg, highlighted ? s.left_marker : ' ');
-    put_char(col + 1, row, fg, bg, s.tags[static_cast<std::size_t>(n)] ? s.check_char : ' ');
+    const bool marked = s.tags[static_cast<std::size_t>(n)];
+    put_char(col + 1, row, fg, bg, marked ? s.check_char : ' ');
     put_char(col + 2, row, fg, bg, ' ');
     put_text(col + 3, row, fg, bg, text);
     put_char(col + 3 + l.width, row, fg, bg, highlighted ? s.right_marker : ' ');
@@ -158,14 +159,13 @@ void reset_tag_list_settings() {
     }
 }
 
-void tag_list(std::span<const std::string_view> all_items) {
+void tag_list(std::span<const std::string_view> items) {
     TagListSettings& s = tag_list_settings();
-    const auto items = all_items.first(std::min<std::size_t>(all_items.size(), tag_list_max_items));
     const int count = static_cast<int>(items.size());
     const ListLayout layout = lay_out(s, items);
     const platform::CursorShape shape_before = platform::cursor().shape;
 
-    s.tags.fill(false);
+    s.tags.assign(items.size() + 1, false);
     s.finish_list = false;
     ListCursor cursor = ListCursor::make(count, layout.rows);
     hide_cursor();
@@ -179,15 +179,18 @@ void tag_list(std::span<const std::string_view> all_items) {
             done = true;
         } else if (key != 0 && s.toggle_keys.contains(key) && s.tagging) {
             if (cursor.current != 0) {
-                bool& tag = s.tags[static_cast<std::size_t>(cursor.current)];
-                tag = !tag;
+                const auto n = static_cast<std::size_t>(cursor.current);
+                s.tags[n] = !s.tags[n];
             }
         } else {
             key = capital(key);
             if (key == key::esc || key == key::mouse_right_button) {
                 if (s.esc_leaves || (count == 0 && key == key::esc)) done = true;
             } else if (count != 0) {
+                const int before = cursor.current;
                 move(items, key, cursor);
+                if (cursor.current != before && s.highlight_moved && !done)
+                    s.highlight_moved(cursor.current);
             }
         }
         if (done) {

@@ -52,14 +52,18 @@ inline int run(const std::uint8_t* data, std::size_t size) {
     check(ring.longest_name >= 0 && ring.longest_name <= 80);
     std::int32_t number = 1;
     for (const keyring::KeyEntry& e : ring.key_list) {
-        check(e.number == number++);
+        check(e.number == number);
         check(!e.user_id.empty());
-        const keyring::FingerprintEntry* f = keyring::find_fingerprint(ring, e.key_id);
-        check(f == nullptr || f->key_id == e.key_id);
-        const keyring::TrustEntry* t = keyring::find_trust(ring, e.key_id);
-        check(t == nullptr || t->key_id == e.key_id);
-        for (const keyring::SignatureEntry* s : keyring::signatures_of(ring, e.key_id))
+        // The index finds what a walk of the lists finds.
+        const keyring::KeyDetails d = keyring::details_of(ring, number);
+        check(d.fingerprint == keyring::find_fingerprint(ring, e.key_id));
+        check(d.trust == keyring::find_trust(ring, e.key_id));
+        check(d.signatures == keyring::signatures_of(ring, e.key_id));
+        check(d.fingerprint == nullptr || d.fingerprint->key_id == e.key_id);
+        check(d.trust == nullptr || d.trust->key_id == e.key_id);
+        for (const keyring::SignatureEntry* s : d.signatures)
             check(s->key_id == e.key_id);
+        ++number;
     }
     check(keyring::key_count(ring) >= 0 &&
           keyring::key_count(ring) <= static_cast<int>(ring.key_list.size()));

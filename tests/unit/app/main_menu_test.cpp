@@ -116,15 +116,22 @@ TEST_F(MainMenuTest, EscMovesToQuitAndEnterEnds) {
 }
 
 TEST_F(MainMenuTest, ActionsAndDigitsReturnToTheMenuOnItemOne) {
+    // Without key data, items 4 and 1 show the key data error screen, which
+    // the next key closes.
     for (std::uint8_t k : {std::uint8_t{'4'}, std::uint8_t{'1'}}) {
         SetUp();
-        keys().keys({key::down, key::down, k});
+        keys().keys({key::down, key::down, k, 'x'});
         run_until_it_waits();
         EXPECT_EQ(highlighted_row(), 11) << k;
         EXPECT_EQ(text_at(36, 9, 9), "Main Menu");
     }
+    // Item 2 chooses an encrypted file; a cancelled choice comes back.
     SetUp();
     keys().keys({key::down, key::enter});
+    run_until_it_waits();
+    EXPECT_NE(row_text(3).find(" Choose an Encrypted File "), std::string::npos);
+    SetUp();
+    keys().keys({key::down, key::enter, key::esc});
     run_until_it_waits();
     EXPECT_EQ(highlighted_row(), 11);
 }

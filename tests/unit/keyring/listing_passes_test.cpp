@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "keyring/key_ring.hpp"
 #include "keyring/listing_layout.hpp"
 #include "keyring_test_support.hpp"
@@ -69,7 +71,7 @@ TEST(ListingPassTest, FingerprintPassTakesTheLineAfterEveryKeyLine) {
     EXPECT_EQ(fingerprint_rows(ring),
               (std::vector<FingerprintRow>{
                   {"5A3C19E7", v4},
-                  {"0C44D21B", " Chidi <chidi@example.com>"},
+                  {"0C44D21B", "Chidi <chidi@example.com>"},
                   // "sec" in a user ID makes a key line; its key ID stays untrimmed
                   {"        ", "whatever it holds"},
                   // the last key line has no line after it
@@ -134,6 +136,142 @@ TEST(ListingPassTest, KeyPassCountsKeyLinesAnywhere) {
                   {4, "0C44D21B", "Bruno Marek <bruno@example.net>", "bruno@example.net"},
               }));
     EXPECT_EQ(ring.longest_name, 11);
+}
+
+// A revoked key in each version's key view listings (the user ID on the
+// line after the key line, the fingerprint after that), and the disabled
+// marks.
+TEST(ListingPassTest, RevokedAndDisabledKeysInEveryLayout) {
+    const std::string fp263 = "0B 5E 93 D7 26 48 FA C1  6D 30 A9 84 F2 17 5C E3";
+    struct Case {
+        std::string version, head, view, fingerprints;
+        std::string key_id, revoked_id;
+    };
+    const Case cases[] = {
+        {"2.6.3i", long_head,
+         "pub  1024/47B2AC0D 1994/06/21 *** KEY REVOKED ***\n" + std::string(30, ' ') +
+             "Dora Wexler <dora@example.net>\n"
+             "pub-  512/9E01F6A8 1995/07/30 Chidi Okafor <chidi@example.com>\n",
+         "pub  1024/47B2AC0D 1994/06/21 *** KEY REVOKED ***\n" + std::string(30, ' ') +
+             "Dora Wexler <dora@example.net>\n"
+             "            Key fingerprint = " +
+             fp263 + "\n" +
+             "pub-  512/9E01F6A8 1995/07/30 Chidi Okafor <chidi@example.com>\n"
+             "            Key fingerprint = " +
+             fp263 + "\n",
+         "9E01F6A8", "47B2AC0D"},
+        {"2.6.2", "\nKey ring: 'pubring.pgp'\nType bits/keyID    Date       User ID\n",
+         "pub  1024/47B2AC0D 1994/06/21 *** KEY REVOKED ***\n" + std::string(30, ' ') +
+             "Dora Wexler <dora@example.net>\n"
+             "pub@  512/9E01F6A8 1995/07/30 Chidi Okafor <chidi@example.com>\n",
+         "pub  1024/47B2AC0D 1994/06/21 *** KEY REVOKED ***\n" + std::string(30, ' ') +
+             "Dora Wexler <dora@example.net>\n"
+             "          Key fingerprint =  " +
+             fp263 + " \n" +
+             "pub@  512/9E01F6A8 1995/07/30 Chidi Okafor <chidi@example.com>\n"
+             "          Key fingerprint =  " +
+             fp263 + " \n",
+         "9E01F6A8", "47B2AC0D"},
+        {"2.3a", short_head,
+         "pub  1024/B2AC0D 1993/06/21  *** KEY REVOKED ***\n" + std::string(29, ' ') +
+             "Dora Wexler <dora@example.net>\n"
+             "pub@  512/01F6A8 1993/06/30  Chidi Okafor <chidi@example.com>\n",
+         "pub  1024/B2AC0D 1993/06/21  *** KEY REVOKED ***\n" + std::string(29, ' ') +
+             "Dora Wexler <dora@example.net>\n"
+             "          Key fingerprint =  " +
+             fp263 + " \n" +
+             "pub@  512/01F6A8 1993/06/30  Chidi Okafor <chidi@example.com>\n"
+             "          Key fingerprint =  " +
+             fp263 + " \n",
+         "01F6A8", "B2AC0D"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        const auto ring = parse_key_ring(
+            listings({.view = c.head + c.view, .fingerprints = c.head + c.fingerprints}));
+        EXPECT_EQ(key_rows(ring),
+                  (std::vector<KeyRow>{
+                      {1, c.revoked_id, "Dora Wexler <dora@example.net>", "dora@example.net"},
+                      {2, c.key_id, "Chidi Okafor <chidi@example.com>", "chidi@example.com"},
+                  }));
+        ASSERT_EQ(ring.key_list.size(), 2u);
+        EXPECT_TRUE(ring.key_list[0].revoked);
+        EXPECT_FALSE(ring.key_list[0].disabled);
+        EXPECT_FALSE(ring.key_list[1].revoked);
+        EXPECT_TRUE(ring.key_list[1].disabled);
+        EXPECT_EQ(ring.longest_name, 12);
+        EXPECT_EQ(fingerprint_rows(ring),
+                  (std::vector<FingerprintRow>{{c.revoked_id, fp263}, {c.key_id, fp263}}));
+    }
+}
+
+TEST(ListingPassTest, RevokedKeyWithoutItsUserIdLine) {
+    // A revoked key line followed at once by the next key line (or by the
+    // end) keeps the revocation text as its user ID; nothing is skipped.
+    const auto ring = parse_long({.view = long_head + key_line("*** KEY REVOKED ***") + "\n" +
+                                          key_line("Bruno <bruno@example.net>", "0C44D21B") + "\n" +
+                                          key_line("*** KEY REVOKED ***", "9E01F6A8") + "\n"});
+    EXPECT_EQ(key_rows(ring), (std::vector<KeyRow>{
+                                  {1, "5A3C19E7", "*** KEY REVOKED ***", ""},
+                                  {2, "0C44D21B", "Bruno <bruno@example.net>", "bruno@example.net"},
+                                  {3, "9E01F6A8", "*** KEY REVOKED ***", ""},
+                              }));
+    EXPECT_TRUE(ring.key_list[2].revoked);
+}
+
+TEST(ListingPassTest, TheTrustTableStartsAtItsOwnHeader) {
+    struct Case {
+        std::string header;
+        bool found;
+    };
+    const Case cases[] = {
+        {"  KeyID    Trust     Validity  User ID", true},  // 2.6.x
+        {"  KeyID   Trust      Validity  User ID", true},  // 2.3a
+        // after an owner trust question on the same line of standard output
+        {"(1=I don't know. 2=No. 3=Usually. 4=Yes, always.) ?   KeyID    Trust     Validity  User "
+         "ID",
+         true},
+        {"Type Bits/KeyID    Date       User ID", false},  // the check listing's own header
+        {"  KeyIDTrust", false},
+        {"KeyID", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        const auto ring =
+            parse_long({.check = "\n" + c.header + "\n" +
+                                 "  0C44D21B marginal  complete  Bruno Marek <bruno@example.net>\n"
+                                 "c          ultimate             Anna <anna@example.org>\n"
+                                 "\n"});
+        EXPECT_EQ(trust_rows(ring).size(), c.found ? 3u : 0u);
+        EXPECT_EQ(signature_rows(ring).size(), c.found ? 1u : 0u);
+    }
+}
+
+TEST(ListingPassTest, TenThousandKeys) {
+    std::string view = long_head, check = check_head;
+    for (int i = 1; i <= 10000; ++i) {
+        char id[9];
+        std::snprintf(id, sizeof id, "%08X", static_cast<unsigned>(i));
+        view +=
+            key_line("User " + std::to_string(i) + " <u" + std::to_string(i) + "@x>", id) + "\n";
+        check += std::string("  ") + id + " marginal  complete  User " + std::to_string(i) + "\n";
+        check += "c          ultimate             Anna <anna@example.org>\n";
+    }
+    view += "10000 matching keys found.\n";
+    check += "\n";
+    const auto ring = parse_long({.view = view, .check = check});
+    ASSERT_EQ(ring.key_list.size(), 10000u);
+    EXPECT_EQ(keyring::key_count(ring), 10000);
+    const keyring::KeyEntry& last = ring.key_list.back();
+    EXPECT_EQ(last.number, 10000);
+    EXPECT_EQ(last.key_id, "00002710");
+    EXPECT_EQ(last.user_id, "User 10000 <u10000@x>");
+    const keyring::KeyDetails details = keyring::details_of(ring, 10000);
+    ASSERT_NE(details.trust, nullptr);
+    EXPECT_EQ(details.trust->user_name, "User 10000");
+    ASSERT_EQ(details.signatures.size(), 1u);
+    EXPECT_EQ(details.signatures[0]->signer_name, "Anna");
+    EXPECT_EQ(ring.signature_list.size(), 10000u);
 }
 
 TEST(ListingPassTest, TrustPassOneEntryPerLineAfterTheHeader) {

@@ -57,7 +57,7 @@ TEST_F(RealPgpTest, ListingsOfASmallRingParseIntoTheKeyLists) {
     auto id = [](const std::string& f) { return f.substr(32); };
 
     const velkor_test::ScopedEnv pgppath("PGPPATH", dir());
-    const bool ok = keyring::run_listing_batch({pgp, dir(), dir() + "/pubring.pgp"});
+    const bool ok = keyring::run_listing_batch({pgp, dir(), dir() + "/pubring.pgp"}).ok();
     ASSERT_TRUE(ok);
     const keyring::KeyRing ring = keyring::parse_key_ring(keyring::read_listings(dir(), ok));
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "keyring/listing_files.hpp"
@@ -53,7 +54,7 @@ TEST_F(RunListingsTest, ThreeDirectRunsIntoTheListingFiles) {
     // Blanks, a semicolon and $(...) in the ring path reach PGP as one word,
     // and nothing else runs.
     run.key_ring = dir / "my ring; $(touch pwned) `touch pwned2`.pgp";
-    EXPECT_TRUE(keyring::run_listing_batch(run));
+    EXPECT_TRUE(keyring::run_listing_batch(run).ok());
     EXPECT_EQ(calls(), "call [-kv] [*] [" + run.key_ring + "]\n" + "call [-kc] [*] [" +
                            run.key_ring + "]\n" + "call [-kvc] [*] [" + run.key_ring + "]\n");
     EXPECT_FALSE(exists("pwned"));
@@ -74,32 +75,100 @@ TEST_F(RunListingsTest, ThreeDirectRunsIntoTheListingFiles) {
 // that ring, not remove keys.
 TEST_F(RunListingsTest, ARingNameThatBeginsWithADashIsNoOption) {
     run.key_ring = "-kr";
-    EXPECT_TRUE(keyring::run_listing_batch(run));
+    EXPECT_TRUE(keyring::run_listing_batch(run).ok());
     EXPECT_EQ(calls(), "call [-kv] [*] [./-kr]\ncall [-kc] [*] [./-kr]\ncall [-kvc] [*] [./-kr]\n");
 }
 
 TEST_F(RunListingsTest, AnEmptyRingPathGivesNoRingArgument) {
     run.key_ring = "";
-    EXPECT_TRUE(keyring::run_listing_batch(run));
+    EXPECT_TRUE(keyring::run_listing_batch(run).ok());
     EXPECT_EQ(calls(), "call [-kv] [*]\ncall [-kc] [*]\ncall [-kvc] [*]\n");
 }
 
 TEST_F(RunListingsTest, NoPgpDirectoryOrProgramRunsNothing) {
     run.pgp_exe = "";
-    EXPECT_FALSE(keyring::run_listing_batch(run));
+    EXPECT_FALSE(keyring::run_listing_batch(run).started);
     run.pgp_exe = dir / "bin/pgp";
     run.pgp_dir = "";
-    EXPECT_FALSE(keyring::run_listing_batch(run));
+    EXPECT_FALSE(keyring::run_listing_batch(run).started);
     EXPECT_EQ(term().children_started, 1);  // only the empty program path was tried
     EXPECT_FALSE(exists("bin/calls"));
     run.pgp_exe = dir / "no-such-pgp";
     run.pgp_dir = dir.str();
-    EXPECT_FALSE(keyring::run_listing_batch(run));
+    EXPECT_FALSE(keyring::run_listing_batch(run).started);
     EXPECT_EQ(term().children_started, 2);  // no further tries after the first fails
 }
 
+// PGP's exit status tells a listing that failed; the batch stops there.
+TEST_F(RunListingsTest, AListingThatFailedIsReportedWithItsReason) {
+    struct Case {
+        std::string kv, kc, kvc;  // the exit statement of each run
+        std::string failure;
+        int runs;
+    };
+    const Case cases[] = {
+        {"exit 0", "exit 0", "exit 0", "", 3},
+        // more than one key matched: not an error for a listing
+        {"exit 1", "exit 0", "exit 1", "", 3},
+        {"exit 0", "exit 1", "exit 0", "Reason: \"pgp -kc\" ended with exit code 1 (OUTPUT.2).", 2},
+        {"exit 15", "exit 0", "exit 0", "Reason: \"pgp -kv\" ended with exit code 15 (OUTPUT.1).",
+         1},
+        {"exit 0", "exit 17", "exit 0", "Reason: \"pgp -kc\" ended with exit code 17 (OUTPUT.2).",
+         2},
+        {"exit 0", "exit 0", "kill -KILL $$",
+         "Reason: \"pgp -kvc\" was ended by signal 9 (OUTPUT.3).", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failure);
+        fs::remove(dir / "bin/calls");
+        dir.write("bin/pgp",
+                  "#!/bin/sh\n"
+                  "echo \"$1\" >> \"$(dirname \"$0\")/calls\"\n"
+                  "case \"$1\" in\n"
+                  "  -kv) " +
+                      c.kv +
+                      ";;\n"
+                      "  -kc) " +
+                      c.kc +
+                      ";;\n"
+                      "  -kvc) " +
+                      c.kvc +
+                      ";;\n"
+                      "esac\n",
+                  0700);
+        const keyring::ListingRuns runs = keyring::run_listing_batch(run);
+        EXPECT_TRUE(runs.started);
+        EXPECT_EQ(runs.failure, c.failure);
+        EXPECT_EQ(runs.ok(), c.failure.empty());
+        const std::string calls_made = calls();
+        EXPECT_EQ(std::count(calls_made.begin(), calls_made.end(), '\n'), c.runs) << calls_made;
+    }
+}
+
+// A write that fails for real: the stand-in may write at most 1 KB, as on
+// a disk that is full, and says so by its exit code.
+TEST_F(RunListingsTest, AListingCutShortByAFailedWrite) {
+    std::string big;
+    for (int i = 0; i < 200; ++i)
+        big += "pub  1024/5A3C19E7 1995/03/14 Anna Lindqvist <anna@example.org>\n";
+    dir.write("bin/big.txt", big);
+    dir.write("bin/pgp",
+              "#!/bin/sh\n"
+              "here=$(dirname \"$0\")\n"
+              "ulimit -f 2\n"
+              "trap '' XFSZ\n"
+              "case \"$1\" in\n"
+              "  -kc) cat \"$here/big.txt\" 2>/dev/null || exit 3;;\n"
+              "esac\n",
+              0700);
+    const keyring::ListingRuns runs = keyring::run_listing_batch(run);
+    EXPECT_EQ(runs.failure, "Reason: \"pgp -kc\" ended with exit code 3 (OUTPUT.2).");
+    EXPECT_LT(fs::file_size(dir / "OUTPUT.2"), big.size());  // cut short
+    EXPECT_FALSE(exists("OUTPUT.3"));
+}
+
 TEST_F(RunListingsTest, ListingsAreReadBackAndWiped) {
-    ASSERT_TRUE(keyring::run_listing_batch(run));
+    ASSERT_TRUE(keyring::run_listing_batch(run).ok());
     dir.write("OUTPUT.2", "");
     fs::remove(dir / "OUTPUT.2");
     fs::create_directory(dir / "OUTPUT.2");  // exists, but does not open

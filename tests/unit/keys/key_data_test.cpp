@@ -110,6 +110,36 @@ TEST_F(KeyDataTest, StaleListingsAreWipedBeforeAFailedStart) {
     EXPECT_TRUE(no_listing_left());
 }
 
+// A listing that PGP could not write whole (its exit code says so) shows
+// the gathering error with the reason, and no key ring: not the part of it
+// that was written.
+TEST_F(KeyDataTest, AFailedListingShowsTheErrorWithTheReason) {
+    dir.write("bin/pgp",
+              "#!/bin/sh\n"
+              "here=$(dirname \"$0\")\n"
+              "case \"$1\" in\n"
+              "  -kv) cat \"$here/kv.txt\";;\n"
+              "  -kc) head -c 300 \"$here/kc.txt\"; exit 3;;\n"
+              "  -kvc) cat \"$here/kvc.txt\";;\n"
+              "esac\n",
+              0700);
+    push_keys(1);
+    keys::parse_key_listings(keys::gather_key_data());
+    EXPECT_EQ(term().scripted_left(), 0u);
+    EXPECT_EQ(term().children_started, 2);
+    const platform::CellGrid waited = term().presented;  // the screen while it waited
+    platform::cells() = waited;
+    EXPECT_EQ(text_at(26, 3, 28), "PGP Key Data Gathering Error");
+    const std::string reason = "Reason: \"pgp -kc\" ended with exit code 3 (OUTPUT.2).";
+    const int col = 40 - static_cast<int>(reason.size()) / 2;
+    EXPECT_EQ(text_at(col, 24, static_cast<int>(reason.size())), reason) << dump();
+    EXPECT_EQ(fg_at(col, 24), 15);
+    EXPECT_EQ(bg_at(col, 24), 5);
+    EXPECT_EQ(keyring::key_count(keys::key_data()), 0);
+    EXPECT_EQ(keys::key_data().key_list.size(), 1u);  // the "Key ring error" placeholder
+    EXPECT_TRUE(no_listing_left());
+}
+
 TEST_F(KeyDataTest, ErrorScreenOncePerMissingHeaderLine) {
     dir.write("bin/kv.txt", "\n");
     dir.write("bin/kvc.txt", "\nKey ring: 'pubring.pgp'\n");

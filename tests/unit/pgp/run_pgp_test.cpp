@@ -66,6 +66,24 @@ TEST_F(RunPgpTest, RunsPgpAndHoldsTheLastScreenForAKey) {
     EXPECT_LT(platform::now_ms(), 2200) << "the key ended the wait at once";
 }
 
+// PGP's own exit status is no start error, but a caller may ask for it.
+TEST_F(RunPgpTest, PgpsExitStatusIsGivenToACallerThatAsksForIt) {
+    int status = 0;
+    for (const char* exit : {"0", "31"}) {
+        ScopedEnv code("VELKOR_PGP_EXIT", exit);
+        term().push_char('x', 100);
+        EXPECT_EQ(run_pgp(" /tmp/letter.asc", &status), 0);
+        EXPECT_EQ(status, std::stoi(exit));
+    }
+    pgp::settings().pgp_exe = dir / "missing";
+    term().push_char('x', 100);
+    EXPECT_EQ(run_pgp(" /tmp/letter.asc", &status), 2);
+    EXPECT_EQ(status, -1);
+    term().push_char('x', 100);
+    EXPECT_EQ(run_pgp(ArgumentString("-c ").add_file("/say \"hi\""), &status), pgp::refused_code);
+    EXPECT_EQ(status, -1);
+}
+
 TEST_F(RunPgpTest, TheLastScreenEndsByItselfAndTheScreenIsLeftCleared) {
     const auto start = platform::now_ms();
     run_pgp("-kg");
