@@ -131,9 +131,9 @@ bool add_bytes(std::string_view bytes, std::string_view redo) {
     Step* s = next_step();
     if (s == nullptr || bytes.size() > sizeof s->bytes || redo.size() > sizeof s->redo) return false;
     s->kind = Step::Kind::bytes;
-    std::memcpy(s->bytes, bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(s->bytes, bytes.data(), bytes.size());
     s->length = bytes.size();
-    std::memcpy(s->redo, redo.data(), redo.size());
+    if (!redo.empty()) std::memcpy(s->redo, redo.data(), redo.size());
     s->redo_length = redo.size();
     count.fetch_add(1);
     return true;
