@@ -198,10 +198,6 @@ void undo_all(bool orderly) {
     ::sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
-bool armed() {
-    return count.load() > 0;
-}
-
 void give_back() {
     for (std::size_t i = count.load(); i-- > 0;) {
         Step& s = steps[i];

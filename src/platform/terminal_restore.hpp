@@ -43,9 +43,6 @@ void install_handlers();
 // `orderly` false only the async-signal-safe ones run.
 void undo_all(bool orderly = true);
 
-// True while undos are registered.
-bool armed();
-
 // Gives the terminal back as at the end (bytes and modes, no actions), and
 // keeps the steps for take_again.
 void give_back();
