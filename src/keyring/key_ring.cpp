@@ -1,5 +1,6 @@
 #include "keyring/key_ring.hpp"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "keyring/listing_passes.hpp"
@@ -44,6 +45,17 @@ void link_keys(KeyRing& ring) {
 
 KeyRing parse_key_ring(const Listings& listings, const ListingLayout& layout_before) {
     KeyRing ring;
+    // Room for every entry a listing can give (each line of the check
+    // listing gives a trust entry), so that no list grows by copying; what
+    // is left over is given back at the end.
+    const auto lines = [](const Listing& l) -> std::size_t {
+        if (l.state != Listing::State::read) return 1;
+        return static_cast<std::size_t>(std::count(l.text.begin(), l.text.end(), '\n')) + 1;
+    };
+    ring.fingerprint_list.reserve(lines(listings.fingerprints) / 2 + 1);
+    ring.key_list.reserve(lines(listings.view));
+    ring.trust_list.reserve(lines(listings.check));
+    ring.signature_list.reserve(lines(listings.check));
     ring.layout = layout_before;
     ring.long_key_ids = layout_before == long_layout;
     // The first pass decides the layout that the other three use.
@@ -51,6 +63,10 @@ KeyRing parse_key_ring(const Listings& listings, const ListingLayout& layout_bef
     parse_keys(listings.view, listings.gathered_ok, ring);
     parse_trust(listings.check, listings.gathered_ok, ring);
     parse_signatures(listings.check, listings.gathered_ok, ring);
+    ring.fingerprint_list.shrink_to_fit();
+    ring.key_list.shrink_to_fit();
+    ring.trust_list.shrink_to_fit();
+    ring.signature_list.shrink_to_fit();
     link_keys(ring);
     return ring;
 }
