@@ -3,12 +3,13 @@
 // say of each key; every key operation, adding a key (F4) and another ring
 // (F5) are carried out by the real program and their effect is checked
 // with gpg; recipient selection reaches message composition with the
-// marked names.
+// marked names, and the message is encrypted to exactly their keys.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -412,7 +413,10 @@ TEST_F(KeyManagement, F5ShowsAnotherRingForTheRestOfTheRun) {
     quit();
 }
 
+// Item 1 with the last and the first key marked: composition gets both
+// names, and PGP encrypts to exactly those two keys.
 TEST_F(KeyManagement, RecipientSelectionReachesCompositionWithTheMarkedNames) {
+    std::ofstream(home() + "/letter.txt") << "See you at noon.\n";
     const std::string pgp_dir = fs::path(e2e::build_path("pgp/pgp")).parent_path().string();
     ASSERT_TRUE(t.start({{"env", "-C", home(), e2e::build_path("src/velkor")},
                          {{"PGPPATH", home()}, {"PATH", pgp_dir + ":/usr/bin:/bin"}}}));
@@ -424,13 +428,36 @@ TEST_F(KeyManagement, RecipientSelectionReachesCompositionWithTheMarkedNames) {
     // Every key is offered, the last one too.
     EXPECT_TRUE(t.wait_for_text(13, "Chidi Okafor", 1000, 30)) << t.capture().text();
     t.send_keys({"End", "Space", "Home", "Space", "Enter"});
-    ASSERT_TRUE(t.wait_for_text(11, "To: \"Anna Lindqvist\" \"Chidi Okafor\" ", 5000))
-        << t.capture().text();
-    t.send_keys({"Space"});
+    ASSERT_TRUE(shows("Create a New Message? ", 5000)) << t.capture().text();
+    // An existing file, through the editor unchanged, encrypted with no option.
+    t.send_keys({"n"});
+    ASSERT_TRUE(shows(" Choose a text file ", 5000)) << t.capture().text();
+    t.send_keys({"Tab"});
+    t.send_text("l");
+    t.send_keys({"M-o"});
+    ASSERT_TRUE(shows("See you at noon.", 5000)) << t.capture().text();
+    t.send_keys({"Escape"});
+    ASSERT_TRUE(shows("Save and encrypt this message? ", 5000)) << t.capture().text();
+    t.send_keys({"y"});
+    ASSERT_TRUE(shows("Encryption Options", 5000)) << t.capture().text();
+    t.send_keys({"Enter"});
+    ASSERT_TRUE(shows("Press any key to continue...")) << t.capture().text();
+    t.send_keys({"x"});
     ASSERT_TRUE(main_menu_shown()) << t.capture().text();
     t.send_keys({"5"});
     EXPECT_EQ(t.exit_code(), 0) << t.capture().text();
     EXPECT_EQ(t.stty_after(), t.stty_before());
+
+    const auto packets =
+        velkor_test::output_of(gpg({"--list-packets", home() + "/letter.txt.asc"}));
+    ASSERT_TRUE(packets) << "no encrypted message";
+    std::set<std::string> recipients;
+    std::istringstream lines(*packets);
+    for (std::string line; std::getline(lines, line);)
+        if (const auto at = line.find("keyid ");
+            line.find(":pubkey enc packet:") == 0 && at != std::string::npos)
+            recipients.insert(line.substr(at + 6, 16));
+    EXPECT_EQ(recipients, (std::set<std::string>{anna.substr(24), chidi.substr(24)})) << *packets;
 }
 
 }  // namespace
