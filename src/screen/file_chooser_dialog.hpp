@@ -82,7 +82,7 @@ struct Chooser {
     std::string mask;  // the mask the file list was filled with
     int attribute = 0;
     std::string_view title;
-    platform::Text name;  // the name box
+    platform::PathText name;  // the name box
     std::size_t name_cursor = 0;
     std::size_t name_scroll = 0;
     ListState files;
@@ -136,7 +136,7 @@ void apply_mask(Chooser& ch);
 // True while the name box holds the name a click on a file put there.
 bool name_is_picked(const Chooser& ch);
 // OK: the chosen path, or nothing when the dialog stays open.
-std::optional<platform::Text> press_ok(Chooser& ch);
+std::optional<platform::PathText> press_ok(Chooser& ch);
 // A beep for what cannot be done.
 void refuse();
 
@@ -145,8 +145,8 @@ void refuse();
 enum class Outcome { stay, chosen, cancelled };
 // Acts on one key; the chosen path goes into `result`.
 Outcome handle_key(Chooser& ch, std::uint8_t k, bool extended,
-                   std::optional<platform::Text>& result);
+                   std::optional<platform::PathText>& result);
 // Acts on one mouse action.
-Outcome handle_pointer(Chooser& ch, const MouseReport& m, std::optional<platform::Text>& result);
+Outcome handle_pointer(Chooser& ch, const MouseReport& m, std::optional<platform::PathText>& result);
 
 }  // namespace screen::chooser

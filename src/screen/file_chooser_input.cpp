@@ -10,10 +10,10 @@ namespace screen::chooser {
 namespace {
 
 void edit_name(Chooser& ch, std::uint8_t k, bool extended) {
-    platform::Text& name = ch.name;
+    platform::PathText& name = ch.name;
     std::size_t& cur = ch.name_cursor;
     if (!extended && k >= 32 && k != key::ctrl_backspace) {
-        if (name.size() < platform::Text::capacity) {
+        if (name.size() < platform::PathText::capacity) {
             name.insert(cur, static_cast<char>(k));
             ++cur;
         }
@@ -44,7 +44,7 @@ void jump_to_letter(ListState& list, char c) {
     });
 }
 
-Outcome choose_entry(Chooser& ch, ListState& list, std::optional<platform::Text>& result) {
+Outcome choose_entry(Chooser& ch, ListState& list, std::optional<platform::PathText>& result) {
     if (&list == &ch.dirs) {
         if (list.count() > 0) enter_directory(ch, list.entry(list.cursor.current));
         return Outcome::stay;
@@ -53,7 +53,7 @@ Outcome choose_entry(Chooser& ch, ListState& list, std::optional<platform::Text>
     return result ? Outcome::chosen : Outcome::stay;
 }
 
-Outcome press_button(Chooser& ch, Focus button, std::optional<platform::Text>& result) {
+Outcome press_button(Chooser& ch, Focus button, std::optional<platform::PathText>& result) {
     switch (button) {
         case Focus::ok:
             result = press_ok(ch);
@@ -134,7 +134,7 @@ void scroll_bar(ListState& list, int offset) {
 void pick(Chooser& ch, int item) {
     const std::string& entry = ch.files.entry(item);
     const std::string path = join(ch.dir, entry);
-    if (!platform::Text::fits(path)) {
+    if (!platform::PathText::fits(path)) {
         ch.picked_name.clear();
         set_name(ch, ch.mask);
         return;
@@ -145,7 +145,7 @@ void pick(Chooser& ch, int item) {
 }
 
 // A double click on an entry: a directory is shown, a file taken.
-Outcome open_entry(Chooser& ch, ListState& list, int item, std::optional<platform::Text>& result) {
+Outcome open_entry(Chooser& ch, ListState& list, int item, std::optional<platform::PathText>& result) {
     const std::string& entry = list.entry(item);
     if (&list == &ch.dirs || entry.back() == '/') {
         enter_directory(ch, entry);
@@ -156,7 +156,7 @@ Outcome open_entry(Chooser& ch, ListState& list, int item, std::optional<platfor
     return result ? Outcome::chosen : Outcome::stay;
 }
 
-Outcome click(Chooser& ch, const MouseReport& at, std::optional<platform::Text>& result) {
+Outcome click(Chooser& ch, const MouseReport& at, std::optional<platform::PathText>& result) {
     if (inside(at.col, at.row, name_col, name_row, name_col + name_width - 1, name_row)) {
         ch.focus = Focus::name;
         ch.name_cursor =
@@ -207,7 +207,7 @@ void hover(Chooser& ch, const MouseReport& at) {
 }  // namespace
 
 Outcome handle_key(Chooser& ch, std::uint8_t k, bool extended,
-                   std::optional<platform::Text>& result) {
+                   std::optional<platform::PathText>& result) {
     if (!extended && k == key::esc) return Outcome::cancelled;
     if (!extended && k == key::tab) {
         ch.focus = static_cast<Focus>((static_cast<int>(ch.focus) + 1) % focus_count);
@@ -256,7 +256,7 @@ Outcome handle_key(Chooser& ch, std::uint8_t k, bool extended,
     }
 }
 
-Outcome handle_pointer(Chooser& ch, const MouseReport& m, std::optional<platform::Text>& result) {
+Outcome handle_pointer(Chooser& ch, const MouseReport& m, std::optional<platform::PathText>& result) {
     switch (m.kind) {
         case MouseKind::move:
             hover(ch, m);
