@@ -65,6 +65,10 @@ class RunningTest : public ::testing::Test {
         ASSERT_TRUE(t.start({{e2e::build_path("src/velkor")}, env}));
         ASSERT_TRUE(t.wait_for_text(6, "V E L K O R")) << t.capture().text();
         t.send_keys({"Enter"});
+        if (!fs::exists(fs::path(path_dir) / "pgp")) {
+            ASSERT_TRUE(t.wait_for_text(9, " PGP Not Found ")) << t.capture().text();
+            t.send_keys({"x"});
+        }
         ASSERT_TRUE(t.wait_for_text(9, "Main Menu")) << t.capture().text();
     }
     void quit() {
@@ -139,18 +143,60 @@ TEST_F(RunningTest, F2ShowsAFileInTheViewer) {
     quit();
 }
 
-// A double click on a file of the chooser shows it.
-TEST_F(RunningTest, ADoubleClickInTheChooserChoosesTheFile) {
-    start_to_menu(recording_dir());
+// Without a UTF-8 locale the scroll bar's thumb has a stand-in of its own.
+TEST_F(RunningTest, WithoutAUtf8LocaleTheThumbStandsApartFromTheTrack) {
+    start_to_menu(recording_dir(), {{"LC_ALL", "C"}});
     t.send_keys({"F2"});
     ASSERT_TRUE(t.wait_for_text(3, " View a Text File ")) << t.capture().text();
-    ASSERT_TRUE(t.wait_for_text(8, "hundred.txt", 5000, 21)) << t.capture().text();
-    t.send_bytes("\x1b[<35;25;8M");  // the pointer onto the entry
-    t.send_bytes("\x1b[<0;25;8M\x1b[<0;25;8m\x1b[<0;25;8M\x1b[<0;25;8m");
+    t.send_keys({"M-o"});
     ASSERT_TRUE(t.wait_for_text(2, "line 1 ", 5000, 2)) << t.capture().text();
+    const e2e::Screen s = t.capture();
+    EXPECT_EQ(s.at(80, 2).ch, U'^') << s.text();
+    EXPECT_EQ(s.at(80, 3).ch, U'#') << s.text();  // the thumb, at the top
+    for (int row = 4; row <= 22; ++row)
+        EXPECT_EQ(s.at(80, row).ch, U':') << "row " << row << "\n" << s.text();
     t.send_keys({"Escape"});
     ASSERT_TRUE(t.wait_for_text(9, "Main Menu")) << t.capture().text();
     quit();
+}
+
+// The mouse through the menu, the chooser and the viewer: what is clicked
+// is what is taken.
+TEST_F(RunningTest, TheMousePointsThroughTheMenuTheChooserAndTheViewer) {
+    write(messages() / "a-notes.txt", "notes\r\n");
+    start_to_menu(recording_dir());
+    // Moving onto item 4 highlights it; a click on item 3 runs it, and a
+    // click on the chooser's Cancel button goes back.
+    t.mouse_move(40, 14);
+    ASSERT_TRUE(t.wait_for([](const e2e::Screen& s) { return s.at(21, 14).cp437 == 16; }))
+        << t.capture().text();
+    t.click(40, 13);
+    ASSERT_TRUE(t.wait_for_text(3, " Choose a File to Encrypt ")) << t.capture().text();
+    t.click(40, 20);
+    ASSERT_TRUE(t.wait_for_text(9, "Main Menu")) << t.capture().text();
+    EXPECT_EQ(e2e::read_file(record()).find("a-notes.txt"), std::string::npos)
+        << "PGP did not run";
+    // In the chooser a click on the second file puts its name into the name
+    // box, a double click on it shows it in the viewer.
+    t.send_keys({"F2"});
+    ASSERT_TRUE(t.wait_for_text(3, " View a Text File ")) << t.capture().text();
+    ASSERT_TRUE(t.wait_for_text(9, "hundred.txt", 5000, 21)) << t.capture().text();
+    t.click(25, 9);
+    ASSERT_TRUE(t.wait_for_text(5, "hundred.txt ", 5000, 26)) << t.capture().text();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // not a double click yet
+    t.double_click(25, 9);
+    ASSERT_TRUE(t.wait_for_text(2, "line 1 ", 5000, 2)) << t.capture().text();
+    // The wheel scrolls by three lines, the bar's down arrow by one.
+    t.wheel(40, 10, true);
+    t.wheel(40, 10, true);
+    ASSERT_TRUE(t.wait_for_text(2, "line 7 ", 5000, 2)) << t.capture().text();
+    t.click(80, 23);
+    ASSERT_TRUE(t.wait_for_text(2, "line 8 ", 5000, 2)) << t.capture().text();
+    t.send_keys({"Escape"});
+    ASSERT_TRUE(t.wait_for_text(9, "Main Menu")) << t.capture().text();
+    t.click(30, 15);  // Quit
+    EXPECT_EQ(t.exit_code(), 0) << t.capture().text();
+    EXPECT_EQ(t.stty_after(), t.stty_before());
 }
 
 // Control characters, an escape sequence among them, are shown as their

@@ -104,6 +104,12 @@ set -g remain-on-exit off
 set -g history-limit 100
 )";
 
+// An SGR mouse report.
+std::string sgr_mouse(int code, int col, int row, char final) {
+    return "\x1b[<" + std::to_string(code) + ";" + std::to_string(col) + ";" +
+           std::to_string(row) + final;
+}
+
 }  // namespace
 
 std::string Screen::row_text(int row) const {
@@ -408,6 +414,30 @@ void TmuxTerminal::send_bytes(std::string_view bytes) {
     tmux(args);
 }
 
+void TmuxTerminal::mouse_move(int col, int row) {
+    send_bytes(sgr_mouse(35, col, row, 'M'));
+}
+
+void TmuxTerminal::click(int col, int row) {
+    mouse_move(col, row);
+    send_bytes(sgr_mouse(0, col, row, 'M') + sgr_mouse(0, col, row, 'm'));
+}
+
+void TmuxTerminal::double_click(int col, int row) {
+    mouse_move(col, row);
+    const std::string one = sgr_mouse(0, col, row, 'M') + sgr_mouse(0, col, row, 'm');
+    send_bytes(one + one);
+}
+
+void TmuxTerminal::right_click(int col, int row) {
+    mouse_move(col, row);
+    send_bytes(sgr_mouse(2, col, row, 'M') + sgr_mouse(2, col, row, 'm'));
+}
+
+void TmuxTerminal::wheel(int col, int row, bool down) {
+    send_bytes(sgr_mouse(down ? 65 : 64, col, row, 'M'));
+}
+
 void TmuxTerminal::resize(int columns, int rows) {
     tmux({"resize-window", "-t", "e2e", "-x", std::to_string(columns), "-y", std::to_string(rows)});
 }
@@ -453,6 +483,13 @@ std::optional<int> TmuxTerminal::exit_code(int timeout_ms) {
 bool TmuxTerminal::kill(int signal) {
     const int pid = std::atoi(read_file(dir() / "pid").c_str());
     return pid > 0 && ::kill(pid, signal) == 0;
+}
+
+std::string TmuxTerminal::pane_format(const std::string& format) {
+    std::string out = tmux({"display-message", "-t", "e2e", "-p", format});
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
 }
 
 std::string TmuxTerminal::stty_after() {

@@ -15,12 +15,14 @@
 #include "support/contains.hpp"
 #include "support/headless.hpp"
 #include "support/key_script.hpp"
+#include "support/mouse_script.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
 
 using velkor_test::HeadlessTest;
 using velkor_test::KeyScript;
+using velkor_test::MouseScript;
 using namespace screen;
 using velkor_test::contains;
 
@@ -55,9 +57,9 @@ TEST_F(MainMenuTest, ScreenAndBoxOnAColourDisplay) {
     EXPECT_EQ(attr_at(10, 3), 0x0D);
     EXPECT_EQ(text_at(35, 4, 11), "V E L K O R");
     EXPECT_EQ(attr_at(35, 4), 0x0E);
-    const std::string keys_line = "F1 - Help   F2 - View a DOS Text File";
-    EXPECT_EQ(text_at(40 - 37 / 2, 24, 37), keys_line);
-    EXPECT_EQ(attr_at(40 - 37 / 2, 24), 0x0B);
+    const std::string keys_line = "F1 - Help   F2 - View a Text File";
+    EXPECT_EQ(text_at(40 - 33 / 2, 24, 33), keys_line);
+    EXPECT_EQ(attr_at(40 - 33 / 2, 24), 0x0B);
     // Row 25: a notice centred in light grey on black.
     const std::string notice = row_text(25);
     const auto first = notice.find_first_not_of(' ');
@@ -111,10 +113,21 @@ TEST_F(MainMenuTest, EscMovesToQuitAndEnterEnds) {
     app::main_menu();
     EXPECT_TRUE(area_has_attr(1, 1, 80, 25, 0x07));
     EXPECT_EQ(row_text(9), std::string(80, ' '));
+    // The right button goes to Quit as Esc does, a click on it quits.
     SetUp();
-    keys().keys({key::mouse_right_button, key::mouse_left_button});
+    MouseScript(term()).right_click(40, 20);
+    MouseScript(term()).click(30, 15);
     app::main_menu();
     EXPECT_EQ(row_text(9), std::string(80, ' '));
+}
+
+TEST_F(MainMenuTest, ThePointerMovesTheHighlightAndOffTheBoxNothing) {
+    MouseScript mouse(term());
+    mouse.move(50, 13);  // onto item 3
+    mouse.move(50, 18);  // below the box
+    mouse.click(5, 5);
+    run_until_it_waits();
+    EXPECT_EQ(highlighted_row(), 13);
 }
 
 TEST_F(MainMenuTest, ActionsAndDigitsReturnToTheMenuOnItemOne) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "screen/tag_list.hpp"
 #include "support/headless.hpp"
 #include "support/key_script.hpp"
+#include "support/mouse_script.hpp"
 #include "support/temp_dir.hpp"
 #include "test_ring.hpp"
 
@@ -38,6 +40,7 @@ using keys_test::fingerprint_for;
 using keys_test::TestKey;
 using velkor_test::HeadlessTest;
 using velkor_test::KeyScript;
+using velkor_test::MouseScript;
 using velkor_test::read_file;
 using velkor_test::TempDir;
 
@@ -353,8 +356,6 @@ TEST_F(KeyBrowserTest, TheDetailsFollowEveryMoveOfTheHighlight) {
         {{key::pgdn, key::pgup}, "Anna Lindqvist"},
         {{'c'}, "Chidi Okafor"},
         {{key::end, key::down}, "Anna Lindqvist"},  // and Down on the last wraps
-        {{key::mouse_down, key::mouse_down}, "Chidi Okafor"},
-        {{key::down, key::mouse_up}, "Anna Lindqvist"},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -367,6 +368,49 @@ TEST_F(KeyBrowserTest, TheDetailsFollowEveryMoveOfTheHighlight) {
                                                      : c.shown == "Chidi Okafor" ? 3
                                                                                  : 4);
         EXPECT_EQ(tag_list_settings().current_item, 0) << "the list still runs";
+    }
+}
+
+// The list spans columns 1 to 21 and rows 1 to 6, its entries on rows 2 to
+// 5 (the check cell in column 3); a left click outside it is F5.
+TEST_F(KeyBrowserTest, ThePointerShowsTheKeyItIsOnAndAClickOutsideTheListIsF5) {
+    struct Case {
+        const char* what;
+        std::function<void(MouseScript&)> actions;
+        std::string shown;
+        int marked;  // the entry check-marked, 0: none
+        bool chooser;
+    };
+    const std::vector<Case> cases = {
+        {"moving onto the third entry", [](MouseScript& m) { m.move(10, 4); }, "Chidi Okafor", 0,
+         false},
+        {"a click on the second", [](MouseScript& m) { m.click(10, 3); }, "Bruno Marek", 0, false},
+        {"a click on the fourth's check cell", [](MouseScript& m) { m.click(3, 5); },
+         "Dora Wexler", 4, false},
+        {"the wheel", [](MouseScript& m) { m.wheel(40, 15, 1); }, "Dora Wexler", 0, false},
+        {"the list's frame and moves outside it",
+         [](MouseScript& m) {
+             m.click(1, 3);
+             m.click(21, 4);
+             m.move(40, 4);
+             m.move(10, 12);
+         },
+         "Anna Lindqvist", 0, false},
+        {"a click outside the list", [](MouseScript& m) { m.click(50, 15); }, "Anna Lindqvist", 0,
+         true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        MouseScript mouse(term());
+        c.actions(mouse);
+        run_until_it_waits();
+        const bool chooser = text_at(18, 3, 46).find("Choose a PGP Key Ring File") !=
+                             std::string::npos;
+        EXPECT_EQ(chooser, c.chooser) << c.what;
+        if (chooser) continue;
+        EXPECT_EQ(value_at(16, 9), c.shown) << c.what;
+        for (int entry = 1; entry <= 4; ++entry)
+            EXPECT_EQ(char_at(3, 1 + entry) == 251, entry == c.marked) << c.what << " " << entry;
     }
 }
 
@@ -392,6 +436,14 @@ TEST_F(KeyBrowserTest, HelpScreenAndTheKeyThatClosesIt) {
     EXPECT_EQ(char_at(3, 3), 251);
     EXPECT_TRUE(tag_list_settings().tags[2]);
     EXPECT_FALSE(screen_saved(9));
+}
+
+TEST_F(KeyBrowserTest, EscOnTheHelpScreenOnlyClosesIt) {
+    keys().keys({' ', key::f1, key::esc, key::down});
+    run_until_it_waits();
+    EXPECT_FALSE(keys::key_browser_state().quit);
+    EXPECT_TRUE(tag_list_settings().tags[1]) << "the check mark stays";
+    EXPECT_EQ(value_at(16, 9), "Bruno Marek");
 }
 
 TEST_F(KeyBrowserTest, F3ComposesToTheMarkedEntriesOrSaysThereAreNone) {
@@ -482,6 +534,80 @@ TEST_F(KeyBrowserTest, TenThousandKeys) {
     EXPECT_EQ(keys::user_id_list().count, 10000);
 }
 
+// Listings made by genuine PGP 2.6.3i, 2.6.2 and 2.3a (the short layout).
+TEST_F(KeyBrowserTest, GenuinePgpListings) {
+    auto fixture = [](const std::string& version, const char* name) {
+        return keyring::Listing{keyring::Listing::State::read,
+                                read_file(std::string(VELKOR_SOURCE_DIR) +
+                                          "/tests/unit/keyring/listings/" + version + "/" + name)};
+    };
+    struct Case {
+        std::string version;
+        std::vector<std::string> entries;
+        std::string bruno_id;
+        std::vector<std::string> bruno_signatures;
+        std::string bruno_validity;
+        int key_id_col;
+    };
+    const std::vector<Case> cases = {
+        {"pgp-2.6.3i",
+         {"Dora Wexler", "Chidi Okafor", "Bruno Marek", "Anna Lindqvist"},
+         "0C44D21B",
+         {"Anna Lindqvist | ultimate", "Bruno Marek | marginal"},
+         "complete",
+         61},
+        {"pgp-2.6.2",
+         {"Dora Wexler", "Chidi Okafor", "Bruno Marek", "Anna Lindqvist"},
+         "0C44D21B",
+         {},
+         "undefined",
+         61},
+        {"pgp-2.3a",
+         {"Chidi Okafor", "Bruno Marek", "Anna Lindqvist"},
+         "44D21B",
+         {"Anna Lindqvist | ultimate"},
+         "complete",
+         63},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        keyring::Listings l;
+        l.gathered_ok = true;
+        l.view = fixture(c.version, "kv.txt");
+        l.check = fixture(c.version, "kc.txt");
+        l.fingerprints = fixture(c.version, "kvc.txt");
+        keys::parse_key_listings(l);
+        keys().keys({'B'});
+        run_until_it_waits();
+        for (std::size_t i = 0; i < c.entries.size(); ++i)
+            EXPECT_EQ(value_at(5, 2 + static_cast<int>(i), 16), c.entries[i]) << c.version;
+        EXPECT_EQ(value_at(16, 9), "Bruno Marek") << c.version;
+        EXPECT_EQ(value_at(16, 10, 37), "bruno@example.net") << c.version;
+        EXPECT_EQ(value_at(c.key_id_col, 10, 8), c.bruno_id) << c.version;
+        EXPECT_EQ(text_at(c.key_id_col - 7, 10, 7), "KeyID: ") << c.version;
+        EXPECT_EQ(value_at(21, 11), "E2 04 7B 19 CC 35 6A F0  11 8D 92 4E 07 B3 5F 6C")
+            << c.version;
+        EXPECT_EQ(signature_rows(), c.bruno_signatures) << c.version;
+        EXPECT_EQ(value_at(3, 22), "Your personal trust of Bruno Marek is: marginal") << c.version;
+        EXPECT_EQ(value_at(60, 23), c.bruno_validity) << c.version;
+        // Chidi's key is disabled; Dora's (not in 2.3a's ring) revoked.
+        SetUp();
+        keys::parse_key_listings(l);
+        keys().keys({'C'});
+        run_until_it_waits();
+        EXPECT_EQ(value_at(8, 12), "Key is disabled.") << c.version;
+        if (c.entries.size() == 4) {
+            SetUp();
+            keys::parse_key_listings(l);
+            run_until_it_waits();
+            EXPECT_EQ(value_at(16, 9), "Dora Wexler") << c.version;
+            EXPECT_EQ(value_at(8, 12), "Key has been revoked.") << c.version;
+            EXPECT_EQ(value_at(21, 11), "0B 5E 93 D7 26 48 FA C1  6D 30 A9 84 F2 17 5C E3")
+                << c.version;
+        }
+    }
+}
+
 TEST_F(KeyBrowserTest, NoKeyDataShowsTheErrorScreenAndEnds) {
     struct Case {
         const char* what;
@@ -569,9 +695,13 @@ TEST_F(KeyBrowserRunTest, F4AddsTheChosenKeyFileAndTheRingIsListedAgain) {
 TEST_F(KeyBrowserRunTest, F5AndTheLeftButtonChooseAnotherRingForTheRestOfTheRun) {
     dir.write("home/pubring.pgp", "");
     dir.write("home/second.pgp", "");
-    for (std::uint8_t k : {key::f5, key::mouse_left_button}) {
+    for (bool by_mouse : {false, true}) {
         SetUp();
-        keys().keys({k, key::tab, 's', key::alt_o, key::esc});
+        if (by_mouse)
+            MouseScript(term()).click(60, 20);  // outside the list
+        else
+            keys().keys({key::f5});
+        keys().keys({key::tab, 's', key::alt_o, key::esc});
         keys::key_browser(compose);
         EXPECT_EQ(pgp::settings().key_ring.str(), dir / "home/second.pgp");
         EXPECT_EQ(log(), listed(dir / "home/second.pgp"));
