@@ -3,9 +3,9 @@
 #include <array>
 #include <string_view>
 
-#include "app/compose_placeholder.hpp"
 #include "keys/choose_recipients.hpp"
 #include "keys/key_browser.hpp"
+#include "messages/compose_message.hpp"
 #include "messages/conventional_encrypt.hpp"
 #include "messages/decrypt_message.hpp"
 #include "pgp/settings.hpp"
@@ -64,7 +64,7 @@ constexpr std::array<MenuItem, 5> items{{
 constexpr int quit_item = 5;
 
 // Composing and encrypting a message to the recipients chosen.
-const keys::ComposeMessage compose_message = compose_message_placeholder;
+const keys::ComposeMessage compose_message = messages::compose_message;
 
 void draw_screen() {
     using namespace screen;
@@ -73,7 +73,7 @@ void draw_screen() {
     put_centered(4, colour::yellow, colour::black, "V E L K O R");
     clear_row(24, colour::light_grey, colour::black);
     clear_row(25, colour::light_grey, colour::black);
-    put_centered(24, colour::light_cyan, colour::black, "F1 - Help   F2 - View a DOS Text File");
+    put_centered(24, colour::light_cyan, colour::black, "F1 - Help   F2 - View a Text File");
     put_centered(25, colour::light_grey, colour::black,
                  "Velkor v 3.2a \xFE an interactive front-end for PGP \xFE F1 for help");
 }

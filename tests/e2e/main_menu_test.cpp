@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/contains.hpp"
 #include "tmux_terminal.hpp"
 
 namespace {
@@ -19,6 +20,7 @@ namespace fs = std::filesystem;
 using e2e::Cell;
 using e2e::Screen;
 using e2e::TmuxTerminal;
+using velkor_test::contains;
 
 constexpr int black = 0, blue = 1, red = 4, magenta = 5, light_grey = 7, light_red = 12,
               yellow = 14, white = 15;
@@ -87,8 +89,8 @@ int highlighted_row(const Screen& s) {
 class MainMenu : public ::testing::Test {
   protected:
     // Velkor with a PGP home that holds an empty key ring file, and no PGP
-    // program to be found: the gathering fails at once, the key lists get
-    // their placeholders, and the main menu follows the title screen.
+    // program to be found: a box says so, the gathering fails at once, the
+    // key lists get their placeholders, and the main menu follows.
     void start(std::vector<std::pair<std::string, std::string>> more_env = {}) {
         const fs::path home = t.dir() / "pgp-home";
         const fs::path no_programs = t.dir() / "bin";
@@ -101,6 +103,9 @@ class MainMenu : public ::testing::Test {
         ASSERT_TRUE(t.start({{velkor()}, env}));
         ASSERT_TRUE(t.wait_for_text(6, "V E L K O R")) << t.capture().text();
         t.send_keys({"Enter"});
+        ASSERT_TRUE(t.wait_for_text(11, "No pgp program was found along PATH or in PGPPATH."))
+            << t.capture().text();
+        t.send_keys({"x"});
         ASSERT_TRUE(menu_shown_with(11)) << t.capture().text();
     }
     // Waits until the menu box stands with the item of this row highlighted.
@@ -145,15 +150,15 @@ TEST(EnvironmentError, WithoutPgppathTheErrorScreenShowsAndAKeyGoesOn) {
     const std::vector<Line> lines = {
         {5, "You must set PGP's environment variable \"PGPPATH\" before Velkor"},
         {6, "can use PGP correctly.  You may want to insert this line into your"},
-        {7, "AUTOEXEC.BAT file so that it is set automatically for you:"},
-        {9, "               SET pgppath=[drive]:\\[pathname]"},
-        {11, "If your PGP.EXE program resides in C:\\PGP, then you would type:"},
-        {13, "                     SET pgppath=c:\\pgp"},
+        {7, "~/.profile file so that it is set automatically for you:"},
+        {9, "               export PGPPATH=[pathname]"},
+        {11, "If your pgp program resides in ~/.pgp, then you would type:"},
+        {13, "                     export PGPPATH=~/.pgp"},
         {15, "Please correct this before restarting Velkor for the change to"},
         {16, "take effect.  Consult your PGP documentation for additional help"},
         {17, "in the correct installation and use of PGP.  Also consult your"},
-        {18, "DOS manual for the syntax and usage of the DOS \"SET\" command."},
-        {20, "Note:  PGP also uses the DOS environment variable \"TZ\" (time zone)"},
+        {18, "shell's manual for the syntax and usage of the \"export\" command."},
+        {20, "Note:  PGP also uses the environment variable \"TZ\" (time zone)"},
         {21, "which should also be set for complete optimization of PGP."},
     };
     for (const Line& line : lines) {
@@ -166,8 +171,10 @@ TEST(EnvironmentError, WithoutPgppathTheErrorScreenShowsAndAKeyGoesOn) {
     EXPECT_FALSE(s.cursor_visible);
 
     t.send_keys({"x"});
+    ASSERT_TRUE(t.wait_for_text(9, " PGP Not Found ")) << t.capture().text();
+    t.send_keys({"x"});
     ASSERT_TRUE(t.wait_for_text(22, "Create Your Key Pair Now? ")) << t.capture().text();
-    EXPECT_EQ(t.capture().text().find("PGP Environment Variable Error"), std::string::npos);
+    EXPECT_FALSE(contains(t.capture().text(), "PGP Environment Variable Error"));
     t.send_keys({"n"});
     EXPECT_EQ(t.exit_code(), 0) << t.capture().text();
     EXPECT_EQ(t.stty_after(), t.stty_before());
@@ -197,7 +204,7 @@ TEST_F(MainMenu, TheBoxStandsWhereAndHowItBelongsOnAColourDisplay) {
     expect_colours(s, 11, 22, 58, white, red, "highlighted item");
     EXPECT_EQ(text_between(s, 4, 11, 69), std::string(24, ' ') + "V E L K O R");
     EXPECT_EQ(text_between(s, 24, 1, 80),
-              std::string(21, ' ') + "F1 - Help   F2 - View a DOS Text File");
+              std::string(23, ' ') + "F1 - Help   F2 - View a Text File");
     EXPECT_FALSE(s.cursor_visible);
     quit();
 }

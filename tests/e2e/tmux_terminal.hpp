@@ -30,6 +30,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/temp_dir.hpp"
+
 namespace e2e {
 
 // One cell as the terminal shows it.
@@ -124,19 +126,24 @@ class TmuxTerminal {
     std::optional<int> exit_code(int timeout_ms = 5000);
     // Sends a signal to the program.
     bool kill(int signal);
+    // A tmux format expanded for the pane, e.g. "#{alternate_on}" (1 while
+    // the alternate screen shows) or "#{mouse_any_flag}" (1 while mouse
+    // motion is reported); without the line end.
+    std::string pane_format(const std::string& format);
 
     [[nodiscard]] const std::string& stty_before() const { return stty_before_; }
     // `stty -a` in the pane after the program ended (empty before that).
     std::string stty_after();
     [[nodiscard]] const Screen& screen_before() const { return screen_before_; }
     // The file the pane's script writes its records into.
-    [[nodiscard]] std::filesystem::path dir() const { return dir_; }
+    [[nodiscard]] std::filesystem::path dir() const { return dir_.path(); }
 
   private:
     std::string tmux(const std::vector<std::string>& args, int* status = nullptr) const;
     static void pause_briefly();
 
-    std::filesystem::path dir_;
+    // In /tmp, so that the socket's path stays short.
+    velkor_test::TempDir dir_{std::filesystem::path("/tmp")};
     std::string stty_before_;
     Screen screen_before_{};
     bool started_ = false;

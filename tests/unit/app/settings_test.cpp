@@ -17,6 +17,7 @@
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 #include "screen/display.hpp"
+#include "support/contains.hpp"
 #include "support/headless.hpp"
 #include "support/temp_dir.hpp"
 
@@ -25,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using velkor_test::HeadlessTest;
 using velkor_test::TempDir;
+using velkor_test::contains;
 
 // Keeps the environment variables the settings read and puts them back.
 class SettingsTest : public HeadlessTest {
@@ -38,6 +40,8 @@ class SettingsTest : public HeadlessTest {
         cwd_ = fs::current_path();
         screen::prepare_display();
         pgp::settings() = pgp::Settings{};
+        // A pgp to be found, unless a test says otherwise.
+        set("PATH", fs::path(VELKOR_RECORDING_PGP).parent_path().string());
     }
     void TearDown() override {
         fs::current_path(cwd_);
@@ -131,8 +135,7 @@ TEST_F(SettingsTest, ALineTooLongForATextIsNotUsed) {
     EXPECT_EQ(s.editor.str(), "vi");
     // The error box said so while it waited.
     platform::cells() = term().presented;
-    EXPECT_NE(row_text(11).find("Line 2 of CONFIG.TXT is too long;"), std::string::npos)
-        << dump();
+    EXPECT_TRUE(contains(row_text(11), "Line 2 of CONFIG.TXT is too long;"));
 }
 
 TEST_F(SettingsTest, ReadConfigReportsTheFirstCutLine) {
@@ -164,6 +167,30 @@ TEST_F(SettingsTest, EnvironmentWithoutPgppath) {
         EXPECT_EQ(row_text(3), std::string(80, ' '));
         EXPECT_EQ(term().scripted_left(), 0u);
         TearDown();
+    }
+}
+
+// Without a pgp program a box says so once, before anything runs PGP.
+TEST_F(SettingsTest, NoPgpProgramIsSaidInABox) {
+    TempDir home;
+    set("PGPPATH", home.str());
+    for (const bool found : {false, true}) {
+        set("PATH", found ? fs::path(VELKOR_RECORDING_PGP).parent_path().string() : home.str());
+        platform::CellGrid box{};
+        term().on_present = [&box](const platform::CellGrid& cells) {
+            if (cells[platform::cell_index(10, 7)].ch == 218) box = cells;
+        };
+        term().push_char('k', 100);
+        app::load_settings();
+        EXPECT_EQ(pgp::settings().pgp_exe.empty(), !found);
+        EXPECT_EQ(term().scripted_left(), found ? 1u : 0u);
+        if (found) continue;
+        platform::cells() = box;
+        EXPECT_NE(row_text(9).find(" PGP Not Found "), std::string::npos) << dump();
+        EXPECT_NE(row_text(11).find("No pgp program was found along PATH or in PGPPATH."),
+                  std::string::npos)
+            << dump();
+        EXPECT_EQ(char_at(70, 11), 179) << dump();
     }
 }
 
@@ -233,9 +260,8 @@ TEST_F(SettingsTest, PgppathTooLongIsRefused) {
     EXPECT_EQ(term().scripted_left(), 0u);
     // The box said why, inside its frame.
     platform::cells() = box;
-    EXPECT_NE(row_text(9).find("PGPPATH is too long"), std::string::npos) << dump();
-    EXPECT_NE(row_text(11).find("PGPPATH holds more than 4084 characters;"), std::string::npos)
-        << dump();
+    EXPECT_TRUE(contains(row_text(9), "PGPPATH is too long")) << dump();
+    EXPECT_TRUE(contains(row_text(11), "PGPPATH holds more than 4084 characters;"));
     for (int row = 8; row <= 13; ++row) {
         EXPECT_EQ(char_at(10, row), 179) << "row " << row << "\n" << dump();
         EXPECT_EQ(char_at(70, row), 179) << "row " << row << "\n" << dump();

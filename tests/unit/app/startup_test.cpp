@@ -11,12 +11,14 @@
 #include "screen/input_widgets.hpp"
 #include "screen/keys.hpp"
 #include "screen/tag_list.hpp"
+#include "support/contains.hpp"
 #include "support/headless.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
 
 using velkor_test::HeadlessTest;
+using velkor_test::contains;
 
 class StartupTest : public HeadlessTest {};
 
@@ -39,6 +41,9 @@ TEST_F(StartupTest, PreparationSetsTheWidgetStartUpValues) {
 
 TEST_F(StartupTest, SingleArgumentLoadsTheSettings) {
     velkor_test::ScopedEnv pgppath("PGPPATH", nullptr);
+    // A pgp to be found, so that no box says it is missing.
+    velkor_test::ScopedEnv path("PATH",
+                                std::filesystem::path(VELKOR_RECORDING_PGP).parent_path().string());
     pgp::settings() = pgp::Settings{};
     term().push_char('k', 10);  // the kind-1 screen waits for it
     term().push_char(screen::key::esc);  // no such file: the choice is cancelled
@@ -62,7 +67,7 @@ TEST_F(StartupTest, SingleArgumentDecryptsThatFileAndEnds) {
     pgp::settings() = pgp::Settings{};
     EXPECT_THROW(app::velkor_main({letter}), platform::ScriptExhausted);
     EXPECT_EQ(text_at(31, 6, 18), "Decryption Options");
-    EXPECT_EQ(row_text(17).find("Velkor v 3.2a"), std::string::npos);
+    EXPECT_FALSE(contains(row_text(17), "Velkor v 3.2a"));
 
     SetUp();
     pgp::settings() = pgp::Settings{};
