@@ -198,10 +198,17 @@ void adjust_gpg1_result(GpgResult& result) {
         status.push_back(std::move(line));
     }
     result.status = std::move(status);
-    // A conventionally encrypted PGP 2.x message has no check of the pass
-    // phrase: a wrong one gives gpg1 data it cannot read.
+    // gpg1 does not check a conventionally encrypted PGP 2.x message's pass
+    // phrase (PGP's two check bytes would help an attacker): with a wrong one
+    // it decrypts to noise, which it mostly reports as no data at all, or
+    // as a literal packet of an unknown format. Only a literal packet of a
+    // real format, read to its end, counts as the right pass phrase.
     bool conventional = result.has("NEED_PASSPHRASE_SYM");
-    if (conventional && !result.has("PLAINTEXT") && result.exit_code != 0) {
+    const StatusLine* plaintext = result.find("PLAINTEXT");
+    bool real_format = plaintext != nullptr && !plaintext->args.empty() &&
+                       (plaintext->args[0] == "62" || plaintext->args[0] == "74" ||
+                        plaintext->args[0] == "75" || plaintext->args[0] == "6C");
+    if (conventional && (!real_format || result.exit_code != 0)) {
         std::erase_if(result.status,
                       [](const StatusLine& s) { return s.keyword == "DECRYPTION_OKAY"; });
         result.status.push_back({"BAD_PASSPHRASE", {}});
