@@ -3,9 +3,9 @@
 #include <array>
 #include <string_view>
 
-#include "app/compose_placeholder.hpp"
 #include "keys/choose_recipients.hpp"
 #include "keys/key_browser.hpp"
+#include "messages/compose_message.hpp"
 #include "messages/conventional_encrypt.hpp"
 #include "messages/decrypt_message.hpp"
 #include "pgp/settings.hpp"
@@ -64,7 +64,7 @@ constexpr std::array<MenuItem, 5> items{{
 constexpr int quit_item = 5;
 
 // Composing and encrypting a message to the recipients chosen.
-const keys::ComposeMessage compose_message = compose_message_placeholder;
+const keys::ComposeMessage compose_message = messages::compose_message;
 
 void draw_screen() {
     using namespace screen;

@@ -98,45 +98,15 @@ std::uint8_t capital(std::uint8_t key) {
 }
 
 // The list's movement keys, by its own rules: Up and Down wrap only when
-// every item is shown (the mouse never wraps), a page moves the window too.
+// every item is shown (the mouse never wraps), a page moves the window too;
+// a letter goes to the next other item with that first capital.
 void move(std::span<const std::string_view> items, std::uint8_t key, ListCursor& cursor) {
-    switch (key) {
-        case key::up:
-        case key::mouse_up:
-            cursor.previous(key == key::up && !cursor.scrolls());
-            break;
-        case key::down:
-        case key::mouse_down:
-            cursor.next(key == key::down && !cursor.scrolls());
-            break;
-        case key::home:
-            cursor.first();
-            break;
-        case key::end:
-            cursor.last();
-            break;
-        case key::pgup:
-            if (cursor.scrolls())
-                cursor.page_up();
-            else
-                cursor.first();
-            break;
-        case key::pgdn:
-            if (cursor.scrolls())
-                cursor.page_down();
-            else
-                cursor.last();
-            break;
-        default:
-            if (key >= 'A' && key <= 'Z') {
-                // The next other item with that first capital, cycling round.
-                cursor.to_match(cursor.current + 1, cursor.count - 1, [&](int item) {
-                    return first_capital(items[static_cast<std::size_t>(item - 1)]) ==
-                           static_cast<char>(key);
-                });
-            }
-            break;
-    }
+    constexpr ListKeys tag_list_keys{ListKeys::Wrap::when_all_shown, false, ListKeys::Page::window,
+                                     true};
+    if (move_by_key(cursor, key, tag_list_keys) || key < 'A' || key > 'Z') return;
+    cursor.to_match(cursor.current + 1, cursor.count - 1, [&](int item) {
+        return first_capital(items[static_cast<std::size_t>(item - 1)]) == static_cast<char>(key);
+    });
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "screen/display.hpp"
 #include "screen/keys.hpp"
 #include "screen/primitives.hpp"
+#include "support/contains.hpp"
 #include "support/headless.hpp"
 #include "support/temp_dir.hpp"
 
@@ -21,6 +22,7 @@ namespace {
 using namespace screen;
 using velkor_test::HeadlessTest;
 using velkor_test::TempDir;
+using velkor_test::contains;
 
 // "line 1" to "line n", each ended by CR LF.
 std::string numbered_lines(int n) {
@@ -108,7 +110,7 @@ TEST_F(TextViewerTest, AFileThatIsTooLargeIsRefusedAndNothingShown) {
     text_viewer(big);
     const platform::CellGrid after = platform::cells_view();
     platform::cells() = term().presented;
-    EXPECT_NE(box_line().find("File too large to load!"), std::string::npos) << dump();
+    EXPECT_TRUE(contains(box_line(), "File too large to load!")) << dump();
     EXPECT_EQ(char_at(1, 1), '.') << "no viewer window under the box";
     EXPECT_EQ(after, before_);
 }
