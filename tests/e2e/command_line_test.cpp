@@ -38,7 +38,10 @@ void start_in(TmuxTerminal& t, const fs::path& folder, const std::vector<std::st
     e2e::StartOptions options;
     options.args = {"/usr/bin/env", "-C", folder.string(), velkor()};
     options.args.insert(options.args.end(), args.begin(), args.end());
-    options.env = {{"PGPPATH", (t.dir() / "pgp-home").string()}, {"PATH", "/usr/bin:/bin"}};
+    // Our pgp on PATH, so that no box about a missing PGP comes first.
+    const std::string pgp_dir = fs::path(e2e::build_path("pgp/pgp")).parent_path().string();
+    options.env = {{"PGPPATH", (t.dir() / "pgp-home").string()},
+                   {"PATH", pgp_dir + ":/usr/bin:/bin"}};
     ASSERT_TRUE(t.start(options));
 }
 
