@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "cli/exit_codes.hpp"
+#include "pgp2/ring_file.hpp"
 
 namespace pgp26 {
 
@@ -30,6 +31,7 @@ bool file_exists(const std::string& path) {
 }
 
 GpgHome Session::gpg_for(const std::string& ring) const {
+    if (pgp2::is_pgp2_ring(ring)) return gpg1_for(ring);
     GpgHome home;
     home.program = gpg_program;
     home.home = absolute_path(pgp_path);
@@ -37,6 +39,17 @@ GpgHome Session::gpg_for(const std::string& ring) const {
     home.marginals_needed = settings.marginals_needed;
     home.completes_needed = settings.completes_needed;
     home.cert_depth = settings.cert_depth;
+    return home;
+}
+
+GpgHome Session::gpg1_for(const std::string& ring) const {
+    GpgHome home;
+    home.engine = Engine::gnupg1;
+    home.program = gpg1_program;
+    home.home = absolute_path(pgp_path);
+    home.ring = absolute_path(ring);
+    home.secret_ring = absolute_path(
+        settings.sec_ring.empty() ? join_path(pgp_path, "secring.pgp") : settings.sec_ring);
     return home;
 }
 
@@ -56,7 +69,7 @@ std::string banner_text(long now_seconds) {
     return std::string(
                "Velkor pgp 1.0 - the PGP 2.6.3 command line, carried out by GnuPG.\n"
                "Part of the Velkor project; all cryptography is done by gpg.\n"
-               "Works with OpenPGP (version 4) keys only.\n") +
+               "PGP 2.x key rings and messages are carried out by GnuPG 1.4 (gpg1).\n") +
            when + "\n";
 }
 
