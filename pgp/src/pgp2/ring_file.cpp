@@ -1,10 +1,13 @@
 #include "pgp2/ring_file.hpp"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 #include <set>
 
 #include "files/reading.hpp"
+#include "messages/packets.hpp"
 
 namespace pgp26::pgp2 {
 
@@ -312,6 +315,34 @@ bool is_pgp2_ring(const std::string& path) {
     return false;
 }
 
+bool takes_pgp2_keys(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) != 0 || st.st_size == 0 || is_pgp2_ring(path);
+}
+
+std::optional<RingFile> read_key_file(const std::string& path) {
+    auto data = read_whole_file(path);
+    if (!data || data->empty()) return std::nullopt;
+    if ((byte_at(*data, 0) & 0x80) != 0) return parse_ring(*data);
+    std::string packets;
+    std::size_t at = 0;
+    while ((at = data->find("-----BEGIN PGP PUBLIC KEY BLOCK", at)) != std::string::npos) {
+        auto block = dearmor(std::string_view(*data).substr(at));
+        if (!block) return std::nullopt;
+        packets += *block;
+        ++at;
+    }
+    if (packets.empty()) return std::nullopt;
+    return parse_ring(packets);
+}
+
+bool is_pgp2_key_file(const std::string& path) {
+    if (is_pgp2_ring(path)) return true;
+    auto ring = read_key_file(path);
+    return ring && !ring->keys.empty() &&
+           (ring->keys.front().facts.version == 2 || ring->keys.front().facts.version == 3);
+}
+
 std::string user_id_text(const KeyBlock& block, const UserIdEntry& uid) {
     return std::string(block.packets[uid.entry.packet].body());
 }
@@ -339,9 +370,8 @@ void add_missing_trust(KeyBlock& block) {
     auto note = [&](const Entry& e) {
         if (!e.trust) missing.insert(e.packet);
     };
+    // A key's compromise certificate has no trust packet in PGP 2.x's rings.
     note({0, block.key_trust});
-    for (const Entry& sig : block.key_signatures)
-        note(sig);
     for (const UserIdEntry& uid : block.user_ids) {
         note(uid.entry);
         for (const Entry& sig : uid.signatures)
