@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "editor/edit_message.hpp"
 #include "editor/editor_state.hpp"
+#include "editor/file_names.hpp"
 #include "platform/fixed_text.hpp"
 
 namespace editor {

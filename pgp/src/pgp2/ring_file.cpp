@@ -126,7 +126,8 @@ RawPacket make_packet(int tag, std::string_view body) {
     packet.tag = tag;
     std::size_t size = body.size() < 0x100 ? 1 : (body.size() < 0x10000 ? 2 : 4);
     unsigned type = size == 1 ? 0 : (size == 2 ? 1 : 2);
-    packet.bytes.push_back(static_cast<char>(0x80 | ((tag & 0x0F) << 2) | type));
+    packet.bytes.push_back(
+        static_cast<char>(0x80u | (static_cast<unsigned>(tag & 0x0F) << 2) | type));
     for (std::size_t i = size; i-- > 0;)
         packet.bytes.push_back(static_cast<char>((body.size() >> (8 * i)) & 0xFF));
     packet.header = packet.bytes.size();
