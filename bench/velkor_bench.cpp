@@ -256,7 +256,10 @@ void ring_figures(int n, const std::string& folder, double bare_rss, bool choose
     timed_run(Run{gpg_call(home, {"--list-keys"}), env});
 
     auto gpg = [&](std::vector<std::string> listing) {
-        progress("gpg " + listing.back() + ", " + keys);
+        std::string words;
+        for (const std::string& w : listing)
+            words += " " + w;
+        progress("gpg" + words + ", " + keys);
         return sample([&] { return timed_run(Run{gpg_call(home, listing), env}); });
     };
     const auto gpg_list = gpg({"--list-keys"});

@@ -70,7 +70,8 @@ struct KeyRing {
     // gathering shows the key data error screen once for each.
     int missing_header_lines = 0;
     // The index of the parse: links[i] for key_list[i], and the positions in
-    // signature_list of each key's signatures, key after key.
+    // signature_list of the keys' signatures, one run for each key ID in
+    // listing order (keys that share a key ID share its run).
     std::vector<KeyLinks> links;
     std::vector<int> signatures_by_key;
 };

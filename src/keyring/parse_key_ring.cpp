@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "keyring/key_ring.hpp"
 #include "keyring/listing_passes.hpp"
@@ -12,35 +13,63 @@
 namespace keyring {
 namespace {
 
-// The index: where each key's fingerprint, trust entry and signatures stand.
+// The index: where each key's fingerprint, trust entry and signatures
+// stand. The key IDs of the key list are numbered first (a key ID that
+// several keys share gets one number); each entry of the other lists is
+// then looked up once, and the signatures are laid out by that number.
 void link_keys(KeyRing& ring) {
-    std::unordered_map<std::string_view, int> fingerprint, trust;
-    std::unordered_map<std::string_view, std::vector<int>> signatures;
-    fingerprint.reserve(ring.fingerprint_list.size());
-    trust.reserve(ring.key_list.size() + 1);
-    signatures.reserve(ring.key_list.size() + 1);
-    for (std::size_t i = 0; i < ring.fingerprint_list.size(); ++i)
-        fingerprint.try_emplace(ring.fingerprint_list[i].key_id.view(), static_cast<int>(i));
-    for (std::size_t i = 0; i < ring.trust_list.size(); ++i)
-        trust.try_emplace(ring.trust_list[i].key_id.view(), static_cast<int>(i));
-    for (std::size_t i = 0; i < ring.signature_list.size(); ++i)
-        signatures[ring.signature_list[i].key_id.view()].push_back(static_cast<int>(i));
+    std::unordered_map<std::string_view, int> id_number;
+    id_number.reserve(ring.key_list.size());
+    std::vector<int> number_of_key;
+    number_of_key.reserve(ring.key_list.size());
+    for (const KeyEntry& key : ring.key_list)
+        number_of_key.push_back(
+            id_number.try_emplace(key.key_id.view(), static_cast<int>(id_number.size()))
+                .first->second);
+    const auto number = [&id_number](std::string_view key_id) {
+        const auto found = id_number.find(key_id);
+        return found == id_number.end() ? -1 : found->second;
+    };
+    const bool empty_id = id_number.contains(std::string_view());
+
+    const std::size_t ids = id_number.size();
+    std::vector<int> fingerprint(ids, -1), trust(ids, -1), first(ids + 1, 0);
+    for (std::size_t i = 0; i < ring.fingerprint_list.size(); ++i) {
+        const int n = number(ring.fingerprint_list[i].key_id.view());
+        if (n >= 0 && fingerprint[static_cast<std::size_t>(n)] < 0)
+            fingerprint[static_cast<std::size_t>(n)] = static_cast<int>(i);
+    }
+    for (std::size_t i = 0; i < ring.trust_list.size(); ++i) {
+        const std::string_view key_id = ring.trust_list[i].key_id.view();
+        if (key_id.empty() && !empty_id) continue;  // most lines: no key line
+        const int n = number(key_id);
+        if (n >= 0 && trust[static_cast<std::size_t>(n)] < 0)
+            trust[static_cast<std::size_t>(n)] = static_cast<int>(i);
+    }
+    // The signatures by number, each number's in listing order: counted,
+    // then placed.
+    std::vector<int> signature_number;
+    signature_number.reserve(ring.signature_list.size());
+    for (const SignatureEntry& s : ring.signature_list) {
+        signature_number.push_back(number(s.key_id.view()));
+        if (signature_number.back() >= 0)
+            ++first[static_cast<std::size_t>(signature_number.back()) + 1];
+    }
+    for (std::size_t n = 0; n < ids; ++n)
+        first[n + 1] += first[n];
+    ring.signatures_by_key.assign(static_cast<std::size_t>(first[ids]), 0);
+    std::vector<int> placed(first.begin(), first.end() - 1);
+    for (std::size_t i = 0; i < signature_number.size(); ++i) {
+        if (signature_number[i] < 0) continue;
+        ring.signatures_by_key[static_cast<std::size_t>(
+            placed[static_cast<std::size_t>(signature_number[i])]++)] = static_cast<int>(i);
+    }
 
     ring.links.clear();
     ring.links.reserve(ring.key_list.size());
-    ring.signatures_by_key.clear();
-    for (const KeyEntry& key : ring.key_list) {
-        KeyLinks l;
-        if (const auto f = fingerprint.find(key.key_id.view()); f != fingerprint.end())
-            l.fingerprint = f->second;
-        if (const auto t = trust.find(key.key_id.view()); t != trust.end()) l.trust = t->second;
-        l.first_signature = static_cast<int>(ring.signatures_by_key.size());
-        if (const auto s = signatures.find(key.key_id.view()); s != signatures.end()) {
-            ring.signatures_by_key.insert(ring.signatures_by_key.end(), s->second.begin(),
-                                          s->second.end());
-            l.signature_count = static_cast<int>(s->second.size());
-        }
-        ring.links.push_back(l);
+    for (const int n : number_of_key) {
+        const auto at = static_cast<std::size_t>(n);
+        ring.links.push_back({fingerprint[at], trust[at], first[at], first[at + 1] - first[at]});
     }
 }
 

@@ -56,6 +56,17 @@ TEST(KeyRingTest, DetailsOfEachKey) {
     EXPECT_EQ(eve.trust, nullptr);
     EXPECT_TRUE(eve.signatures.empty());
 
+    // A key ID listed twice: both keys have what the lists hold for it.
+    keyring::Listings twice = fixture_set("pgp-2.6.3i");
+    twice.view.text += "pub   768/0C44D21B 1994/11/02 Bruno Marek <bruno@example.net>\n";
+    const keyring::KeyRing both = keyring::parse_key_ring(twice);
+    const keyring::KeyDetails again = keyring::details_of(both, 5);
+    EXPECT_EQ(again.fingerprint, keyring::details_of(both, 3).fingerprint);
+    EXPECT_EQ(again.trust, keyring::details_of(both, 3).trust);
+    EXPECT_EQ(again.signatures, keyring::signatures_of(both, "0C44D21B"));
+    EXPECT_EQ(keyring::details_of(both, 3).signatures, again.signatures);
+    EXPECT_EQ(again.signatures.size(), 2u);
+
     // A copy keeps its index; a ring made by hand is searched.
     const keyring::KeyRing copy = ring;
     EXPECT_EQ(keyring::details_of(copy, 3).trust, &copy.trust_list[6]);
