@@ -293,7 +293,10 @@ bool Terminal::expect(const std::string& text, std::chrono::milliseconds wait) {
 }
 
 void Terminal::type(const std::string& line) {
-    std::string keys = line + "\r";
+    press(line + "\r");
+}
+
+void Terminal::press(const std::string& keys) {
     ssize_t n = write(master_, keys.data(), keys.size());
     (void)n;
 }

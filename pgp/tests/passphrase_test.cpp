@@ -151,6 +151,11 @@ TEST_F(Passphrases, InterruptAtAQuestionLeavesNoPlaintextBehind) {
                                                  {"-es", "-u", "bob", "second.txt", "alice"}}) {
         SCOPED_TRACE(args.front());
         Terminal t(args, {});
+        if (args.front() == "-m") {
+            // The text is shown through the pager first, which waits for a key.
+            ASSERT_TRUE(t.expect("Done...hit any key")) << t.screen();
+            t.press(" ");
+        }
         ASSERT_TRUE(t.expect(args.front() == "-m" ? "Save this file permanently (y/N)? "
                                                   : "Enter pass phrase: "))
             << t.screen();

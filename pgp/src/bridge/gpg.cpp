@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "bridge/agent.hpp"
 #include "bridge/process.hpp"
 
 namespace pgp26 {
@@ -62,6 +63,7 @@ std::vector<std::string> gpg_argv(const GpgHome& home, const GpgCall& call) {
 }
 
 GpgResult run_gpg(const GpgHome& home, const GpgCall& call) {
+    watch_agent(home.home);
     ChildRun run;
     run.argv = gpg_argv(home, call);
     run.drop_environment = hidden_variables;

@@ -112,7 +112,7 @@ int add_key_file(Session& session, const std::string& key_file, const std::strin
             GpgCall trust;
             trust.input = k->fingerprint + ":6:\n";
             trust.args = {"--import-ownertrust"};
-            gpg_succeeded(run_gpg(home, trust), home);
+            gpg_succeeded(session, run_gpg(home, trust), home);
         }
     }
 

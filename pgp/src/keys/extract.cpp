@@ -66,7 +66,7 @@ int extract_key(Session& session) {
     for (const Key* k : keys)
         exp.args.push_back(k->fingerprint);
     GpgResult result = run_gpg(home, exp);
-    if (!gpg_succeeded(result, home) || result.out.empty()) return extract_error(session);
+    if (!gpg_succeeded(session, result, home) || result.out.empty()) return extract_error(session);
 
     std::string data;
     if (armor && keys.size() == 1) {

@@ -10,16 +10,10 @@ void say_key_not_found(const Session& session, const std::string& ring) {
     session.say("\n\aKey not found in key ring '" + ring + "'.\n");
 }
 
-bool gpg_succeeded(const GpgResult& result, const GpgHome& home) {
-    if (!result.started) {
-        std::fprintf(stderr, "%s\n", gpg_start_failure(home, result).c_str());
-        return false;
-    }
-    if (result.exit_code != 0) {
-        std::fputs(result.err.c_str(), stderr);
-        return false;
-    }
-    return true;
+bool gpg_succeeded(const Session& session, const GpgResult& result, const GpgHome& home) {
+    if (result.ok()) return true;
+    session.gpg_failed(home, result);
+    return false;
 }
 
 std::optional<int> load_target(Session& session, KeyTarget& target, std::size_t ring_index,

@@ -47,10 +47,6 @@ std::string read_head(const std::string& path) {
     return head;
 }
 
-void show_gpg_error(const GpgResult& result) {
-    if (!result.err.empty()) std::fwrite(result.err.data(), 1, result.err.size(), stderr);
-}
-
 std::string percent_decoded(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -123,7 +119,7 @@ int eyes_only(Session& session, const std::string& temporary) {
         }
     }
     if (show) {
-        show_plaintext(session, temporary);
+        show_plaintext(session, temporary, true);
         clear_screen(session);
     }
     discard_output(temporary, true);
@@ -245,8 +241,9 @@ Decryption decrypt_with_dialogue(Session& session, const MessageRing& ring, cons
     return d;
 }
 
-int decryption_failure(Session& session, const Request& request, const GpgResult& result) {
-    show_gpg_error(result);
+int decryption_failure(Session& session, const Request& request, const GpgHome& home,
+                       const GpgResult& result) {
+    session.gpg_failed(home, result);
     if (result.has("DECRYPTION_FAILED") || request.kind == MessageKind::public_key_encrypted ||
         request.kind == MessageKind::conventional_encrypted) {
         bool conventional = request.kind == MessageKind::conventional_encrypted;
@@ -441,9 +438,7 @@ std::optional<int> decryption_outcome(Session& session, const Request& request, 
     const GpgResult& result = d.result;
     if (!result.started) {
         drop();
-        std::fprintf(
-            stderr, "%s\n",
-            result.start_error != 0 ? gpg_start_failure(home, result).c_str() : result.err.c_str());
+        session.gpg_failed(home, result);
         return session.fail(exit_code::unknown_file);
     }
     bool decrypted = result.has("PLAINTEXT") || result.has("DECRYPTION_OKAY") ||
@@ -453,7 +448,7 @@ std::optional<int> decryption_outcome(Session& session, const Request& request, 
     bool signature_trouble = result.has("BADSIG") || result.has("ERRSIG");
     if (!decrypted || (result.exit_code != 0 && !signature_trouble)) {
         drop();
-        return decryption_failure(session, request, result);
+        return decryption_failure(session, request, home, result);
     }
     return std::nullopt;
 }
@@ -550,6 +545,15 @@ int finish_decryption(Session& session, const MessageRing& ring, const Request& 
     if (request.kind == MessageKind::clear_signed && request.split_signature)
         return split_clear_signed(session, request, temporary, sender_name, report);
     return commit_plaintext(session, request, temporary, sender_name, report);
+}
+
+// An armored input whose checksum does not match (gpg would only say
+// "CRC error" on its own stream).
+bool armored_input_is_damaged(const std::string& path) {
+    std::string head = read_head(path);
+    if (head.empty() || (static_cast<unsigned char>(head[0]) & 0x80) != 0) return false;
+    auto text = head.size() < head_size ? std::optional<std::string>(head) : read_whole_file(path);
+    return text && armor_checksum_fails(*text);
 }
 
 int decrypt_message(Session& session, const Request& request) {
@@ -650,6 +654,11 @@ int decrypt_or_check(Session& session) {
     request.split_signature = line.has('b');
     request.show_only = line.has('m');
     request.to_stdout = line.output && *line.output == "-";
+    if (request.kind != MessageKind::unknown && armored_input_is_damaged(*input)) {
+        session.say("\nERROR: Bad ASCII armor checksum\n");
+        session.say("\n\aError: Transport armor stripping failed for file " + *input + "\n");
+        return session.fail(exit_code::invalid_file);
+    }
     switch (request.kind) {
         case MessageKind::unknown:
             session.say("\a\nError: '" + *input +

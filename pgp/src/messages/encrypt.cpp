@@ -37,10 +37,6 @@ struct Recipient {
     bool approved_anyway = false;  // not fully valid, and the user said yes
 };
 
-void show_gpg_error(const GpgResult& result) {
-    if (!result.err.empty()) std::fwrite(result.err.data(), 1, result.err.size(), stderr);
-}
-
 std::vector<std::string> recipient_names(Session& session) {
     std::vector<std::string> names(session.line.plain.begin() + 1, session.line.plain.end());
     // -@file: one recipient a line; '#' lines and empty lines skipped.
@@ -400,11 +396,7 @@ int report(Session& session, const Plan& plan, const GpgHome& home, const Produc
     }
     if (!p.result.ok()) {
         if (temporary) discard_output(*temporary, false);
-        if (!p.result.started && p.result.start_error != 0) {
-            std::fprintf(stderr, "%s\n", gpg_start_failure(home, p.result).c_str());
-        } else {
-            show_gpg_error(p.result);
-        }
+        session.gpg_failed(home, p.result);
         session.say(failure_words(plan));
         return session.fail(failure_code(plan));
     }

@@ -127,9 +127,12 @@ std::string show_key_block(const Key& key) {
 const Key* signing_key(const Session& session, const std::vector<Key>& keys, bool* used_default) {
     std::string wanted = session.line.user.value_or(session.settings.my_name);
     if (used_default != nullptr) *used_default = wanted.empty();
-    for (const Key& key : keys) {
-        if (!key.has_secret || key.revoked || key.expired) continue;
-        if (wanted.empty() || key_matches(key, wanted)) return &key;
+    // PGP puts every key it adds at the front of the secret ring and takes
+    // the first that fits: the most recently added one. gpg adds keys at the
+    // end of the ring, so the search runs from the end.
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+        if (!key->has_secret || key->revoked || key->expired) continue;
+        if (wanted.empty() || key_matches(*key, wanted)) return &*key;
     }
     return nullptr;
 }
