@@ -296,6 +296,10 @@ void Terminal::type(const std::string& line) {
     press(line + "\r");
 }
 
+void Terminal::signal(int number) {
+    if (pid_ > 0) kill(pid_, number);
+}
+
 void Terminal::press(const std::string& keys) {
     ssize_t n = write(master_, keys.data(), keys.size());
     (void)n;

@@ -67,9 +67,10 @@ class Terminal {
     // Waits until the screen so far contains text (after what earlier
     // calls consumed); false on a time-out or when pgp ended first.
     bool expect(const std::string& text, std::chrono::milliseconds wait = std::chrono::seconds(20));
-    void type(const std::string& line);  // the characters and Enter
+    void type(const std::string& line);   // the characters and Enter
     void press(const std::string& keys);  // the characters alone (the pager's keys)
-    int wait_exit();                     // pgp's exit code
+    void signal(int number);              // a signal to pgp itself
+    int wait_exit();                      // pgp's exit code
     const std::string& screen() const { return seen_; }
 
   private:

@@ -25,7 +25,8 @@ std::vector<Line> split_lines(std::string_view text) {
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
         std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-        std::string_view line = text.substr(pos, (end == std::string_view::npos ? text.size() : end) - pos);
+        std::string_view line =
+            text.substr(pos, (end == std::string_view::npos ? text.size() : end) - pos);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         lines.push_back({line, next});
         pos = next;

@@ -16,7 +16,8 @@
 namespace pgp26 {
 
 struct PagerIo {
-    std::function<std::optional<char>()> read_key;  // std::nullopt: no more input; empty: no prompts
+    std::function<std::optional<char>()>
+        read_key;  // std::nullopt: no more input; empty: no prompts
     std::function<void(std::string_view)> write;
 };
 

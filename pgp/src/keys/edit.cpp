@@ -84,7 +84,8 @@ int edit_own_key(Session& session, const KeyTarget& t, const Key& key) {
             "\nMake this user ID the primary user ID for this key (y/N)? ", false);
         GpgCall add;
         add.args = {"--quick-add-uid", key.fingerprint, uid};
-        if (!gpg_succeeded(session, run_gpg_with_passphrase(t.home, add, unlock.passphrase), t.home))
+        if (!gpg_succeeded(session, run_gpg_with_passphrase(t.home, add, unlock.passphrase),
+                           t.home))
             return edit_error(session);
         // gpg may make the newest user ID primary: put the wanted one first
         // unless it is already. A new self-signature must be newer than the
@@ -97,7 +98,8 @@ int edit_own_key(Session& session, const KeyTarget& t, const Key& key) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1100));
             GpgCall set;
             set.args = {"--quick-set-primary-uid", key.fingerprint, wanted};
-            if (!gpg_succeeded(session, run_gpg_with_passphrase(t.home, set, unlock.passphrase), t.home))
+            if (!gpg_succeeded(session, run_gpg_with_passphrase(t.home, set, unlock.passphrase),
+                               t.home))
                 return edit_error(session);
         }
         new_uid = changed = true;

@@ -30,8 +30,7 @@ std::optional<std::vector<Packet>> read_packets(std::string_view data);
 // The body of a compressed data packet (tag 8) inflated: algorithm 0 none,
 // 1 raw deflate, 2 zlib, 3 bzip2. std::nullopt on an unknown algorithm,
 // corrupt data, or more than limit bytes of output.
-std::optional<std::string> decompress_packet(std::string_view body,
-                                             std::size_t limit = SIZE_MAX);
+std::optional<std::string> decompress_packet(std::string_view body, std::size_t limit = SIZE_MAX);
 
 // How much a message may inflate to in all (a decompression bomb stops
 // there): a fixed 32 MiB plus 16 times the message's size.
