@@ -171,7 +171,8 @@ std::optional<std::string> Console::read_line(bool echo) {
         if (echo) put_err(std::string_view(reinterpret_cast<const char*>(&c), 1));
     }
     restore_modes();
-    put_err("\n");
+    // A hidden answer's Enter is not echoed: what follows stays on the line.
+    if (echo) put_err("\n");
     if (ended) return std::nullopt;
     return line;
 }

@@ -41,16 +41,8 @@ int edit_owner_trust(Session& session, const KeyTarget& t, const Key& key) {
                std::string(owner_trust_word(key.owner_trust)) + "\n";
     session.say(display);
     const UserId* uid = primary_user_id(key);
-    std::string answer = session.console->ask(
-        "\nMake a determination in your own mind whether this key actually\n"
-        "belongs to the person whom you think it belongs to, based on available\n"
-        "evidence.  If you think it does, then based on your estimate of\n"
-        "that person's integrity and competence in key management, answer\n"
-        "the following question:\n\n"
-        "Would you trust \"" +
-        (uid != nullptr ? uid->text : std::string()) +
-        "\"\nto act as an introducer and certify other people's public keys to you?\n"
-        "(1=I don't know. 2=No. 3=Usually. 4=Yes, always.) ? ");
+    std::string answer =
+        session.console->ask(owner_trust_question(uid != nullptr ? uid->text : std::string()));
     auto value = trust_for_answer(answer.empty() ? '\0' : answer[0]);
     if (!value) return exit_code::ok;  // anything else leaves the trust as it was
     auto stored = stored_owner_trust(t.home, key.fingerprint);

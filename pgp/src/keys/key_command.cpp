@@ -27,7 +27,7 @@ std::optional<int> load_target(Session& session, KeyTarget& target, std::size_t 
     target.ring = ring_argument(session, ring_index, RingCompletion::add_pgp);
     target.home = session.gpg_for(target.ring);
     if (!file_exists(target.ring)) {
-        session.say("\a\nCan't open key ring file '" + target.ring + "'\n");
+        session.say("\n\aCan't open key ring file '" + target.ring + "'\n");
         return session.fail(error_code);
     }
     target.listing = list_ring(session, target.ring, Listing::trust);

@@ -71,7 +71,7 @@ void write_out(const std::string& text) {
 }
 
 int ring_open_error(const Session& session, const std::string& ring, const char* what, int code) {
-    std::string text = "\a\nCan't open key ring file '" + ring + "'\n";
+    std::string text = "\n\aCan't open key ring file '" + ring + "'\n";
     text += what;
     write_text(stdout, text);
     return session.fail(code);
@@ -249,7 +249,8 @@ void append_trust_table(std::string& out, const std::vector<Key>& checked,
 int check_keys(Session& session) {
     ListingRequest request = listing_request(session, RingCompletion::none);
     if (!file_exists(request.ring)) {
-        return ring_open_error(session, request.ring, "\aKeyring check error.\n",
+        return ring_open_error(session, request.ring,
+                               "\aKeyring check error.\n\aMaintenance pass error. ",
                                exit_code::keyring_check);
     }
     bool whole_ring = request.search.empty();

@@ -226,18 +226,26 @@ Decryption decrypt_with_dialogue(Session& session, const MessageRing& ring, cons
         }
         if (key != nullptr) session.say(show_key_block(*key));
     }
-    if (outcome == UnlockOutcome::bad_passphrase) {
+    bool asked = outcome == UnlockOutcome::bad_passphrase;
+    if (asked) {
         PassphraseDialogue dialogue =
             conventional ? conventional_decryption_dialogue() : secret_key_dialogue(key, true);
         outcome = ask_for_passphrase(session, dialogue, attempt);
     }
     if (outcome == UnlockOutcome::bad_passphrase || outcome == UnlockOutcome::no_passphrase) {
+        if (!conventional && !session.batch()) {
+            // PGP then names who can read it, as for a missing secret key.
+            list_readers(session, ring, d.result);
+            session.say("\n\aYou do not have the secret key needed to decrypt this file.\n");
+        }
         d.unlocked = false;
         d.failure =
             conventional ? exit_code::conventional_decryption : exit_code::public_key_decryption;
         return d;
     }
-    session.say(conventional ? "Just a moment...." : "Just a moment......");
+    // A typed conventional pass phrase has had its "Just a moment....".
+    if (!(conventional && asked))
+        session.say(conventional ? "Just a moment...." : "Just a moment......");
     return d;
 }
 
@@ -297,6 +305,35 @@ int finish_batch(const Session& session, const SignatureReport& report, int code
     return code;
 }
 
+// -b with -m: the signature still goes into its .sig file (named after the
+// plaintext's name, which is not written unless the user saves it), checked
+// against the text, which is then shown and offered for saving.
+int show_and_split(Session& session, const MessageRing& ring, const Request& request,
+                   const SignedMessage& message) {
+    std::string name = planned_output(session, request);
+    std::string refusal;
+    if (request.original_name && !session.line.output) {
+        if (auto original = original_file_name(message.literal.name, refusal)) name = *original;
+    }
+    auto temporary = make_temporary_beside(absolute_path(name));
+    if (!temporary || !fill_file(*temporary, message.literal.data)) {
+        if (temporary) discard_output(*temporary, true);
+        return session.fail(exit_code::unknown_file);
+    }
+    SignatureReport report;
+    if (!message.signatures.empty()) {
+        auto sig_name = signature_file_name(session, name);
+        if (!sig_name || !write_output_file(*sig_name, message.signatures)) {
+            discard_output(*temporary, true);
+            return session.fail(exit_code::unknown_file);
+        }
+        report = report_signatures(session, ring, verify_detached(session, *sig_name, *temporary));
+        session.say("\nWriting signature certificate to '" + *sig_name + "'\n");
+    }
+    return finish_batch(session, report,
+                        show_then_offer(session, request, *temporary, message.literal.name));
+}
+
 // -b: the unwrapped message's literal data becomes the plaintext, its
 // signature packets the .sig file, and gpg checks the two.
 int split_and_check(Session& session, const MessageRing& ring, const Request& request,
@@ -333,6 +370,7 @@ int split_and_check(Session& session, const MessageRing& ring, const Request& re
         }
         return eyes_only(session, *temporary);
     }
+    if (request.show_only) return show_and_split(session, ring, request, split.message);
     auto name = settle_output_name(session, request, literal.name);
     if (!name) return session.fail(exit_code::unknown_file);
     if (!write_output_file(*name, literal.data)) {
@@ -383,8 +421,9 @@ struct DecryptPlan {
 std::optional<int> plan_decryption(Session& session, const Request& request, DecryptPlan& plan) {
     bool clear = request.kind == MessageKind::clear_signed;
     // -m shows the text and writes nothing unasked, whatever else is given.
+    // (-b with -m still writes the signature file.)
     plan.unwrap =
-        (request.keep_signature || request.split_signature) && !clear && !request.show_only;
+        ((request.keep_signature && !request.show_only) || request.split_signature) && !clear;
     std::string target = planned_output(session, request);
     if (!request.to_stdout || request.show_only || plan.unwrap) {
         // -p settles its directory only later: the current one.

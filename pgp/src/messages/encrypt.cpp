@@ -269,7 +269,7 @@ std::optional<int> settle_output(Session& session, Plan& plan) {
     if (plan.to_stdout) return std::nullopt;
     auto confirmed =
         confirm_output_name(session, plan.output, plan.extension, NewName::add_extension);
-    if (!confirmed) return exit_code::no_code_set;
+    if (!confirmed) return session.fail(exit_code::no_code_set);
     plan.output = *confirmed;
     return std::nullopt;
 }
@@ -420,7 +420,6 @@ int encrypt_or_sign(Session& session) {
     }
     Plan plan = make_plan(session);
     if (auto code = settle_input(session, plan)) return *code;
-    if (auto code = settle_output(session, plan)) return *code;
 
     MessageRing ring = load_message_ring(session);
     if (!ring.ok) {
@@ -429,6 +428,11 @@ int encrypt_or_sign(Session& session) {
     }
     Parties parties;
     if (auto code = choose_parties(session, plan, ring, parties)) return *code;
+    // As in PGP, an existing output is asked about after the recipients' keys.
+    if (auto code = settle_output(session, plan)) {
+        if (parties.conventional_phrase) wipe_secret(*parties.conventional_phrase);
+        return *code;
+    }
 
     std::optional<std::string> temporary;
     if (!plan.to_stdout) {
