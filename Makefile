@@ -2,13 +2,18 @@
 #   make run    builds Velkor and starts it (with a demo PGP home when PGPPATH is not set)
 #   make test   builds everything and runs every test, also under the sanitizers,
 #               and runs each fuzz target for 30 s (make fuzz FUZZ_SECONDS=600 for longer)
+#   make bench  builds in Release (in build-release/) and prints the table of every benchmark
+#   make bench-ring KEYS=10000   makes (or reuses) the bench ring build/bench-rings/ring10000
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+BENCH_BUILD ?= build-release
+KEYS       ?= 10000
+BENCH_ARGS ?=
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build build-asan run test fuzz deps test-deps clean format
+.PHONY: all build build-asan run test fuzz deps test-deps bench-deps bench bench-ring clean format
 
 all: build
 
@@ -17,6 +22,9 @@ deps:
 
 test-deps:
 	@scripts/install-deps.sh test
+
+bench-deps:
+	@scripts/install-deps.sh bench
 
 build: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
@@ -38,8 +46,17 @@ test: test-deps build build-asan
 fuzz: test-deps
 	@scripts/run-fuzz.sh $(FUZZ_SECONDS)
 
+bench: bench-deps
+	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELKOR_TESTS=OFF \
+	    $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BENCH_BUILD) -j $(JOBS)
+	@$(BENCH_BUILD)/bench/velkor_bench $(BENCH_ARGS)
+
+bench-ring: bench-deps build
+	@MAKE_RING_KEYS=$(BUILD)/bench/make_ring_keys bench/make-ring.sh $(KEYS) $(BUILD)/bench-rings/ring$(KEYS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) build-fuzz
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.hpp')

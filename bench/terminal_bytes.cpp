@@ -3,7 +3,10 @@
 // screen, an unchanged refresh, a one-cell change, a cursor move, and the
 // end. Each terminal type is measured in a process of its own.
 //
-//   terminal_bytes [TERM...]      (default: xterm-256color tmux-256color xterm)
+//   terminal_bytes [--figures] [TERM...]   (default: xterm-256color tmux-256color xterm)
+//
+// --figures prints "@figure" lines for the bench table instead, with the
+// bytes a bare ncurses program writes for the same busy screen as anchor.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -21,7 +24,11 @@
 #include <thread>
 #include <vector>
 
+#include <curses.h>
+
+#include "../bench/figure.hpp"
 #include "platform/cells.hpp"
+#include "platform/cp437.hpp"
 #include "platform/terminal_backend.hpp"
 
 namespace {
@@ -140,6 +147,58 @@ struct Figure {
     long target;  // -1: no target
 };
 
+bool as_figures = false;
+
+// The anchor: the bytes plain ncurses writes for the busy screen (each cell
+// with its own colour pair and character), in the same pseudo-terminal set-up.
+long bare_ncurses_bytes(const std::string& term) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return -1;
+    const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    ::ioctl(slave, TIOCSWINSZ, &ws);
+    Counter counter(master);
+    FILE* out = ::fdopen(slave, "w");
+    FILE* in = ::fdopen(::dup(slave), "r");
+    std::string name = term;
+    SCREEN* screen = newterm(name.c_str(), out, in);
+    if (screen != nullptr && tigetnum("colors") < 16) {
+        endwin();
+        delscreen(screen);
+        name += "-16color";
+        screen = newterm(name.c_str(), out, in);
+    }
+    if (screen == nullptr) return -1;
+    start_color();
+    curs_set(0);
+    refresh();
+    counter.take();
+    const CellGrid cells = busy_screen();
+    const int colours = COLORS >= 16 ? 16 : 8;
+    static const short ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    auto ansi_of = [](int pc) { return static_cast<short>(ansi[pc & 7] + (pc & 8)); };
+    for (int row = 1; row <= platform::screen_rows; ++row) {
+        for (int col = 1; col <= platform::screen_columns; ++col) {
+            const Cell c = cells[platform::cell_index(col, row)];
+            const int fg = (c.attr & 15) % colours;
+            const int bg = ((c.attr >> 4) & 15) % colours;
+            const int pair = 1 + fg + colours * bg;
+            init_pair(static_cast<short>(pair), ansi_of(fg), ansi_of(bg));
+            wchar_t text[2] = {static_cast<wchar_t>(platform::cp437_to_unicode(c.ch)), 0};
+            cchar_t cell;
+            setcchar(&cell, text, A_NORMAL, static_cast<short>(pair), nullptr);
+            mvadd_wch(row - 1, col - 1, &cell);
+        }
+    }
+    refresh();
+    const long bytes = counter.take();
+    endwin();
+    delscreen(screen);
+    return bytes;
+}
+
 int measure(const std::string& term) {
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
@@ -175,6 +234,21 @@ int measure(const std::string& term) {
     backend->present(cells, hidden);
     figures.push_back({"one-cell change (cursor hidden)", counter.take(), 60});
 
+    // A menu's highlight bar moves down one row: 40 cells change colour on
+    // each of two rows.
+    for (int col = 20; col < 60; ++col) {
+        cells[platform::cell_index(col, 5)].attr = 0x1F;
+        cells[platform::cell_index(col, 6)].attr = 0x70;
+    }
+    backend->present(cells, hidden);
+    counter.take();
+    for (int col = 20; col < 60; ++col) {
+        cells[platform::cell_index(col, 5)].attr = 0x70;
+        cells[platform::cell_index(col, 6)].attr = 0x1F;
+    }
+    backend->present(cells, hidden);
+    figures.push_back({"one highlight move (two rows of 40 cells)", counter.take(), -1});
+
     backend->present(cells, CursorState{12, 20, CursorShape::underline});
     figures.push_back({"cursor shown (underline)", counter.take(), -1});
 
@@ -189,7 +263,7 @@ int measure(const std::string& term) {
     backend->end_child();
     counter.take();
     backend->present(cells, hidden);
-    figures.push_back({"repaint after a child program", counter.take(), -1});
+    figures.push_back({"repaint after a child program", counter.take(), 6000});
 
     backend->present(speckled_screen(), hidden);
     figures.push_back({"every cell a new colour (worst case)", counter.take(), -1});
@@ -197,6 +271,21 @@ int measure(const std::string& term) {
     backend->shutdown();
     figures.push_back({"end (terminal given back)", counter.take(), -1});
 
+    ::close(slave);
+    if (as_figures) {
+        const long bare = bare_ncurses_bytes(term);
+        for (const Figure& f : figures) {
+            bench::Figure out{term + ": " + f.what, "B", {static_cast<double>(f.bytes)}, "", {}, "-"};
+            if (f.target > 0) out.target = "<" + std::to_string(f.target);
+            if (f.target == 0) out.target = "=0";
+            if (std::string(f.what) == "full repaint, busy screen" && bare >= 0) {
+                out.anchor = "bare ncurses, same screen";
+                out.anchor_samples = {static_cast<double>(bare)};
+            }
+            bench::print_figure(out);
+        }
+        return 0;
+    }
     std::printf("TERM=%s\n", term.c_str());
     bool all_met = true;
     for (const Figure& f : figures) {
@@ -207,7 +296,6 @@ int measure(const std::string& term) {
         if (f.target > 0) std::printf("   target < %ld: %s", f.target, met ? "met" : "MISSED");
         std::printf("\n");
     }
-    ::close(slave);
     return all_met ? 0 : 2;
 }
 
@@ -215,8 +303,12 @@ int measure(const std::string& term) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> terms;
-    for (int i = 1; i < argc; ++i)
-        terms.emplace_back(argv[i]);
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--figures")
+            as_figures = true;
+        else
+            terms.emplace_back(argv[i]);
+    }
     if (terms.empty()) terms = {"xterm-256color", "tmux-256color", "xterm"};
     int status = 0;
     for (const std::string& term : terms) {
@@ -230,6 +322,7 @@ int main(int argc, char** argv) {
         int child = 0;
         ::waitpid(pid, &child, 0);
         if (!WIFEXITED(child) || WEXITSTATUS(child) != 0) status = 1;
+        if (as_figures) status = 0;  // the table judges the targets
     }
     return status;
 }

@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building (and, with "test", testing)
-# Velkor needs. Installs them itself when it runs as root or may use sudo
-# without a password; otherwise it names the packages to install and fails.
+# Velkor needs, without the packages they merely recommend. Installs them
+# itself when it runs as root or may use sudo without a password; otherwise
+# it names the commands that install them and fails.
 set -euo pipefail
 
 build_packages=(g++ cmake ninja-build make libncurses-dev gnupg ncurses-term zlib1g-dev libbz2-dev)
 test_packages=(libgtest-dev libgmock-dev tmux clang libclang-rt-dev)
+# The benchmarks (make bench, and their smoke run in make test).
+bench_packages=(nettle-dev pkg-config)
 
 wanted=("${build_packages[@]}")
 if [[ "${1:-}" == "test" ]]; then
-  wanted+=("${test_packages[@]}")
+  wanted+=("${test_packages[@]}" "${bench_packages[@]}")
+fi
+if [[ "${1:-}" == "bench" ]]; then
+  wanted+=("${bench_packages[@]}")
 fi
 
 missing=()
@@ -31,11 +37,13 @@ elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
   sudo=(sudo -n)
 else
   echo "Velkor needs these Debian packages: ${missing[*]}" >&2
-  echo "Install them with:  sudo apt-get install ${missing[*]}" >&2
+  echo "Install them as root, for example with:" >&2
+  echo "  sudo apt-get update" >&2
+  echo "  sudo apt-get install --no-install-recommends ${missing[*]}" >&2
   exit 1
 fi
 
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq || true
-"${sudo[@]}" apt-get install -y -qq "${missing[@]}" </dev/null
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null

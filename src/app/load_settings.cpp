@@ -4,31 +4,25 @@
 
 #include "pgp/settings.hpp"
 #include "platform/files.hpp"
+#include "platform/text.hpp"
 #include "screen/display.hpp"
 #include "screen/environment_error.hpp"
 #include "screen/message_boxes.hpp"
 #include "screen/primitives.hpp"
-#include "screen/utilities.hpp"
 
 namespace app {
 namespace {
 
 // PGPPATH, or empty when it is missing or too long to be joined with the
 // names behind it (a cut directory would name another place).
-platform::Text pgp_directory() {
+platform::PathText pgp_directory() {
     const std::string value = platform::environment("PGPPATH");
-    if (value.size() <= max_pgp_dir_length) return platform::Text(value);
+    if (value.size() <= max_pgp_dir_length) return platform::PathText(value);
     screen::error_box(" PGPPATH is too long ",
                       "PGPPATH holds more than " + std::to_string(max_pgp_dir_length) +
-                          " characters; Velkor cannot use it.",
-                      "Please set it to a shorter path.");
+                          " characters;",
+                      "Velkor cannot use it. Please set a shorter path.");
     return {};
-}
-
-// A value read from CONFIG.TXT loses its closing quote and its blanks.
-void tidy(platform::Text& value) {
-    if (!value.empty() && value.back() == '"') value.erase(value.size() - 1);
-    screen::trim_blanks(value);
 }
 
 }  // namespace
@@ -47,17 +41,14 @@ void load_settings() {
     s.message_dir = program_directory();
 
     const std::string config = s.pgp_dir.str() + "/config.txt";
-    if (!screen::file_exists(config) || platform::is_directory(config) ||
+    if (!platform::file_exists(config) || platform::is_directory(config) ||
         !platform::can_read(config))
         return;
     const int cut_line = read_config(config);
-    for (platform::Text* value : {&s.my_name, &s.key_ring, &s.editor, &s.message_dir})
-        tidy(*value);
     if (cut_line != 0)
-        screen::error_box(
-            " CONFIG.TXT ",
-            "Line " + std::to_string(cut_line) + " of CONFIG.TXT is longer than 255 characters;",
-            "Velkor ignores it.");
+        screen::error_box(" CONFIG.TXT ",
+                          "Line " + std::to_string(cut_line) + " of CONFIG.TXT is too long;",
+                          "Velkor ignores it.");
 }
 
 }  // namespace app

@@ -10,10 +10,8 @@
 namespace app {
 
 // The longest PGPPATH that is used: PGP's directory joined with the longest
-// name the program puts behind it ("/pubring.pgp") must still fit a text.
-constexpr std::size_t max_pgp_dir_length = platform::Text::capacity - 12;
-// The longest program directory kept as the file choosers' start.
-constexpr std::size_t max_program_directory_length = 67;
+// name the program puts behind it ("/pubring.pgp") must still fit a path.
+constexpr std::size_t max_pgp_dir_length = platform::PathText::capacity - 12;
 
 // Fills pgp::settings() from the environment and CONFIG.TXT. Shows the
 // environment error screen when PGPPATH is missing; leaves the screen blank
@@ -22,26 +20,29 @@ void load_settings();
 
 // The PGP program: the first executable "pgp" along PATH, else along
 // PGPPATH; empty when there is none.
-platform::Text find_pgp_exe();
+platform::PathText find_pgp_exe();
 
 // The first executable regular file called `name` in the directories of a
 // ":"-separated list, as it was built (directory + "/" + name). Empty
 // entries name no directory and are skipped: the current directory is
 // searched only when the list names it ("."). A candidate that does not fit
-// a text is passed over.
-platform::Text search_directory_list(std::string_view name, std::string_view list);
+// a path is passed over.
+platform::PathText search_directory_list(std::string_view name, std::string_view list);
 
-// The running program's directory with its closing "/"; empty when the
-// program cannot learn its own path or when the directory is longer than
-// max_program_directory_length.
-platform::Text program_directory();
+// The folder in which the file choosers start by default, with its closing
+// "/": the current directory at start-up, which is where a user keeps the
+// files they work on (a DOS user kept them with the program). Empty when
+// the current directory cannot be learnt.
+platform::PathText program_directory();
 
 // Reads the keys myname, velkorkeyfile, velkoreditor and velkormessagedir
 // from a CONFIG.TXT into pgp::settings(): each receives the part of a line
-// behind its first double quote. Keys match in any case; the name is turned
-// into capitals, the three paths keep their case. A line without a double
+// behind its first double quote, without a closing double quote and without
+// blanks at both ends. Keys match in any case; the name is turned into
+// capitals, the three paths keep their case. A line without a double
 // quote gives nothing. Returns the number of the first line that named a
-// key but was longer than a text holds (it is ignored), or 0.
+// key but whose value did not fit that key's field (the name holds 255
+// characters, a path 4,096): it is ignored, never cut. 0 when there is none.
 int read_config(std::string_view path);
 
 }  // namespace app

@@ -4,7 +4,9 @@
 #include <string_view>
 
 #include "messages/conventional_encrypt.hpp"
+#include "messages/decrypt_message.hpp"
 #include "pgp/settings.hpp"
+#include "platform/files.hpp"
 #include "screen/cursor.hpp"
 #include "screen/display.hpp"
 #include "screen/file_chooser.hpp"
@@ -13,7 +15,6 @@
 #include "screen/message_boxes.hpp"
 #include "screen/primitives.hpp"
 #include "screen/text_viewer.hpp"
-#include "screen/utilities.hpp"
 
 namespace app {
 namespace {
@@ -88,9 +89,9 @@ screen::MenuDefinition build_menu() {
 
 void main_menu_key(std::uint8_t& key, int item, int& /*exit_code*/) {
     if (key == screen::key::f2) {
-        const platform::Text chosen =
+        const platform::PathText chosen =
             screen::file_chooser(pgp::settings().message_dir, "*.*", 63, " View a Text File ");
-        if (!chosen.empty() && screen::file_exists(chosen)) screen::text_viewer(chosen);
+        if (!chosen.empty() && platform::file_exists(chosen)) screen::text_viewer(chosen);
     } else if (key == screen::key::f1 && item >= 1 && item <= static_cast<int>(items.size())) {
         const MenuItem& m = items[static_cast<std::size_t>(item - 1)];
         screen::help_box(m.title, m.help[0], m.help[1], m.help[2], m.help[3], m.help[4], m.help[5]);
@@ -105,11 +106,13 @@ void main_menu() {
         int exit_code = 0;
         screen::menu_box(build_menu(), true, choice, exit_code);
         switch (choice) {
+            case 2:
+                messages::decrypt_message();
+                break;
             case 3:
                 messages::conventional_encrypt();
                 break;
             case 1:  // encrypt a message: recipients, then the message
-            case 2:  // decrypt a message
             case 4:  // the key browser
                 // Not built yet: back to the menu.
                 break;

@@ -5,13 +5,13 @@
 
 namespace app {
 
-platform::Text program_directory() {
-    const std::string path = platform::executable_path();
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return {};
+platform::PathText program_directory() {
+    std::string dir = platform::current_directory();
+    if (dir.empty()) return {};
+    if (dir.back() != '/') dir.push_back('/');
     // A longer directory is not cut: a cut path would name another place.
-    if (slash + 1 > max_program_directory_length) return {};
-    return platform::Text(std::string_view(path).substr(0, slash + 1));
+    if (!platform::PathText::fits(dir)) return {};
+    return platform::PathText(dir);
 }
 
 }  // namespace app

@@ -2,36 +2,59 @@
 
 #include "app/load_settings.hpp"
 #include "pgp/settings.hpp"
+#include "platform/text.hpp"
 #include "platform/text_file.hpp"
-#include "screen/utilities.hpp"
 
 namespace app {
 namespace {
 
+// A copy with the letters a to z in capitals (a line of any length).
+std::string capitals(std::string_view text) {
+    std::string s(text);
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+// Stores a value in a field, without a closing double quote and without
+// blanks at both ends, when it then fits there; false (and nothing stored)
+// when it does not.
+template <auto Field>
+bool store(pgp::Settings& s, std::string_view value) {
+    if (!value.empty() && value.back() == '"') value.remove_suffix(1);
+    const std::string tidy = platform::trimmed(value);
+    auto& field = s.*Field;
+    if (!field.fits(tidy)) return false;
+    field = tidy;
+    return true;
+}
+
 struct ConfigKey {
     std::string_view name;  // in capitals, as it is looked for in a capitalised line
-    platform::Text pgp::Settings::*field;
+    bool (*store)(pgp::Settings&, std::string_view);
     bool capitals;  // the value is turned into capitals too
 };
 
 // In this order; several keys may match one line.
 const ConfigKey config_keys[] = {
-    {"MYNAME", &pgp::Settings::my_name, true},
+    {"MYNAME", store<&pgp::Settings::my_name>, true},
     // Paths keep their case: on a case-sensitive file system a capitalised
     // path names a file that does not exist.
-    {"VELKORKEYFILE", &pgp::Settings::key_ring, false},
-    {"VELKOREDITOR", &pgp::Settings::editor, false},
-    {"VELKORMESSAGEDIR", &pgp::Settings::message_dir, false},
+    {"VELKORKEYFILE", store<&pgp::Settings::key_ring>, false},
+    {"VELKOREDITOR", store<&pgp::Settings::editor>, false},
+    {"VELKORMESSAGEDIR", store<&pgp::Settings::message_dir>, false},
 };
+
+// Room for the longest key, its value and what may stand around them.
+constexpr std::size_t kept = 2 * platform::PathText::capacity;
 
 }  // namespace
 
 int read_config(std::string_view path) {
-    constexpr std::size_t kept = platform::Text::capacity;
     platform::TextReader reader;
     platform::open_or_fail(reader, path);
     pgp::Settings& s = pgp::settings();
-    int first_cut_line = 0;
+    int first_refused_line = 0;
     int number = 0;
     do {
         // One character more than is kept shows whether the line was cut.
@@ -39,23 +62,20 @@ int read_config(std::string_view path) {
         ++number;
         const bool cut = line.size() > kept;
         if (cut) line.resize(kept);
-        const platform::Text upper = screen::upper_case(line);
+        const std::string upper = capitals(line);
         const std::size_t quote = line.find('"');
         for (const ConfigKey& key : config_keys) {
-            if (upper.view().find(key.name) == std::string_view::npos) continue;
-            if (cut) {
-                // The value may have been cut too; a cut path or name must
-                // not be used.
-                if (first_cut_line == 0) first_cut_line = number;
-                continue;
-            }
-            if (quote == std::string::npos) continue;  // values stand behind a quote
-            const std::string_view from = key.capitals ? upper.view() : std::string_view(line);
-            s.*key.field = from.substr(quote + 1);
+            if (upper.find(key.name) == std::string::npos) continue;
+            const std::string_view from = key.capitals ? upper : line;
+            // A cut line may hold a cut value: a cut path or name must not
+            // be used, and neither may a value too long for its field.
+            const bool refused =
+                cut || (quote != std::string::npos && !key.store(s, from.substr(quote + 1)));
+            if (refused && first_refused_line == 0) first_refused_line = number;
         }
     } while (!reader.eof());
     reader.close();
-    return first_cut_line;
+    return first_refused_line;
 }
 
 }  // namespace app

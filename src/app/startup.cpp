@@ -2,17 +2,16 @@
 
 #include "app/load_settings.hpp"
 #include "app/main_menu.hpp"
-#include "keyring/gather_key_data.hpp"
-#include "keyring/listing_files.hpp"
-#include "keyring/listing_parser.hpp"
+#include "keys/key_data.hpp"
+#include "messages/decrypt_message.hpp"
 #include "pgp/offer_key_pair.hpp"
 #include "pgp/settings.hpp"
 #include "platform/console.hpp"
+#include "platform/files.hpp"
 #include "screen/cursor.hpp"
 #include "screen/display.hpp"
 #include "screen/input_widgets.hpp"
 #include "screen/tag_list.hpp"
-#include "screen/utilities.hpp"
 
 namespace app {
 
@@ -24,15 +23,14 @@ void prepare() {
 }
 
 bool key_ring_found_or_created() {
-    return screen::file_exists(pgp::settings().key_ring) || pgp::offer_key_pair();
+    return platform::file_exists(pgp::settings().key_ring) || pgp::offer_key_pair();
 }
 
 void run_interactive() {
-    const bool gathered_ok = keyring::gather_key_data();
-    keyring::parse_key_listings(gathered_ok);
+    keys::parse_key_listings(keys::gather_key_data());
     main_menu();
-    keyring::free_key_lists();
-    keyring::wipe_listings();
+    keys::free_key_lists();
+    keys::wipe_listings();
     screen::normal_cursor();
     screen::restore_text_mode();
 }
@@ -42,6 +40,7 @@ int velkor_main(const std::vector<std::string>& args) {
     if (args.size() == 1) {
         // A single argument names a ciphertext file to decrypt at once.
         load_settings();
+        messages::decryption_options(args[0]);
         screen::normal_cursor();
         screen::restore_text_mode();
         platform::present();
@@ -52,7 +51,7 @@ int velkor_main(const std::vector<std::string>& args) {
     if (key_ring_found_or_created()) {
         run_interactive();
     } else {
-        keyring::wipe_listings();
+        keys::wipe_listings();
         screen::normal_cursor();
         screen::restore_text_mode();
     }

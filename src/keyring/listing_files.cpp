@@ -2,27 +2,24 @@
 
 #include <cstddef>
 
-#include "pgp/settings.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 #include "platform/text_file.hpp"
-#include "screen/utilities.hpp"
 
 namespace keyring {
 
-std::string listing_path(int n) {
-    const std::string& dir = pgp::settings().pgp_dir.str();
-    std::string path = dir;
+std::string listing_path(std::string_view pgp_dir, int n) {
+    std::string path(pgp_dir);
     if (path.empty() || path.back() != '/') path.push_back('/');
     path += listing_names[static_cast<std::size_t>(n - 1)];
     return path;
 }
 
-void wipe_listings() {
-    if (pgp::settings().pgp_dir.empty()) return;
+void wipe_listings(std::string_view pgp_dir) {
+    if (pgp_dir.empty()) return;
     for (int n = 1; n <= 3; ++n) {
-        const std::string path = listing_path(n);
-        if (screen::file_exists(path)) wipe_file(path);
+        const std::string path = listing_path(pgp_dir, n);
+        if (platform::file_exists(path)) wipe_file(path);
     }
 }
 

@@ -13,12 +13,12 @@ inline constexpr std::string_view listing_names[] = {"OUTPUT.1", "OUTPUT.2", "OU
 // The PGP directory joined with a listing's name; n is 1, 2 or 3. The join
 // is made in full, never cut to a capacity, so that it always names the
 // file meant.
-std::string listing_path(int n);
+std::string listing_path(std::string_view pgp_dir, int n);
 
 // Wipes the three listing files in the PGP directory. With no PGP
 // directory nothing is wiped: no listing can have been written then, and a
 // file of that name elsewhere is not ours.
-void wipe_listings();
+void wipe_listings(std::string_view pgp_dir);
 
 // Truncates a file to zero length, then erases it. A file that cannot be
 // opened for reading (a missing one, a directory) is left alone; one that

@@ -4,20 +4,8 @@
 
 namespace keyring {
 
-ListingLayout& listing_layout() {
-    static ListingLayout instance;
-    return instance;
-}
-
-bool& long_key_ids() {
-    static bool instance = false;
-    return instance;
-}
-
-void choose_listing_layout(std::string_view text) {
-    const bool short_ids = text.find("User") != std::string_view::npos;
-    listing_layout() = short_ids ? short_layout : long_layout;
-    long_key_ids() = !short_ids;
+ListingLayout choose_listing_layout(std::string_view text) {
+    return text.find("User") != std::string_view::npos ? short_layout : long_layout;
 }
 
 std::string_view cut(std::string_view line, int start, int width) {

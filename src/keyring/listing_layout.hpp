@@ -13,6 +13,7 @@ namespace keyring {
 struct Field {
     int start = 0;
     int width = 0;
+    bool operator==(const Field&) const = default;
 };
 
 struct ListingLayout {
@@ -28,6 +29,7 @@ struct ListingLayout {
     // OUTPUT.3, the key view listing with fingerprints
     Field fingerprint_key_id;
     Field fingerprint;
+    bool operator==(const ListingLayout&) const = default;
 };
 
 // Six-character key IDs. The fingerprint is 50 wide, not the 48 of a PGP
@@ -41,15 +43,8 @@ inline constexpr ListingLayout long_layout{
     {11, 8}, {31, 80}, {3, 8}, {12, 9}, {22, 9}, {32, 80}, {33, 80}, {11, 8}, {30, 50},
 };
 
-// The layout in force. Until the first decision of a run every start and
-// width is 0, so that every cut gives an empty text.
-ListingLayout& listing_layout();
-// False for the short layout, true for the long one; false until the first
-// decision.
-bool& long_key_ids();
-
-// Chooses the short layout when the text contains "User", else the long one.
-void choose_listing_layout(std::string_view text);
+// The short layout when the text contains "User", else the long one.
+ListingLayout choose_listing_layout(std::string_view text);
 
 // The characters from column `start` on, at most `width` of them: fewer at
 // the end of the line, none when the start lies beyond it. A start of 0

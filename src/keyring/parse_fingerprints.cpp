@@ -1,37 +1,48 @@
 // The fingerprint pass over OUTPUT.3, the key view listing with
 // fingerprints. It decides the layout for all three listings.
 
-#include <memory>
-
-#include "keyring/key_lists.hpp"
-#include "keyring/listing_layout.hpp"
-#include "keyring/listing_parser.hpp"
-#include "keyring/listing_pass.hpp"
+#include "keyring/listing_passes.hpp"
+#include "platform/text.hpp"
 
 namespace keyring {
 namespace {
 
-void append_placeholder() {
-    list_append(fingerprint_list(), std::make_unique<FingerprintEntry>("", ""));
+constexpr std::string_view fingerprint_label = "Key fingerprint =";
+
+// The fingerprint of a fingerprint line: what follows the label, whatever
+// column the version of PGP starts it in (2.6.3 one further right than
+// 2.6.2 and 2.3a, which end it with a blank). A line without the label
+// gives its fingerprint column.
+std::string fingerprint_of(std::string_view line, const ListingLayout& layout) {
+    const auto label = line.find(fingerprint_label);
+    if (label != std::string_view::npos)
+        return platform::trimmed(line.substr(label + fingerprint_label.size()));
+    return platform::trimmed(cut(line, layout.fingerprint));
 }
 
 }  // namespace
 
-void parse_fingerprints(bool gathered_ok) {
-    platform::TextReader reader;
-    if (!open_listing(reader, gathered_ok, 3, append_placeholder)) return;
+void parse_fingerprints(const Listing& listing, bool gathered_ok, KeyRing& ring) {
+    auto& list = ring.fingerprint_list;
+    if (!listing_to_read(listing, gathered_ok, [&] { list.push_back({}); })) return;
+    platform::TextLines lines(listing.text);
     // The header names its last column "User ID"; where it starts tells the
     // width of the key IDs.
-    choose_listing_layout(cut(read_header_lines(reader), 30, 4));
-    const ListingLayout& layout = listing_layout();
-    while (!reader.eof()) {
-        const std::string line = reader.read_line();
+    ring.layout = choose_listing_layout(cut(read_header_lines(lines, ring), 30, 4));
+    ring.long_key_ids = ring.layout == long_layout;
+    const ListingLayout& layout = ring.layout;
+    while (!lines.eof()) {
+        const std::string_view line = lines.read_line();
         if (!is_key_line(line)) continue;
-        // The line after a key line holds its fingerprint, whatever it is.
-        const std::string next = reader.read_line();
-        list_append(fingerprint_list(),
-                    std::make_unique<FingerprintEntry>(cut(line, layout.fingerprint_key_id),
-                                                       cut(next, layout.fingerprint)));
+        // The line after a key line holds its fingerprint; a revoked key's
+        // user ID stands on that line, and its fingerprint on the next.
+        std::string_view next = lines.read_line();
+        const auto labelled = [](std::string_view l) {
+            return l.find(fingerprint_label) != std::string_view::npos;
+        };
+        if (is_revoked_key_line(line, layout) && !labelled(next) && labelled(lines.peek_line()))
+            next = lines.read_line();
+        list.push_back({cut(line, layout.fingerprint_key_id), fingerprint_of(next, layout)});
     }
 }
 

@@ -1,22 +1,14 @@
 // The key pass over OUTPUT.1, the key view listing.
 
-#include <memory>
 #include <string>
 
-#include "keyring/key_lists.hpp"
-#include "keyring/listing_layout.hpp"
-#include "keyring/listing_parser.hpp"
-#include "keyring/listing_pass.hpp"
-#include "screen/utilities.hpp"
+#include "keyring/listing_passes.hpp"
+#include "platform/text.hpp"
 
 namespace keyring {
 namespace {
 
 constexpr std::string_view no_address = "cannot determine e-mail address...";
-
-void append_placeholder() {
-    list_append(key_list(), std::make_unique<KeyEntry>(1, "", "Key ring error", ""));
-}
 
 // The address of a key line: the text right after the line's first "<"
 // (from column 1 when there is none), as long as the position of the
@@ -37,39 +29,48 @@ std::string address_of(std::string_view line) {
 // What stands for a user ID that the listing left blank: the key ID in the
 // form that PGP takes as a user ID, so that the key can still be chosen.
 std::string stand_in_user_id(std::string_view key_id) {
-    const std::string id = screen::trimmed(key_id);
+    const std::string id = platform::trimmed(key_id);
     if (id.empty()) return "(no user ID listed)";
     return "0x" + id;
 }
 
-}  // namespace
-
-std::int16_t& longest_name() {
-    static std::int16_t instance = 0;
-    return instance;
+// PGP marks a disabled key in column 4 of its key line: "-" from 2.6.3 on,
+// "@" before.
+bool disabled_mark(std::string_view line) {
+    return starts_key_line(line) && line.size() > 3 && (line[3] == '-' || line[3] == '@');
 }
 
-void parse_keys(bool gathered_ok) {
-    longest_name() = 0;
-    platform::TextReader reader;
-    if (!open_listing(reader, gathered_ok, 1, append_placeholder)) return;
-    read_header_lines(reader);
-    const ListingLayout& layout = listing_layout();
+}  // namespace
+
+void parse_keys(const Listing& listing, bool gathered_ok, KeyRing& ring) {
+    ring.longest_name = 0;
+    auto& list = ring.key_list;
+    const auto placeholder = [&] { list.push_back({1, "", "Key ring error", ""}); };
+    if (!listing_to_read(listing, gathered_ok, placeholder)) return;
+    platform::TextLines lines(listing.text);
+    read_header_lines(lines, ring);
+    const ListingLayout& layout = ring.layout;
     std::int32_t number = 1;
-    while (!reader.eof()) {
-        const std::string line = reader.read_line();
+    while (!lines.eof()) {
+        const std::string_view line = lines.read_line();
         if (!is_key_line(line)) continue;
         const std::string_view key_id = cut(line, layout.view_key_id);
-        std::string user_id = screen::trimmed(cut(line, layout.view_user_id));
-        std::string email = address_of(line);
+        // A revoked key's key line shows the revocation where the user ID
+        // stands; the user ID is on the next line, in the same column.
+        std::string_view user_id_line = line;
+        const bool revoked = is_revoked_key_line(line, layout);
+        if (revoked && !lines.eof() && !starts_key_line(lines.peek_line()))
+            user_id_line = lines.read_line();
+        std::string user_id = platform::trimmed(cut(user_id_line, layout.view_user_id));
+        std::string email = address_of(user_id_line);
         if (user_id.empty()) {
             email = no_address;
             user_id = stand_in_user_id(key_id);
         }
-        const std::string name = screen::trimmed(before_first(user_id, '<'));
-        if (name.size() > static_cast<std::size_t>(longest_name()))
-            longest_name() = static_cast<std::int16_t>(name.size());
-        list_append(key_list(), std::make_unique<KeyEntry>(number, key_id, user_id, email));
+        const std::string name = platform::trimmed(before_first(user_id, '<'));
+        if (name.size() > static_cast<std::size_t>(ring.longest_name))
+            ring.longest_name = static_cast<int>(name.size());
+        list.push_back({number, key_id, user_id, email, revoked, disabled_mark(line)});
         ++number;
     }
 }

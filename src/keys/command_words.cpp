@@ -24,7 +24,8 @@ pgp::ArgumentString command(std::string_view option, std::string_view quoted,
 
 std::string quoted_user_id(std::string_view user_id, std::string_view key_id) {
     std::string text = without_quotes(user_id);
-    if (text.empty() || text.front() == '-' || text.front() == '+') text = "0x" + std::string(key_id);
+    if (text.empty() || text.front() == '-' || text.front() == '+')
+        text = "0x" + std::string(key_id);
     return "\"" + text + "\"";
 }
 

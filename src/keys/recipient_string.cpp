@@ -15,8 +15,7 @@ std::string recipient_word(std::string_view name, std::string_view key_id) {
     return quoted_user_id(name, key_id) + " ";
 }
 
-bool append_recipient(RecipientString& recipients, std::string_view name,
-                      std::string_view key_id) {
+bool append_recipient(RecipientString& recipients, std::string_view name, std::string_view key_id) {
     const std::string word = recipient_word(name, key_id);
     if (recipients.size() + word.size() > RecipientString::capacity) return false;
     recipients.append(word);

@@ -28,8 +28,7 @@ std::string recipient_word(std::string_view name, std::string_view key_id);
 
 // Appends one recipient; false, with the string unchanged, when it does not
 // fit (a cut string would drop recipients without a word).
-bool append_recipient(RecipientString& recipients, std::string_view name,
-                      std::string_view key_id);
+bool append_recipient(RecipientString& recipients, std::string_view name, std::string_view key_id);
 
 // Message composition, which the caller above hands in: it reads
 // recipient_string() and goes on to write or choose the message and

@@ -8,7 +8,7 @@
 namespace messages {
 
 void conventional_encrypt() {
-    const platform::Text chosen =
+    const platform::PathText chosen =
         screen::file_chooser(pgp::settings().message_dir, "*.*", 63, " Choose a File to Encrypt ");
     if (chosen.empty()) return;
     // The path is kept in 80 characters; a longer one is refused, not cut.

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/files.hpp"
+
 namespace pgp {
 
 ArgumentString::ArgumentString(std::string_view text) {
@@ -21,13 +23,9 @@ ArgumentString& ArgumentString::add_file(std::string_view path) {
     // PGP's command line is split into words at blanks, and a pair of double
     // quotes keeps blanks inside one word; nothing can carry a double quote.
     if (path.find('"') != std::string_view::npos) note(Fault::quote_in_file_name);
-    if (path.find(' ') == std::string_view::npos) return *this += path;
-    std::string quoted;
-    quoted.reserve(path.size() + 2);
-    quoted.push_back('"');
-    quoted.append(path);
-    quoted.push_back('"');
-    return *this += quoted;
+    const std::string name = platform::path_as_argument(path);
+    if (name.find(' ') == std::string::npos) return *this += name;
+    return *this += '"' + name + '"';
 }
 
 void ArgumentString::clear() {

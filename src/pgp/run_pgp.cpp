@@ -25,7 +25,7 @@ bool complete_program_path() {
     std::string path(s.pgp_dir.view());
     if (path.empty() || path.back() != '/') path.push_back('/');
     path += "pgp";
-    if (!platform::Text::fits(path)) return false;
+    if (!platform::PathText::fits(path)) return false;
     s.pgp_exe = path;
     return true;
 }
@@ -85,7 +85,8 @@ std::string_view dos_error_message(int code) {
     }
 }
 
-std::uint8_t run_pgp(const ArgumentString& arguments) {
+std::uint8_t run_pgp(const ArgumentString& arguments, int* pgp_exit_status) {
+    if (pgp_exit_status != nullptr) *pgp_exit_status = -1;
     if (!arguments.usable()) {
         refuse(arguments.fault());
         return refused_code;
@@ -96,12 +97,13 @@ std::uint8_t run_pgp(const ArgumentString& arguments) {
     }
     screen::clear_screen();
     screen::normal_cursor();
-    const platform::Text& program = settings().pgp_exe;
+    const platform::PathText& program = settings().pgp_exe;
 
     screen::set_text_colour(screen::colour::yellow);
     const int code =
         platform::run_child(program.str(), platform::split_dos_words(arguments.text().view()),
-                            {.stdout_path = {}, .text_colour = screen::colour::yellow});
+                            {.stdout_path = {}, .text_colour = screen::colour::yellow},
+                            pgp_exit_status);
 
     if (code != 0) {
         report_failed_start(code, program.view(), arguments.text().view());

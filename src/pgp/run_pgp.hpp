@@ -23,7 +23,9 @@ std::string_view dos_error_message(int code);
 // has ended (its own exit status is not looked at), otherwise the DOS error
 // code of the start, or refused_code when the argument string cannot be
 // passed as built. The screen is left cleared, the cursor hidden. An empty
-// program path in the settings becomes pgp_dir + "/pgp" for good.
-std::uint8_t run_pgp(const ArgumentString& arguments);
+// program path in the settings becomes pgp_dir + "/pgp" for good. When
+// `pgp_exit_status` is given it receives PGP's own exit status (128 + N when
+// signal N ended it), or -1 when PGP did not run.
+std::uint8_t run_pgp(const ArgumentString& arguments, int* pgp_exit_status = nullptr);
 
 }  // namespace pgp

@@ -8,13 +8,15 @@
 
 namespace pgp {
 
+// The paths (every field but the name) hold a whole POSIX path; a value
+// that does not fit is refused where it is learnt, never cut.
 struct Settings {
-    platform::Text my_name;      // the user's own name, from CONFIG.TXT's myname
-    platform::Text pgp_dir;      // PGPPATH
-    platform::Text key_ring;     // the public key ring shown and worked on
-    platform::Text editor;       // "velkor" chooses the built-in editor
-    platform::Text message_dir;  // where the file choosers start
-    platform::Text pgp_exe;      // the PGP program; empty when not found
+    platform::Text my_name;          // the user's own name, from CONFIG.TXT's myname
+    platform::PathText pgp_dir;      // PGPPATH
+    platform::PathText key_ring;     // the public key ring shown and worked on
+    platform::PathText editor;       // "velkor" chooses the built-in editor
+    platform::PathText message_dir;  // where the file choosers start
+    platform::PathText pgp_exe;      // the PGP program; empty when not found
 };
 
 // The one Settings record of the program.

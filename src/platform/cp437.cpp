@@ -196,6 +196,12 @@ char cp437_ascii_stand_in(std::uint8_t code) {
     return high_ascii[code - 128u];
 }
 
+char32_t cp437_to_text_unicode(std::uint8_t code) {
+    if (code < 128) return code;
+    if (code == 255) return U'\u00A0';
+    return high_glyphs[code - 128u];
+}
+
 std::optional<std::uint8_t> unicode_to_cp437(char32_t ch) {
     if (ch < 128) return static_cast<std::uint8_t>(ch);
     const auto& e = reverse.entries;

@@ -22,4 +22,9 @@ char cp437_ascii_stand_in(std::uint8_t code);
 // not taken back: those codes are keys (Ctrl-A, Ctrl-Backspace, ...).
 std::optional<std::uint8_t> unicode_to_cp437(char32_t ch);
 
+// The Unicode character a CP437 code stands for in a text file: the inverse
+// of unicode_to_cp437, where codes 0 to 127 are ASCII itself (control
+// characters included) and 255 is the no-break space.
+char32_t cp437_to_text_unicode(std::uint8_t code);
+
 }  // namespace platform

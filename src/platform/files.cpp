@@ -27,7 +27,7 @@ char fold(char c) {
 
 }  // namespace
 
-bool path_exists(std::string_view path) {
+bool file_exists(std::string_view path) {
     if (path.empty()) return false;
     const std::string p = owned(path);
     if (p.find_first_of("*?") != std::string::npos) {
@@ -72,10 +72,6 @@ std::string environment(std::string_view name) {
     return value != nullptr ? std::string(value) : std::string();
 }
 
-bool environment_has(std::string_view name) {
-    return std::getenv(owned(name).c_str()) != nullptr;
-}
-
 std::string executable_path() {
     char buffer[PATH_MAX + 1];
     const ssize_t n = ::readlink("/proc/self/exe", buffer, PATH_MAX);
@@ -90,10 +86,6 @@ std::string current_directory() {
     char buffer[PATH_MAX + 1];
     if (::getcwd(buffer, sizeof buffer) == nullptr) return {};
     return std::string(buffer);
-}
-
-bool change_directory(std::string_view path) {
-    return !path.empty() && ::chdir(owned(path).c_str()) == 0;
 }
 
 std::optional<std::vector<DirEntry>> read_directory(std::string_view path) {
@@ -120,7 +112,7 @@ std::optional<std::vector<DirEntry>> read_directory(std::string_view path) {
 }
 
 std::optional<std::int64_t> file_size(std::string_view path) {
-    const int fd = ::open(owned(path).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open_regular_for_reading(path);
     if (fd < 0) return std::nullopt;
     struct stat st {};
     const bool ok = ::fstat(fd, &st) == 0;
@@ -139,11 +131,32 @@ bool truncate_file(std::string_view path) {
     return ::close(fd) == 0;
 }
 
+int open_regular_for_reading(std::string_view path) {
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer for good.
+    const int fd = ::open(owned(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int reason = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+        ::close(fd);
+        errno = reason;
+        return -1;
+    }
+    // Reads of a regular file never wait; the flag goes for clarity.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 bool can_read(std::string_view path) {
-    const int fd = ::open(owned(path).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open_regular_for_reading(path);
     if (fd < 0) return false;
     ::close(fd);
     return true;
+}
+
+std::string path_as_argument(std::string_view path) {
+    if (!path.empty() && path.front() == '-') return "./" + std::string(path);
+    return std::string(path);
 }
 
 int last_file_error() {

@@ -68,6 +68,7 @@ class FixedText {
 
     friend bool operator==(const FixedText& a, const FixedText& b) { return a.text_ == b.text_; }
     friend bool operator==(const FixedText& a, std::string_view b) { return a.text_ == b; }
+    friend bool operator==(const FixedText& a, const char* b) { return a.text_ == b; }
     friend auto operator<=>(const FixedText& a, const FixedText& b) { return a.text_ <=> b.text_; }
 
   private:
@@ -75,5 +76,7 @@ class FixedText {
 };
 
 using Text = FixedText<255>;  // the capacity of a text where nothing else is said
+// A text that holds a path: a POSIX path holds up to 4,096 bytes.
+using PathText = FixedText<4096>;
 
 }  // namespace platform

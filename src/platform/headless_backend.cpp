@@ -34,6 +34,7 @@ void HeadlessBackend::present(const CellGrid& cells, const CursorState& cursor) 
     presented = cells;
     presented_cursor = cursor;
     ++presents;
+    if (on_present) on_present(cells);
 }
 
 void HeadlessBackend::wait_input(int timeout_ms, std::deque<InputEvent>& out) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -56,6 +57,9 @@ class HeadlessBackend final : public Backend {
     bool in_child = false;
     int child_text_colour = -1;
     bool shut_down = false;
+    // Called with the cells of every present, for a test that looks at a
+    // screen that a later one replaces (a box before the next screen).
+    std::function<void(const CellGrid&)> on_present;
 
     // Backend
     void present(const CellGrid& cells, const CursorState& cursor) override;

@@ -105,7 +105,8 @@ class InterruptsIgnored {
 }  // namespace
 
 int run_child(const std::string& program, const std::vector<std::string>& args,
-              const ChildOptions& options) {
+              const ChildOptions& options, int* exit_status) {
+    if (exit_status != nullptr) *exit_status = -1;
     std::vector<char*> argv;
     argv.reserve(args.size() + 2);
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -142,7 +143,14 @@ int run_child(const std::string& program, const std::vector<std::string>& args,
             result = program.empty() ? dos_error::file_not_found : dos_code_for(err, program);
         } else {
             int status = 0;
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            pid_t waited = 0;
+            while ((waited = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+            }
+            if (exit_status != nullptr && waited == pid) {
+                if (WIFEXITED(status))
+                    *exit_status = WEXITSTATUS(status);
+                else if (WIFSIGNALED(status))
+                    *exit_status = 128 + WTERMSIG(status);
             }
         }
         end_child();

@@ -34,9 +34,11 @@ struct ChildOptions {
 // Runs `program` with `args` (not including the program itself) on the
 // console, with the program's environment and working directory, and waits
 // for it to end. While it runs, Ctrl-C and Ctrl-\ reach the child only.
-// Returns 0 when the child was started and has ended (its own exit status is
-// not looked at), otherwise the DOS error code of the failed start.
+// Returns 0 when the child was started and has ended, otherwise the DOS
+// error code of the failed start. The child's own exit status is no start
+// error; when `exit_status` is given it receives that status (128 + N when
+// signal N ended the child), or -1 when the child did not start.
 int run_child(const std::string& program, const std::vector<std::string>& args,
-              const ChildOptions& options = {});
+              const ChildOptions& options = {}, int* exit_status = nullptr);
 
 }  // namespace platform

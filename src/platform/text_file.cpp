@@ -1,6 +1,6 @@
 #include "platform/text_file.hpp"
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -21,17 +21,11 @@ TextReader::~TextReader() {
 bool TextReader::open(std::string_view path) {
     close();
     ended_ = false;
-    file_ = std::fopen(std::string(path).c_str(), "rbe");
-    if (file_ == nullptr) return false;
-    // A directory opens on POSIX and fails only at the first read; as on DOS
-    // it must not open at all, so that the caller's own test sees it.
-    struct stat st {};
-    if (::fstat(::fileno(file_), &st) == 0 && S_ISDIR(st.st_mode)) {
-        close();
-        errno = EISDIR;
-        return false;
-    }
-    return true;
+    const int fd = open_regular_for_reading(path);
+    if (fd < 0) return false;
+    file_ = ::fdopen(fd, "rb");
+    if (file_ == nullptr) ::close(fd);
+    return file_ != nullptr;
 }
 
 void TextReader::close() {
@@ -60,6 +54,20 @@ bool TextReader::eof() {
     return ended_;
 }
 
+std::string TextReader::read_all() {
+    if (file_ == nullptr) runtime_error(error::file_not_open);
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer, file_);
+        text.append(buffer, n);
+        if (n < sizeof buffer) break;
+    }
+    if (std::ferror(file_)) runtime_error(error::read_error);
+    ended_ = true;
+    return text;
+}
+
 std::string TextReader::read_line(std::size_t max_length) {
     std::string line;
     if (eof()) return line;
@@ -77,6 +85,12 @@ std::string TextReader::read_line(std::size_t max_length) {
         if (line.size() < max_length) line.push_back(static_cast<char>(c));
     }
     return line;
+}
+
+std::optional<std::string> read_text_file(std::string_view path) {
+    TextReader reader;
+    if (!reader.open(path)) return std::nullopt;
+    return reader.read_all();
 }
 
 void open_or_fail(TextReader& reader, std::string_view path) {

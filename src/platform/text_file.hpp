@@ -3,6 +3,7 @@
 // Ctrl-Z character ends the file. Reading past the end gives empty lines.
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,8 @@ class TextReader {
     // The next line, of at most max_length characters (the rest of a longer
     // line is skipped). A read error ends the program with run-time error 100.
     std::string read_line(std::size_t max_length = 255);
+    // The rest of the file as it stands, Ctrl-Z characters included.
+    std::string read_all();
     void close();
 
   private:
@@ -32,6 +35,11 @@ class TextReader {
     std::FILE* file_ = nullptr;
     bool ended_ = false;  // a Ctrl-Z or the end of the file was met
 };
+
+// The whole content of a file, read at once; nullopt when it does not open
+// (as for TextReader::open: a directory does not). A read error ends the
+// program with run-time error 100.
+std::optional<std::string> read_text_file(std::string_view path);
 
 // Opens a file for reading with no error test of its own: a failure ends the
 // program with the run-time error for it.

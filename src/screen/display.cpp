@@ -9,7 +9,6 @@ namespace {
 
 struct DisplayState {
     bool colour = true;
-    bool mouse = false;
     ColourPair help{colour::yellow, colour::magenta};
     std::uint8_t text_attribute = 0x07;
 };
@@ -23,9 +22,6 @@ DisplayState& state() {
 
 bool colour_display() {
     return state().colour;
-}
-bool mouse_present() {
-    return state().mouse;
 }
 ColourPair help_text_colours() {
     return state().help;
@@ -48,7 +44,6 @@ void set_text_colour(int fg) {
 void prepare_display() {
     DisplayState& s = state();
     s.colour = platform::colour_terminal();
-    s.mouse = platform::mouse_present();
     // A terminal shows light grey on black where the PC found the cell under
     // the cursor; the blink bit is never set.
     s.text_attribute = 0x07;

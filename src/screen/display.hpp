@@ -17,9 +17,9 @@ struct ColourPair {
     int bg = 0;
 };
 
-// Decided once at start-up, before anything is drawn.
+// Decided once at start-up, before anything is drawn (whether a mouse is
+// read is the key reading's, keys.hpp).
 bool colour_display();
-bool mouse_present();
 
 // The foreground and background of help box text lines.
 ColourPair help_text_colours();
@@ -32,9 +32,9 @@ std::uint8_t text_attribute();
 // Console text colour: changes the foreground of the current text attribute.
 void set_text_colour(int fg);
 
-// The start-up preparation of the display: decides colour_display and the
-// mouse, empties the snapshot slots and records the start-up state that
-// restore_text_mode returns to.
+// The start-up preparation of the display: decides colour_display, empties
+// the snapshot slots, sets up the key reading (which decides the mouse) and
+// records the start-up state that restore_text_mode returns to.
 void prepare_display();
 
 }  // namespace screen

@@ -58,7 +58,7 @@ void wait_keyboard_key() {
 
 }  // namespace
 
-void environment_error(std::uint8_t kind) {
+void environment_error(std::uint8_t kind, std::string_view reason) {
     clear_screen();
     hide_cursor();
     draw_box(1, 1, 80, 25, colour::black, colour::magenta, 1);
@@ -71,6 +71,7 @@ void environment_error(std::uint8_t kind) {
         for (const Line& l : kind2_lines)
             put_text(9, l.row, colour::yellow, colour::magenta, l.text);
     }
+    if (!reason.empty()) put_centered(24, colour::white, colour::magenta, reason.substr(0, 76));
     wait_keyboard_key();
     normal_cursor();
     restore_text_mode();

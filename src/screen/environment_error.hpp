@@ -4,9 +4,12 @@
 // keyboard key, then clears the screen in the start-up display mode.
 
 #include <cstdint>
+#include <string_view>
 
 namespace screen {
 
-void environment_error(std::uint8_t kind);
+// A reason, when given, stands centred on the last row inside the frame
+// (cut to fit inside it).
+void environment_error(std::uint8_t kind, std::string_view reason = {});
 
 }  // namespace screen

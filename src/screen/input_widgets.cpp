@@ -16,21 +16,29 @@ constexpr int max_prompt_shown = 80;
 struct Field {
     int col = 1;
     int row = 1;
-    int length = 1;
+    int length = 1;    // cells on the screen
+    int capacity = 1;  // characters the text may hold (at least length)
     std::string text;
-    int cursor = 0;  // 0-based cell of the field
+    int cursor = 0;  // 0-based place in the text
+    int first = 0;   // the place shown in the field's first cell
     bool insert = false;
 
     [[nodiscard]] int size() const { return static_cast<int>(text.size()); }
-    // The cell behind the text, or the last cell when the text fills the field.
-    [[nodiscard]] int behind_text() const { return std::min(size(), length - 1); }
+    // The place behind the text, or the last place when the text is full.
+    [[nodiscard]] int behind_text() const { return std::min(size(), capacity - 1); }
+    // Scrolls so that the cursor's place is shown.
+    void follow_cursor() {
+        first = std::clamp(first, std::max(cursor - length + 1, 0), cursor);
+    }
 };
 
-void draw_field(const InputSettings& s, const Field& f) {
-    std::string cells = f.text;
+void draw_field(const InputSettings& s, Field& f) {
+    f.follow_cursor();
+    std::string cells = f.text.substr(std::min(static_cast<std::size_t>(f.first), f.text.size()),
+                                      static_cast<std::size_t>(f.length));
     cells.resize(static_cast<std::size_t>(f.length), static_cast<char>(s.pad_char));
     put_text(f.col, f.row, s.field_fg, s.field_bg, cells);
-    move_cursor(f.col + f.cursor, f.row);
+    move_cursor(f.col + f.cursor - f.first, f.row);
     if (f.insert)
         block_cursor();
     else
@@ -151,14 +159,14 @@ Ending edit(InputSettings& s, Field& f, bool yes_no) {
         }
         const char c = static_cast<char>(key);
         if (f.insert) {
-            if (f.size() >= f.length) continue;  // full: ignored, without the beep
+            if (f.size() >= f.capacity) continue;  // full: ignored, without the beep
             f.text.insert(static_cast<std::size_t>(f.cursor), 1, c);
         } else if (f.cursor < f.size()) {
             f.text[static_cast<std::size_t>(f.cursor)] = c;
         } else {
             f.text.push_back(c);
         }
-        f.cursor = std::min(f.cursor + 1, f.length - 1);
+        f.cursor = std::min(f.cursor + 1, f.capacity - 1);
         if (yes_no) return Ending::store;
     }
 }
@@ -166,17 +174,19 @@ Ending edit(InputSettings& s, Field& f, bool yes_no) {
 // Shows the prompt and field, edits it, and gives back the cursor as it was.
 // Returns whether the edited text is to be stored; `text` is the field's
 // start and final content.
-Ending run_field(int left, int row, int field_length, std::string_view prompt, int border_style,
-                 std::string& text, bool yes_no) {
+Ending run_field(int left, int row, int field_length, int text_length, std::string_view prompt,
+                 int border_style, std::string& text, bool yes_no) {
     InputSettings& s = input_settings();
     const platform::CursorState cursor_before = platform::cursor();
-    field_length = std::clamp(field_length, 1, static_cast<int>(platform::Text::capacity));
+    constexpr int most = static_cast<int>(platform::Text::capacity);
+    field_length = std::clamp(field_length, 1, most);
     Field f = lay_out(s, left, row, field_length, prompt, border_style);
-    f.text = text.substr(0, static_cast<std::size_t>(field_length));
+    f.capacity = std::clamp(text_length, field_length, most);
+    f.text = text.substr(0, static_cast<std::size_t>(f.capacity));
     f.cursor = s.cursor_at_start ? 0 : f.behind_text();
     f.insert = !yes_no && s.insert_mode;
     const Ending ending = edit(s, f, yes_no);
-    f.cursor = std::min(f.cursor, f.length - 1);
+    f.cursor = std::min(f.cursor, f.capacity - 1);
     draw_field(s, f);
     text = f.text;
     platform::cursor() = cursor_before;
@@ -196,15 +206,16 @@ void reset_input_settings() {
 }
 
 void input_line(int left, int row, int field_length, std::string_view prompt, int border_style,
-                platform::Text& text) {
+                platform::Text& text, int text_length) {
     std::string edited = text.str();
-    if (run_field(left, row, field_length, prompt, border_style, edited, false) == Ending::store)
+    if (run_field(left, row, field_length, text_length, prompt, border_style, edited, false) ==
+        Ending::store)
         text = edited;
 }
 
 void yes_no_prompt(int left, int row, std::string_view prompt, int border_style, bool& answer) {
     std::string field = answer ? "Y" : "N";
-    if (run_field(left, row, 1, prompt, border_style, field, true) == Ending::store)
+    if (run_field(left, row, 1, 1, prompt, border_style, field, true) == Ending::store)
         answer = field == "Y";
 }
 

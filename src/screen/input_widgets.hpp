@@ -31,8 +31,10 @@ void reset_input_settings();
 
 // Edits `text` (its start value cut to field_length) in a field behind the
 // prompt; stores the edited text when the input ends with a storing key.
+// With a text_length above field_length the text may hold that many
+// characters, the field scrolling sideways to keep the cursor in view.
 void input_line(int left, int row, int field_length, std::string_view prompt, int border_style,
-                platform::Text& text);
+                platform::Text& text, int text_length = 0);
 
 // A one-cell Y/N field; `answer` is true exactly when the field ends as "Y".
 void yes_no_prompt(int left, int row, std::string_view prompt, int border_style, bool& answer);

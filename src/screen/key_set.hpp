@@ -8,10 +8,11 @@
 namespace screen {
 
 class KeySet {
-public:
+  public:
     KeySet() = default;
     KeySet(std::initializer_list<std::uint8_t> codes) {
-        for (std::uint8_t c : codes) bits_.set(c);
+        for (std::uint8_t c : codes)
+            bits_.set(c);
     }
     [[nodiscard]] bool contains(std::uint8_t code) const { return bits_.test(code); }
     void add(std::uint8_t code) { bits_.set(code); }
@@ -19,7 +20,7 @@ public:
     [[nodiscard]] bool empty() const { return bits_.none(); }
     friend bool operator==(const KeySet&, const KeySet&) = default;
 
-private:
+  private:
     std::bitset<256> bits_;
 };
 

@@ -1,7 +1,6 @@
 #include "screen/keys.hpp"
 
 #include "platform/console.hpp"
-#include "screen/display.hpp"
 
 namespace screen {
 namespace {
@@ -9,6 +8,7 @@ namespace {
 // The key reading's own state: the flag of the last code, and the real
 // mouse pointer's last known cell, from which the virtual pointer moves.
 struct KeyState {
+    bool mouse = false;
     bool extended = false;
     bool pointer_known = false;
     int pointer_col = 0;
@@ -91,6 +91,11 @@ bool extended_key() {
 
 void reset_key_reading() {
     state() = KeyState{};
+    state().mouse = platform::mouse_present();
+}
+
+bool mouse_present() {
+    return state().mouse;
 }
 
 std::uint8_t read_key() {

@@ -57,8 +57,11 @@ MouseReport last_mouse_report();
 // keyboard ends it early.
 void wait_key_or_timeout(int timeout_ms);
 
-// Forgets the flag and the pointer's last position (at start-up).
+// Forgets the flag and the pointer's last position, and decides whether a
+// mouse is read (at start-up).
 void reset_key_reading();
+// True when the terminal reports the mouse; decided by reset_key_reading.
+bool mouse_present();
 
 // A key waiting on the keyboard (mouse actions waiting are dropped).
 bool key_waiting();

@@ -9,6 +9,7 @@
 #include "screen/cursor.hpp"
 #include "screen/display.hpp"
 #include "screen/keys.hpp"
+#include "screen/list_cursor.hpp"
 #include "screen/primitives.hpp"
 
 namespace screen {
@@ -119,7 +120,8 @@ std::uint8_t capital(std::uint8_t key) {
 }
 
 // The item a numbering key stands for, or 0.
-int item_for_key(const MenuDefinition& m, const MenuLayout& l, std::uint8_t key, int current) {
+int item_for_key(const MenuDefinition& m, const MenuLayout& l, std::uint8_t key,
+                 const ListCursor& cursor) {
     const int count = static_cast<int>(l.items.size());
     int n = 0;
     switch (l.style) {
@@ -132,15 +134,17 @@ int item_for_key(const MenuDefinition& m, const MenuLayout& l, std::uint8_t key,
         case menu_prefix::letters:
             if (key >= 'A' && key <= 'Z') n = key - 'A' + 1;
             break;
-        case menu_prefix::first_capital:
+        case menu_prefix::first_capital: {
             if (key < 'A' || key > 'Z') break;
-            for (int i = 0; i < count; ++i) {
-                const int candidate = (current - 1 + i) % count + 1;
-                if (first_capital(m.items[static_cast<std::size_t>(candidate - 1)].view()) ==
-                    static_cast<char>(key))
-                    return candidate;
-            }
+            // From the highlighted item on, cycling through the items.
+            ListCursor found = cursor;
+            if (found.to_match(cursor.current, count, [&](int item) {
+                    return first_capital(m.items[static_cast<std::size_t>(item - 1)].view()) ==
+                           static_cast<char>(key);
+                }))
+                return found.current;
             break;
+        }
         default:
             break;
     }
@@ -174,15 +178,15 @@ void menu_box(MenuDefinition menu, bool remove_when_done, int& choice, int& exit
     platform::CellGrid under{};
     if (remove_when_done) under = platform::cells_view();
 
-    int current = count == 0 ? 0 : (choice >= 1 && choice <= count ? choice : 1);
+    ListCursor cursor = ListCursor::make(count, count, choice >= 1 && choice <= count ? choice : 1);
     exit_code = 0;
     hide_cursor();
     for (bool done = false; !done;) {
-        draw_menu(menu, layout, current);
+        draw_menu(menu, layout, cursor.current);
         std::uint8_t key = read_key();
         if (menu.key_callback) {
             int callback_exit = 0;
-            menu.key_callback(key, current, callback_exit);
+            menu.key_callback(key, cursor.current, callback_exit);
             hide_cursor();
             if (key == 0) {
                 exit_code = callback_exit;
@@ -201,25 +205,25 @@ void menu_box(MenuDefinition menu, bool remove_when_done, int& choice, int& exit
         switch (key) {
             case key::up:
             case key::left:
-                current = current == 1 ? count : current - 1;
+                cursor.previous(true);
                 break;
             case key::down:
             case key::right:
             case key::space:
-                current = current == count ? 1 : current + 1;
+                cursor.next(true);
                 break;
             case key::home:
-                current = 1;
+                cursor.first();
                 break;
             case key::end:
-                current = count;
+                cursor.last();
                 break;
             case key::mouse_up:
             case key::mouse_left:
-                current = std::max(current - 1, 1);
+                cursor.previous(false);
                 break;
             case key::mouse_down:
-                current = std::min(current + 1, count);
+                cursor.next(false);
                 break;
             case key::enter:
             case key::mouse_left_button:
@@ -231,17 +235,18 @@ void menu_box(MenuDefinition menu, bool remove_when_done, int& choice, int& exit
                     exit_code = 1;
                     done = true;
                 } else {
-                    current = count;
+                    cursor.last();
                 }
                 break;
             default:
-                if (const int n = item_for_key(menu, layout, key, current); n != 0) {
-                    current = n;
+                if (const int n = item_for_key(menu, layout, key, cursor); n != 0) {
+                    cursor.move_to(n);
                     done = true;
                 }
                 break;
         }
     }
+    const int current = cursor.current;
     choice = current;
     draw_menu(menu, layout, current);  // the highlight as it ended
     if (remove_when_done) {

@@ -7,6 +7,7 @@
 #include "screen/cursor.hpp"
 #include "screen/display.hpp"
 #include "screen/keys.hpp"
+#include "screen/list_cursor.hpp"
 #include "screen/primitives.hpp"
 
 namespace screen {
@@ -95,65 +96,46 @@ std::uint8_t capital(std::uint8_t key) {
     return key >= 'a' && key <= 'z' ? static_cast<std::uint8_t>(key - 'a' + 'A') : key;
 }
 
-// The list's movement keys; the highlight and the first shown item change.
-void move(const ListLayout& l, std::span<const std::string_view> items, std::uint8_t key,
-          int& current, int& first_shown) {
-    const int count = static_cast<int>(items.size());
+// The list's movement keys, by its own rules: Up and Down wrap only when
+// every item is shown (the mouse never wraps), a page moves the window too.
+void move(std::span<const std::string_view> items, std::uint8_t key, ListCursor& cursor) {
     switch (key) {
         case key::up:
         case key::mouse_up:
-            if (current > 1)
-                --current;
-            else if (key == key::up && !l.scrolls)
-                current = count;
+            cursor.previous(key == key::up && !cursor.scrolls());
             break;
         case key::down:
         case key::mouse_down:
-            if (current < count)
-                ++current;
-            else if (key == key::down && !l.scrolls)
-                current = 1;
+            cursor.next(key == key::down && !cursor.scrolls());
             break;
         case key::home:
-            current = 1;
+            cursor.first();
             break;
         case key::end:
-            current = count;
+            cursor.last();
             break;
         case key::pgup:
-            if (l.scrolls) {
-                current = std::max(current - l.rows, 1);
-                first_shown = std::max(first_shown - l.rows, 1);
-            } else {
-                current = 1;
-            }
+            if (cursor.scrolls())
+                cursor.page_up();
+            else
+                cursor.first();
             break;
         case key::pgdn:
-            if (l.scrolls) {
-                current = std::min(current + l.rows, count);
-                first_shown = std::min(first_shown + l.rows, count - l.rows + 1);
-            } else {
-                current = count;
-            }
+            if (cursor.scrolls())
+                cursor.page_down();
+            else
+                cursor.last();
             break;
         default:
             if (key >= 'A' && key <= 'Z') {
                 // The next other item with that first capital, cycling round.
-                for (int i = 1; i < count; ++i) {
-                    const int n = (current - 1 + i) % count + 1;
-                    if (first_capital(items[static_cast<std::size_t>(n - 1)]) ==
-                        static_cast<char>(key)) {
-                        current = n;
-                        break;
-                    }
-                }
+                cursor.to_match(cursor.current + 1, cursor.count - 1, [&](int item) {
+                    return first_capital(items[static_cast<std::size_t>(item - 1)]) ==
+                           static_cast<char>(key);
+                });
             }
             break;
     }
-    // Keep the highlighted item in the window.
-    if (current < first_shown) first_shown = current;
-    if (current > first_shown + l.rows - 1) first_shown = current - l.rows + 1;
-    first_shown = std::max(first_shown, 1);
 }
 
 }  // namespace
@@ -185,20 +167,19 @@ void tag_list(std::span<const std::string_view> all_items) {
 
     s.tags.fill(false);
     s.finish_list = false;
-    int current = count == 0 ? 0 : 1;
-    int first_shown = 1;
+    ListCursor cursor = ListCursor::make(count, layout.rows);
     hide_cursor();
     for (;;) {
-        draw_list(s, layout, items, first_shown, current);
+        draw_list(s, layout, items, cursor.top, cursor.current);
         std::uint8_t key = read_key();
-        if (s.key_callback) s.key_callback(key, current);
+        if (s.key_callback) s.key_callback(key, cursor.current);
         const std::uint8_t ending_key = key;
         bool done = s.finish_list;
         if (s.exit_keys.contains(key)) {
             done = true;
         } else if (key != 0 && s.toggle_keys.contains(key) && s.tagging) {
-            if (current != 0) {
-                bool& tag = s.tags[static_cast<std::size_t>(current)];
+            if (cursor.current != 0) {
+                bool& tag = s.tags[static_cast<std::size_t>(cursor.current)];
                 tag = !tag;
             }
         } else {
@@ -206,7 +187,7 @@ void tag_list(std::span<const std::string_view> all_items) {
             if (key == key::esc || key == key::mouse_right_button) {
                 if (s.esc_leaves || (count == 0 && key == key::esc)) done = true;
             } else if (count != 0) {
-                move(layout, items, key, current, first_shown);
+                move(items, key, cursor);
             }
         }
         if (done) {
@@ -214,8 +195,8 @@ void tag_list(std::span<const std::string_view> all_items) {
             break;
         }
     }
-    draw_list(s, layout, items, first_shown, current);
-    s.current_item = current;
+    draw_list(s, layout, items, cursor.top, cursor.current);
+    s.current_item = cursor.current;
     platform::cursor().shape = shape_before;
 }
 

@@ -10,6 +10,7 @@
 #include "screen/cursor.hpp"
 #include "screen/display.hpp"
 #include "screen/keys.hpp"
+#include "screen/list_cursor.hpp"
 #include "screen/message_boxes.hpp"
 #include "screen/primitives.hpp"
 
@@ -33,24 +34,27 @@ ViewerColours colours() {
 
 struct Browser {
     std::vector<std::string> lines;
-    int top = 0;   // index of the line in the top row
-    int left = 0;  // characters scrolled out at the left
-    int max_top = 0;
-    int max_left = 0;
-
-    void scroll_to(int new_top, int new_left) {
-        top = std::clamp(new_top, 0, max_top);
-        left = std::clamp(new_left, 0, max_left);
-    }
+    // The window over the lines (its top is the line in the top row) and
+    // over the columns of the longest line (its top is the first column
+    // shown); the viewer has no highlight, it only scrolls.
+    ListCursor rows;
+    ListCursor columns;
 };
 
 void put(int col, int row, std::uint8_t attr, std::string_view text) {
     put_text(col, row, attr & 0x0F, attr >> 4, text);
 }
 
-// The thumb's position among `cells` cells of a bar for a value 0..max.
-int thumb(int value, int max, int cells) {
-    return max > 0 ? value * (cells - 1) / max : 0;
+// The thumb's position among `cells` cells of a bar for a window's place.
+int thumb(const ListCursor& window, int cells) {
+    const int max = window.last_top() - 1;
+    return max > 0 ? (window.top - 1) * (cells - 1) / max : 0;
+}
+
+// The window's first item for a click on cell `offset` (1 .. cells) of a
+// bar's track.
+int proportional(const ListCursor& window, int offset, int cells) {
+    return 1 + (offset - 1) * (window.last_top() - 1) / (cells - 1);
 }
 
 void draw(const Browser& b) {
@@ -59,11 +63,11 @@ void draw(const Browser& b) {
     draw_frame(1, 1, 80, 24, bfg, bbg, 1);
     put_between(1, 80, 1, c.title & 0x0F, c.title >> 4, "  V E L K O R  ");
     for (int i = 0; i < view_rows; ++i) {
-        const auto index = static_cast<std::size_t>(b.top + i);
+        const auto index = static_cast<std::size_t>(b.rows.top - 1 + i);
         std::string text;
         if (index < b.lines.size()) {
             const std::string& line = b.lines[index];
-            const auto from = static_cast<std::size_t>(b.left);
+            const auto from = static_cast<std::size_t>(b.columns.top - 1);
             if (from < line.size()) text = line.substr(from, view_cols);
         }
         text.resize(view_cols, ' ');
@@ -75,11 +79,11 @@ void draw(const Browser& b) {
     put_char(bar_col, view_row, bfg, bbg, 30);
     put_char(bar_col, view_row + view_rows - 1, bfg, bbg, 31);
     fill_area(bar_col, view_row + 1, bar_col, view_row + vtrack, bfg, bbg, 176);
-    put_char(bar_col, view_row + 1 + thumb(b.top, b.max_top, vtrack), bfg, bbg, 178);
+    put_char(bar_col, view_row + 1 + thumb(b.rows, vtrack), bfg, bbg, 178);
     put_char(view_col, bar_row, bfg, bbg, 17);
     put_char(view_col + view_cols - 1, bar_row, bfg, bbg, 16);
     fill_area(view_col + 1, bar_row, view_col + htrack, bar_row, bfg, bbg, 176);
-    put_char(view_col + 1 + thumb(b.left, b.max_left, htrack), bar_row, bfg, bbg, 178);
+    put_char(view_col + 1 + thumb(b.columns, htrack), bar_row, bfg, bbg, 178);
 }
 
 void click(Browser& b, const MouseReport& at) {
@@ -87,20 +91,20 @@ void click(Browser& b, const MouseReport& at) {
     if (at.col == bar_col && at.row >= view_row && at.row < view_row + view_rows) {
         const int offset = at.row - view_row;
         if (offset == 0) {
-            b.scroll_to(b.top - 1, b.left);
+            b.rows.scroll_by(-1);
         } else if (offset == view_rows - 1) {
-            b.scroll_to(b.top + 1, b.left);
+            b.rows.scroll_by(1);
         } else {
-            b.scroll_to((offset - 1) * b.max_top / (vtrack - 1), b.left);
+            b.rows.scroll_to(proportional(b.rows, offset, vtrack));
         }
     } else if (at.row == bar_row && at.col >= view_col && at.col < view_col + view_cols) {
         const int offset = at.col - view_col;
         if (offset == 0) {
-            b.scroll_to(b.top, b.left - 1);
+            b.columns.scroll_by(-1);
         } else if (offset == view_cols - 1) {
-            b.scroll_to(b.top, b.left + 1);
+            b.columns.scroll_by(1);
         } else {
-            b.scroll_to(b.top, (offset - 1) * b.max_left / (htrack - 1));
+            b.columns.scroll_to(proportional(b.columns, offset, htrack));
         }
     }
 }
@@ -112,34 +116,34 @@ bool act(Browser& b, std::uint8_t k, bool extended) {
         case key::f10:
             return false;
         case key::up:
-            b.scroll_to(b.top - 1, b.left);
+            b.rows.scroll_by(-1);
             break;
         case key::down:
-            b.scroll_to(b.top + 1, b.left);
+            b.rows.scroll_by(1);
             break;
         case key::pgup:
-            b.scroll_to(b.top - view_rows, b.left);
+            b.rows.scroll_by(-view_rows);
             break;
         case key::pgdn:
-            b.scroll_to(b.top + view_rows, b.left);
+            b.rows.scroll_by(view_rows);
             break;
         case key::ctrl_pgup:
-            b.scroll_to(0, b.left);
+            b.rows.scroll_to(1);
             break;
         case key::ctrl_pgdn:
-            b.scroll_to(b.max_top, b.left);
+            b.rows.scroll_to(b.rows.last_top());
             break;
         case key::left:
-            b.scroll_to(b.top, b.left - 1);
+            b.columns.scroll_by(-1);
             break;
         case key::right:
-            b.scroll_to(b.top, b.left + 1);
+            b.columns.scroll_by(1);
             break;
         case key::home:
-            b.scroll_to(b.top, 0);
+            b.columns.scroll_to(1);
             break;
         case key::end:
-            b.scroll_to(b.top, b.max_left);
+            b.columns.scroll_to(b.columns.last_top());
             break;
         case key::mouse_left_button:
             click(b, last_mouse_report());
@@ -147,7 +151,7 @@ bool act(Browser& b, std::uint8_t k, bool extended) {
         case key::mouse_up:
         case key::mouse_down:
             if (last_mouse_report().wheel)
-                b.scroll_to(b.top + (k == key::mouse_up ? -wheel_step : wheel_step), b.left);
+                b.rows.scroll_by(k == key::mouse_up ? -wheel_step : wheel_step);
             break;
         default:
             break;
@@ -180,8 +184,8 @@ void text_viewer(std::string_view path) {
     std::size_t longest = 0;
     for (const std::string& line : b.lines)
         longest = std::max(longest, line.size());
-    b.max_top = std::max(0, static_cast<int>(b.lines.size()) - view_rows);
-    b.max_left = std::max(0, static_cast<int>(longest) - view_cols);
+    b.rows = ListCursor::make(static_cast<int>(b.lines.size()), view_rows);
+    b.columns = ListCursor::make(static_cast<int>(longest), view_cols);
 
     const platform::CellGrid under = platform::cells_view();
     const platform::CursorState cursor_before = platform::cursor();

@@ -1,8 +1,9 @@
 // Velkor gathering the key data with our pgp program at start-up, in a real
 // terminal: a small GnuPG key ring (three keys, certifications between
-// them, three owner trusts) is listed, parsed into the key lists (read back
-// through the VELKOR_KEY_LISTS_DUMP hook), and no listing file outlives the
-// parse; the wait box stands while PGP lists.
+// them, three owner trusts) is listed without an error screen, and no
+// listing file outlives the parse; the wait box stands while PGP lists.
+// (What the parse makes of pgp's listings of that ring is checked by the
+// keyring unit tests, which call the parser directly.)
 
 #include <gtest/gtest.h>
 
@@ -23,15 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using e2e::Screen;
 using e2e::TmuxTerminal;
-
-// A v4 fingerprint as PGP lists it: ten groups of four, two blanks between
-// the halves; 50 characters.
-std::string grouped(const std::string& hex) {
-    std::string out;
-    for (std::size_t i = 0; i < hex.size(); i += 4)
-        out += (i == 0 ? "" : i == 20 ? "  " : " ") + hex.substr(i, 4);
-    return out;
-}
 
 // The listing files left in a directory.
 std::vector<std::string> listing_files(const fs::path& dir) {
@@ -62,15 +54,13 @@ class KeyData : public ::testing::Test {
     }
 
     fs::path home() const { return t.dir() / "pgp-home"; }
-    fs::path dump() const { return t.dir() / "key-lists"; }
 
     // Starts Velkor with PGP found first in `pgp_dir` and goes on from the
     // title screen.
     void start(const fs::path& pgp_dir) {
-        ASSERT_TRUE(t.start({{e2e::build_path("src/velkor")},
-                             {{"PGPPATH", home().string()},
-                              {"PATH", pgp_dir.string() + ":/usr/bin:/bin"},
-                              {"VELKOR_KEY_LISTS_DUMP", dump().string()}}}));
+        ASSERT_TRUE(t.start(
+            {{e2e::build_path("src/velkor")},
+             {{"PGPPATH", home().string()}, {"PATH", pgp_dir.string() + ":/usr/bin:/bin"}}}));
         ASSERT_TRUE(t.wait_for_text(6, "V E L K O R")) << t.capture().text();
         t.send_keys({"Enter"});
     }
@@ -86,59 +76,10 @@ class KeyData : public ::testing::Test {
     TmuxTerminal t;
 };
 
-TEST_F(KeyData, TheListingsOfASmallRingAreParsedAndWiped) {
+TEST_F(KeyData, TheListingsOfASmallRingAreGatheredAndWiped) {
     ASSERT_NO_FATAL_FAILURE(start(our_pgp_dir()));
     ASSERT_TRUE(main_menu_shown()) << t.capture().text();
     EXPECT_EQ(listing_files(home()), std::vector<std::string>{});
-
-    // Key IDs are the fingerprints' last 8 digits.
-    auto id = [](const std::string& f) { return f.substr(32); };
-    const std::string a = id(anna), b = id(bruno), c = id(chidi);
-    // The trust pass also files the lines of the check listing above the
-    // trust table (its header "Type Bits/KeyID" holds "KeyID" too); what
-    // the key browser looks up are the entries under the three key IDs.
-    const std::vector<std::string> ids = {a, b, c};
-    std::vector<std::string> kept;
-    std::vector<std::string> signatures;
-    std::istringstream dumped(e2e::read_file(dump()));
-    for (std::string line; std::getline(dumped, line);) {
-        const std::size_t from = line.find('\t') + 1;
-        const std::string kind = line.substr(0, from - 1);
-        const std::string key_id = line.substr(from, line.find('\t', from) - from);
-        if (kind == "signature") {
-            signatures.push_back(line);
-        } else if (kind != "trust" || std::find(ids.begin(), ids.end(), key_id) != ids.end()) {
-            kept.push_back(line);
-        }
-    }
-    EXPECT_EQ(kept, (std::vector<std::string>{
-                        "layout\tlong",
-                        "longest_name\t14",
-                        "fingerprint\t" + a + "\t" + grouped(anna),
-                        "fingerprint\t" + b + "\t" + grouped(bruno),
-                        "fingerprint\t" + c + "\t" + grouped(chidi),
-                        "key\t1\t" + a + "\tAnna Lindqvist <anna@example.org>\tanna@example.org",
-                        "key\t2\t" + b + "\tBruno Marek <bruno@example.net>\tbruno@example.net",
-                        "key\t3\t" + c + "\tChidi Okafor <chidi@example.com>\tchidi@example.com",
-                        "trust\t" + a + "\tultimate\tcomplete\tAnna Lindqvist",
-                        "trust\t" + b + "\tcomplete\tcomplete\tBruno Marek",
-                        "trust\t" + c + "\tuntrusted\tcomplete\tChidi Okafor",
-                    }));
-    EXPECT_EQ(grouped(anna).size(), 50u);
-    // Each key's self-signature and certifications, with the signer's trust
-    // (in whatever order the ring holds them).
-    std::vector<std::string> expected_signatures = {
-        "signature\t" + a + "\tultimate\tAnna Lindqvist",
-        "signature\t" + b + "\tcomplete\tBruno Marek",
-        "signature\t" + b + "\tultimate\tAnna Lindqvist",
-        "signature\t" + c + "\tuntrusted\tChidi Okafor",
-        "signature\t" + c + "\tultimate\tAnna Lindqvist",
-        "signature\t" + c + "\tcomplete\tBruno Marek",
-    };
-    std::sort(signatures.begin(), signatures.end());
-    std::sort(expected_signatures.begin(), expected_signatures.end());
-    EXPECT_EQ(signatures, expected_signatures);
-
     quit();
     EXPECT_EQ(listing_files(home()), std::vector<std::string>{});
 }

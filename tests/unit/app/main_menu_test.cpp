@@ -123,8 +123,13 @@ TEST_F(MainMenuTest, ActionsAndDigitsReturnToTheMenuOnItemOne) {
         EXPECT_EQ(highlighted_row(), 11) << k;
         EXPECT_EQ(text_at(36, 9, 9), "Main Menu");
     }
+    // Item 2 chooses an encrypted file; a cancelled choice comes back.
     SetUp();
     keys().keys({key::down, key::enter});
+    run_until_it_waits();
+    EXPECT_NE(row_text(3).find(" Choose an Encrypted File "), std::string::npos);
+    SetUp();
+    keys().keys({key::down, key::enter, key::esc});
     run_until_it_waits();
     EXPECT_EQ(highlighted_row(), 11);
 }

@@ -5,13 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "app/startup.hpp"
-#include "keyring/key_lists.hpp"
-#include "keyring/key_lists_dump.hpp"
+#include "keys/key_data.hpp"
 #include "pgp/settings.hpp"
 #include "platform/console.hpp"
+#include "platform/headless_backend.hpp"
 #include "support/headless.hpp"
 #include "support/temp_dir.hpp"
 
@@ -33,25 +32,26 @@ TEST_F(RunInteractiveTest, GathersAndParsesThenFreesAndWipesAfterTheMenu) {
     pgp::settings().pgp_dir = dir.str();
     pgp::settings().pgp_exe = dir.str() + "/pgp";
     pgp::settings().key_ring = dir.str() + "/pubring.pgp";
-    const std::string dump = dir.str() + "/lists";
-    velkor_test::ScopedEnv hook(keyring::key_lists_dump_variable, dump.c_str());
     app::prepare();
+
+    // With no keys scripted the run stops in the main menu, after the parse.
+    EXPECT_THROW(app::run_interactive(), platform::ScriptExhausted);
+    EXPECT_EQ(term().children_started, 3);
+    const keyring::KeyRing& ring = keys::key_data();
+    ASSERT_EQ(ring.key_list.size(), 1u);
+    EXPECT_EQ(ring.key_list[0].key_id, "5A3C19E7");
+    EXPECT_EQ(ring.key_list[0].user_id, "Anna <a@example.org>");
+    EXPECT_EQ(ring.key_list[0].email, "a@example.org");
+
     term().push_char(27, 10);  // Esc moves to Quit in the main menu,
     term().push_char(13, 10);  // Enter chooses it
-
     app::run_interactive();
-
-    EXPECT_EQ(term().children_started, 3);
+    EXPECT_EQ(term().children_started, 6);
     EXPECT_EQ(term().scripted_left(), 0u);
-    std::ifstream in(dump);
-    std::stringstream lists;
-    lists << in.rdbuf();
-    EXPECT_NE(lists.str().find("key\t1\t5A3C19E7\tAnna <a@example.org>\ta@example.org\n"),
-              std::string::npos)
-        << lists.str();
-    for (auto* list : {&keyring::fingerprint_list(), &keyring::key_list(), &keyring::trust_list(),
-                       &keyring::signature_list()})
-        EXPECT_TRUE(keyring::list_is_empty(*list));
+    EXPECT_TRUE(keys::key_data().key_list.empty());
+    EXPECT_TRUE(keys::key_data().fingerprint_list.empty());
+    EXPECT_TRUE(keys::key_data().trust_list.empty());
+    EXPECT_TRUE(keys::key_data().signature_list.empty());
     for (const char* name : {"OUTPUT.1", "OUTPUT.2", "OUTPUT.3"})
         EXPECT_FALSE(std::filesystem::exists(dir.str() + "/" + name)) << name;
     pgp::settings() = pgp::Settings{};

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -67,7 +73,7 @@ TEST_F(SettingsTest, ConfigFileContents) {
         std::string config;
         std::string my_name, key_ring, editor, message_dir;  // "*" the default
     };
-    const std::string long_path = "/" + std::string(200, 'p') + "/Ring.pgp";
+    const std::string long_path = "/" + std::string(3000, 'p') + "/Ring.pgp";
     const Case cases[] = {
         {"myname = \"Alice Smith\"\r\n", "ALICE SMITH", "*", "*", "*"},
         {"MyName=\"bob <Bob@Example.ORG>\"", "BOB <BOB@EXAMPLE.ORG>", "*", "*", "*"},
@@ -112,26 +118,28 @@ TEST_F(SettingsTest, ConfigFileContents) {
 
 TEST_F(SettingsTest, ALineTooLongForATextIsNotUsed) {
     TempDir home;
-    const std::string fits = "velkormessagedir = \"/" + std::string(233, 'm') + "\"";
-    ASSERT_EQ(fits.size(), 255u);
-    const std::string too_long = "velkorkeyfile = \"/" + std::string(300, 'k') + "/ring.pgp\"";
-    load_with_config(home, fits + "\n" + too_long + "\nmyname = \"Ann\"\n");
+    // A path fills its 4,096 characters; a longer one, and a name of more
+    // than 255, are not used (a cut value would name another file or key).
+    const std::string fits = "velkormessagedir = \"/" + std::string(4095, 'm') + "\"";
+    const std::string too_long = "velkorkeyfile = \"/" + std::string(4096, 'k') + "\"";
+    const std::string long_name = "myname = \"" + std::string(256, 'n') + "\"";
+    load_with_config(home, fits + "\n" + too_long + "\n" + long_name + "\nvelkoreditor = \"vi\"\n");
     const pgp::Settings& s = pgp::settings();
-    EXPECT_EQ(s.message_dir.str(), "/" + std::string(233, 'm'));
+    EXPECT_EQ(s.message_dir.str(), "/" + std::string(4095, 'm'));
     EXPECT_EQ(s.key_ring.str(), home.str() + "/pubring.pgp");
-    EXPECT_EQ(s.my_name.str(), "ANN");
+    EXPECT_EQ(s.my_name.str(), "");
+    EXPECT_EQ(s.editor.str(), "vi");
     // The error box said so while it waited.
     platform::cells() = term().presented;
-    EXPECT_NE(row_text(11).find("Line 2 of CONFIG.TXT is longer than 255 characters;"),
-              std::string::npos)
+    EXPECT_NE(row_text(11).find("Line 2 of CONFIG.TXT is too long;"), std::string::npos)
         << dump();
 }
 
 TEST_F(SettingsTest, ReadConfigReportsTheFirstCutLine) {
     TempDir home;
     const fs::path file = home.write(
-        "config.txt", "x\n" + std::string(300, 'a') + "\n" + "myname " + std::string(300, 'b') +
-                          "\nvelkoreditor " + std::string(300, '"') + "\n");
+        "config.txt", "x\n" + std::string(9000, 'a') + "\n" + "myname " + std::string(9000, 'b') +
+                          "\nvelkoreditor " + std::string(9000, '"') + "\n");
     EXPECT_EQ(app::read_config(file.string()), 3);
     EXPECT_TRUE(pgp::settings().my_name.empty());
     EXPECT_TRUE(pgp::settings().editor.empty());
@@ -187,22 +195,58 @@ TEST_F(SettingsTest, ConfigThatCannotBeReadLeavesTheDefaults) {
     EXPECT_EQ(pgp::settings().key_ring.str(), home.str() + "/pubring.pgp");
 }
 
+// Only a regular file is read: a FIFO (or a device) named config.txt is a
+// file that cannot be read, and opening it must not wait for a writer.
+TEST_F(SettingsTest, AConfigThatIsAFifoIsNotRead) {
+    TempDir home;
+    const std::string fifo = home / "config.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    set("PGPPATH", home.str());
+    auto loading = std::async(std::launch::async, [] { app::load_settings(); });
+    if (loading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        // Let each blocked open go on, so that the test can end.
+        do {
+            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) ::close(writer);
+        } while (loading.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready);
+        FAIL() << "load_settings waited on the FIFO";
+    }
+    EXPECT_EQ(pgp::settings().editor.str(), "velkor");
+    EXPECT_EQ(pgp::settings().key_ring.str(), home.str() + "/pubring.pgp");
+}
+
 TEST_F(SettingsTest, PgppathTooLongIsRefused) {
     TempDir home;
     set("PGPPATH", "/" + std::string(app::max_pgp_dir_length, 'd'));
+    platform::CellGrid box{};
+    term().on_present = [&box](const platform::CellGrid& cells) {
+        std::string title;
+        for (int col = 1; col <= 80; ++col)
+            title.push_back(static_cast<char>(cells[platform::cell_index(col, 9)].ch));
+        if (title.find("PGPPATH is too long") != std::string::npos) box = cells;
+    };
     term().push_char('k', 100);  // closes the error box
     term().push_char('k', 100);  // and the kind-1 screen
     app::load_settings();
     EXPECT_EQ(pgp::settings().pgp_dir.str(), "");
     EXPECT_EQ(pgp::settings().key_ring.str(), "/pubring.pgp");
     EXPECT_EQ(term().scripted_left(), 0u);
+    // The box said why, inside its frame.
+    platform::cells() = box;
+    EXPECT_NE(row_text(9).find("PGPPATH is too long"), std::string::npos) << dump();
+    EXPECT_NE(row_text(11).find("PGPPATH holds more than 4084 characters;"), std::string::npos)
+        << dump();
+    for (int row = 8; row <= 13; ++row) {
+        EXPECT_EQ(char_at(10, row), 179) << "row " << row << "\n" << dump();
+        EXPECT_EQ(char_at(70, row), 179) << "row " << row << "\n" << dump();
+    }
 
     SetUp();
     const std::string longest = "/" + std::string(app::max_pgp_dir_length - 1, 'd');
     set("PGPPATH", longest);
     app::load_settings();
     EXPECT_EQ(pgp::settings().key_ring.str(), longest + "/pubring.pgp");
-    EXPECT_EQ(pgp::settings().key_ring.size(), 255u);
+    EXPECT_EQ(pgp::settings().key_ring.size(), platform::PathText::capacity);
 }
 
 TEST_F(SettingsTest, FindPgpExeSearchOrderAndJoins) {
@@ -240,24 +284,22 @@ TEST_F(SettingsTest, FindPgpExeSearchOrderAndJoins) {
         set("PGPPATH", k.pgppath);
         EXPECT_EQ(app::find_pgp_exe().str(), k.result) << k.path << " | " << k.pgppath;
     }
-    // A candidate that does not fit a text is passed over.
-    const std::string deep = t.str() + "/" + std::string(240, 'x');
-    ASSERT_TRUE(fs::create_directories(deep));
-    t.program(deep.substr(t.str().size() + 1) + "/pgp");
+    // A candidate that does not fit a path is passed over.
+    const std::string deep = "/" + std::string(platform::PathText::capacity - 4, 'x');
     EXPECT_EQ(app::search_directory_list("pgp", deep + ":" + b).str(), b + "/pgp");
 }
 
-TEST_F(SettingsTest, ProgramDirectoryEndsWithASlash) {
-    const std::string exe = platform::executable_path();
-    ASSERT_FALSE(exe.empty());
-    const std::string dir = exe.substr(0, exe.rfind('/') + 1);
-    const platform::Text got = app::program_directory();
-    if (dir.size() <= app::max_program_directory_length) {
-        EXPECT_EQ(got.str(), dir);
-        EXPECT_EQ(got.back(), '/');
-    } else {
-        EXPECT_TRUE(got.empty()) << "a longer directory is not cut";
-    }
+// The file choosers start where the user started Velkor, not among the
+// program's own files.
+TEST_F(SettingsTest, TheMessageDirectoryIsTheCurrentDirectoryAtStartUp) {
+    TempDir home;
+    const std::string work = home.make_dir("my work");
+    fs::current_path(work);
+    set("PGPPATH", home.str());
+    app::load_settings();
+    EXPECT_EQ(pgp::settings().message_dir.str(), work + "/");
+    fs::current_path("/");
+    EXPECT_EQ(app::program_directory().str(), "/");
 }
 
 }  // namespace

@@ -41,11 +41,39 @@ TEST_F(StartupTest, SingleArgumentLoadsTheSettings) {
     velkor_test::ScopedEnv pgppath("PGPPATH", nullptr);
     pgp::settings() = pgp::Settings{};
     term().push_char('k', 10);  // the kind-1 screen waits for it
+    term().push_char(screen::key::esc);  // no such file: the choice is cancelled
     EXPECT_EQ(app::velkor_main({"message.asc"}), 0);
     EXPECT_EQ(pgp::settings().key_ring.str(), "/pubring.pgp");
     EXPECT_TRUE(area_has_attr(1, 1, 80, 25, 0x07));
     EXPECT_EQ(platform::cursor().shape, platform::CursorShape::startup);
     EXPECT_EQ(term().scripted_left(), 0u);
+}
+
+// A single argument that names a file goes straight to its decryption
+// options: no title screen, no key listings; PGP runs on it, and the
+// program ends with the screen given back.
+TEST_F(StartupTest, SingleArgumentDecryptsThatFileAndEnds) {
+    velkor_test::TempDir home;
+    velkor_test::ScopedEnv pgppath("PGPPATH", home.str());
+    velkor_test::ScopedEnv path("PATH", home.str());
+    std::filesystem::copy_file(VELKOR_RECORDING_PGP, home / "pgp");
+    velkor_test::ScopedEnv recording("VELKOR_PGP_RECORD", home / "record");
+    const std::string letter = home.write("letter.asc", "x\n").string();
+    pgp::settings() = pgp::Settings{};
+    EXPECT_THROW(app::velkor_main({letter}), platform::ScriptExhausted);
+    EXPECT_EQ(text_at(31, 6, 18), "Decryption Options");
+    EXPECT_EQ(row_text(17).find("Velkor v 3.2a"), std::string::npos);
+
+    SetUp();
+    pgp::settings() = pgp::Settings{};
+    term().push_char(screen::key::enter);
+    term().push_char('x', 1000);  // PGP's last screen
+    EXPECT_EQ(app::velkor_main({letter}), 0);
+    EXPECT_EQ(velkor_test::read_file(home / "record"),
+              platform::current_directory() + "\n" + letter + "\n");
+    EXPECT_TRUE(area_has_attr(1, 1, 80, 25, 0x07));
+    EXPECT_EQ(platform::cursor().shape, platform::CursorShape::startup);
+    EXPECT_FALSE(platform::file_exists(home / "OUTPUT.1"));
 }
 
 // Without a public key ring file the key pair offer comes after the title

@@ -1,45 +1,37 @@
 #include "keyring_test_support.hpp"
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <ostream>
 #include <sstream>
-
-#include "keyring/key_lists.hpp"
-#include "keyring/listing_layout.hpp"
-#include "keyring/listing_parser.hpp"
-#include "pgp/settings.hpp"
 
 namespace keyring_test {
 
 using namespace keyring;
 
-std::vector<KeyRow> key_rows() {
+std::vector<KeyRow> key_rows(const KeyRing& ring) {
     std::vector<KeyRow> rows;
-    for (auto* e = first_entry<KeyEntry>(key_list()); e; e = next_entry(e))
-        rows.push_back({e->number, e->key_id.str(), e->user_id.str(), e->email.str()});
+    for (const KeyEntry& e : ring.key_list)
+        rows.push_back({e.number, e.key_id.str(), e.user_id.str(), e.email.str()});
     return rows;
 }
 
-std::vector<FingerprintRow> fingerprint_rows() {
+std::vector<FingerprintRow> fingerprint_rows(const KeyRing& ring) {
     std::vector<FingerprintRow> rows;
-    for (auto* e = first_entry<FingerprintEntry>(fingerprint_list()); e; e = next_entry(e))
-        rows.push_back({e->key_id.str(), e->fingerprint.str()});
+    for (const FingerprintEntry& e : ring.fingerprint_list)
+        rows.push_back({e.key_id.str(), e.fingerprint.str()});
     return rows;
 }
 
-std::vector<TrustRow> trust_rows() {
+std::vector<TrustRow> trust_rows(const KeyRing& ring) {
     std::vector<TrustRow> rows;
-    for (auto* e = first_entry<TrustEntry>(trust_list()); e; e = next_entry(e))
-        rows.push_back({e->key_id.str(), e->trust.str(), e->validity.str(), e->user_name.str()});
+    for (const TrustEntry& e : ring.trust_list)
+        rows.push_back({e.key_id.str(), e.trust.str(), e.validity.str(), e.user_name.str()});
     return rows;
 }
 
-std::vector<SignatureRow> signature_rows() {
+std::vector<SignatureRow> signature_rows(const KeyRing& ring) {
     std::vector<SignatureRow> rows;
-    for (auto* e = first_entry<SignatureEntry>(signature_list()); e; e = next_entry(e))
-        rows.push_back({e->key_id.str(), e->signer_trust.str(), e->signer_name.str()});
+    for (const SignatureEntry& e : ring.signature_list)
+        rows.push_back({e.key_id.str(), e.signer_trust.str(), e.signer_name.str()});
     return rows;
 }
 
@@ -56,6 +48,24 @@ void PrintTo(const TrustRow& r, std::ostream* os) {
 }
 void PrintTo(const SignatureRow& r, std::ostream* os) {
     *os << "{\"" << r.key_id << "\", \"" << r.signer_trust << "\", \"" << r.signer_name << "\"}";
+}
+
+Listing listing(const std::optional<std::string>& text) {
+    Listing l;
+    if (text) {
+        l.state = Listing::State::read;
+        l.text = *text;
+    }
+    return l;
+}
+
+Listings listings(const Texts& texts) {
+    Listings l;
+    l.gathered_ok = true;
+    l.view = listing(texts.view);
+    l.check = listing(texts.check);
+    l.fingerprints = listing(texts.fingerprints);
+    return l;
 }
 
 std::string fixture(const std::string& name) {
@@ -76,56 +86,12 @@ std::string with_crlf(const std::string& text) {
     return out;
 }
 
-void KeyDataTest::SetUp() {
-    HeadlessTest::SetUp();
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "velkor-keyring-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    pgp::settings() = pgp::Settings{};
-    pgp::settings().pgp_dir = dir_;
-    // The lists and the layout as a new run of the program finds them.
-    free_key_lists();
-    listing_layout() = ListingLayout{};
-    long_key_ids() = false;
-    longest_name() = 0;
-}
-
-void KeyDataTest::TearDown() {
-    free_key_lists();
-    std::error_code ignored;
-    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(dir_, ignored);
-    pgp::settings() = pgp::Settings{};
-    HeadlessTest::TearDown();
-}
-
-void KeyDataTest::write_file(const std::string& name, const std::string& text) const {
-    std::ofstream out(path(name), std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
-void KeyDataTest::write_listing(int n, const std::string& text) const {
-    write_file("OUTPUT." + std::to_string(n), text);
-}
-
-bool KeyDataTest::exists(const std::string& name) const {
-    std::error_code ignored;
-    return std::filesystem::exists(std::filesystem::symlink_status(path(name), ignored));
-}
-
-void KeyDataTest::write_fixture_set(const std::string& set, bool crlf) const {
-    const char* files[] = {"kv.txt", "kc.txt", "kvc.txt"};
-    for (int n = 1; n <= 3; ++n) {
-        const std::string text = fixture(set + "/" + files[n - 1]);
-        write_listing(n, crlf ? with_crlf(text) : text);
-    }
-}
-
-void KeyDataTest::push_keys(int n) {
-    for (int i = 0; i < n; ++i)
-        term().push_char(' ', 10);  // one at a time, so that each waits
+Listings fixture_set(const std::string& set, bool crlf) {
+    auto text = [&](const char* name) {
+        const std::string t = fixture(set + "/" + name);
+        return crlf ? with_crlf(t) : t;
+    };
+    return listings({text("kv.txt"), text("kc.txt"), text("kvc.txt")});
 }
 
 }  // namespace keyring_test

@@ -1,14 +1,15 @@
 #pragma once
-// Shared ground for the key data tests: a headless console, a fresh PGP
-// directory of its own for every test, the key lists and the layout as at
-// program start, and the lists read back as plain rows.
+// Shared ground for the key data tests: listings made from texts, and the
+// parsed key ring read back as plain rows.
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "support/headless.hpp"
+#include "keyring/key_ring.hpp"
 
 namespace keyring_test {
 
@@ -30,39 +31,33 @@ struct SignatureRow {
     bool operator==(const SignatureRow&) const = default;
 };
 
-std::vector<KeyRow> key_rows();
-std::vector<FingerprintRow> fingerprint_rows();
-std::vector<TrustRow> trust_rows();
-std::vector<SignatureRow> signature_rows();
+std::vector<KeyRow> key_rows(const keyring::KeyRing& ring);
+std::vector<FingerprintRow> fingerprint_rows(const keyring::KeyRing& ring);
+std::vector<TrustRow> trust_rows(const keyring::KeyRing& ring);
+std::vector<SignatureRow> signature_rows(const keyring::KeyRing& ring);
 
 void PrintTo(const KeyRow& r, std::ostream* os);
 void PrintTo(const FingerprintRow& r, std::ostream* os);
 void PrintTo(const TrustRow& r, std::ostream* os);
 void PrintTo(const SignatureRow& r, std::ostream* os);
 
+// A listing that was read, with this text; or missing (nullopt).
+keyring::Listing listing(const std::optional<std::string>& text);
+
+// The three listings of a gathering that succeeded; a listing not given is
+// missing.
+struct Texts {
+    std::optional<std::string> view = std::nullopt;
+    std::optional<std::string> check = std::nullopt;
+    std::optional<std::string> fingerprints = std::nullopt;
+};
+keyring::Listings listings(const Texts& texts);
+
 // The contents of a fixture file under tests/unit/keyring/listings/.
 std::string fixture(const std::string& name);
 // LF line ends turned into CR LF, as PGP writes them on DOS.
 std::string with_crlf(const std::string& text);
-
-class KeyDataTest : public velkor_test::HeadlessTest {
-  protected:
-    void SetUp() override;
-    void TearDown() override;
-
-    const std::string& dir() const { return dir_; }
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
-    // Writes listing n (1 to 3) into the PGP directory.
-    void write_listing(int n, const std::string& text) const;
-    void write_file(const std::string& name, const std::string& text) const;
-    bool exists(const std::string& name) const;
-    // The three listings of one fixture set: kv, kc and kvc.
-    void write_fixture_set(const std::string& set, bool crlf = false) const;
-    // Scripts n key presses, for the error screens a parse may show.
-    void push_keys(int n);
-
-  private:
-    std::string dir_;
-};
+// The three listings of one fixture set: kv, kc and kvc.
+keyring::Listings fixture_set(const std::string& set, bool crlf = false);
 
 }  // namespace keyring_test

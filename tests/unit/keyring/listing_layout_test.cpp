@@ -57,16 +57,10 @@ TEST(ListingLayoutTest, TheTwoLayouts) {
 }
 
 TEST(ListingLayoutTest, ChooseByTheWordUser) {
-    choose_listing_layout("User");
-    EXPECT_FALSE(long_key_ids());
-    EXPECT_EQ(listing_layout().view_key_id.width, 6);
-    choose_listing_layout(" Use");
-    EXPECT_TRUE(long_key_ids());
-    EXPECT_EQ(listing_layout().view_key_id.width, 8);
-    choose_listing_layout("a User b");
-    EXPECT_FALSE(long_key_ids());
-    choose_listing_layout("");
-    EXPECT_TRUE(long_key_ids());
+    EXPECT_EQ(choose_listing_layout("User"), short_layout);
+    EXPECT_EQ(choose_listing_layout(" Use"), long_layout);
+    EXPECT_EQ(choose_listing_layout("a User b"), short_layout);
+    EXPECT_EQ(choose_listing_layout(""), long_layout);
 }
 
 }  // namespace

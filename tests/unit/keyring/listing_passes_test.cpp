@@ -2,17 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <cstdio>
 
-#include "keyring/key_lists.hpp"
+#include "keyring/key_ring.hpp"
 #include "keyring/listing_layout.hpp"
-#include "keyring/listing_parser.hpp"
 #include "keyring_test_support.hpp"
-#include "platform/console.hpp"
 
 namespace {
 
 using namespace keyring_test;
+using keyring::parse_key_ring;
 
 // The three lines before the keys of a key view listing, long layout.
 const std::string long_head = "\nKey ring: 'pubring.pgp'\nType Bits/KeyID    Date       User ID\n";
@@ -25,16 +24,13 @@ std::string key_line(const std::string& user_id, const std::string& key_id = "5A
     return "pub  1024/" + key_id + " 1995/03/14 " + user_id;
 }
 
-class ListingPassTest : public KeyDataTest {
-  protected:
-    // Decides the long layout, as a parse of the fingerprint listing does.
-    void decide_long() {
-        write_listing(3, long_head);
-        keyring::parse_fingerprints(true);
-    }
-};
+// The key ring of listings whose fingerprint listing decides the long layout.
+keyring::KeyRing parse_long(Texts texts) {
+    texts.fingerprints = long_head;
+    return parse_key_ring(listings(texts));
+}
 
-TEST_F(ListingPassTest, LayoutChoiceFromTheThirdLineOfTheFingerprintListing) {
+TEST(ListingPassTest, LayoutChoiceFromTheThirdLineOfTheFingerprintListing) {
     struct Case {
         std::string third_line;
         bool long_ids;
@@ -47,42 +43,35 @@ TEST_F(ListingPassTest, LayoutChoiceFromTheThirdLineOfTheFingerprintListing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.third_line);
-        keyring::listing_layout() = keyring::ListingLayout{};
-        write_listing(3, "\n\n" + c.third_line + "\n");
-        keyring::parse_fingerprints(true);
-        EXPECT_EQ(keyring::long_key_ids(), c.long_ids);
-        const auto& want = c.long_ids ? keyring::long_layout : keyring::short_layout;
-        EXPECT_EQ(keyring::listing_layout().view_user_id.start, want.view_user_id.start);
-        EXPECT_EQ(keyring::listing_layout().check_signer_user_id.start,
-                  want.check_signer_user_id.start);
+        const auto ring = parse_key_ring(listings({.fingerprints = "\n\n" + c.third_line + "\n"}));
+        EXPECT_EQ(ring.long_key_ids, c.long_ids);
+        EXPECT_EQ(ring.layout, c.long_ids ? keyring::long_layout : keyring::short_layout);
     }
     // The layout decided there cuts the key view listing.
-    keyring::free_key_lists();
-    write_listing(3, short_head);
-    write_listing(1, short_head + "pub  1024/3C19E7 1993/05/14  Anna <a@example.org>\n");
-    keyring::parse_fingerprints(true);
-    keyring::parse_keys(true);
-    EXPECT_EQ(key_rows(),
+    const auto ring = parse_key_ring(
+        listings({.view = short_head + "pub  1024/3C19E7 1993/05/14  Anna <a@example.org>\n",
+                  .fingerprints = short_head}));
+    EXPECT_EQ(key_rows(ring),
               (std::vector<KeyRow>{{1, "3C19E7", "Anna <a@example.org>", "a@example.org"}}));
 }
 
-TEST_F(ListingPassTest, FingerprintPassTakesTheLineAfterEveryKeyLine) {
+TEST(ListingPassTest, FingerprintPassTakesTheLineAfterEveryKeyLine) {
     const std::string v4 = "ABCD EF01 2345 6789 ABCD  EF01 2345 6789 ABCD EF01";
-    write_listing(3, long_head +
-                         // today's fingerprint, as our pgp lists it: all 50 kept
-                         key_line("Anna <anna@example.org>") + "\n" +
-                         "          Key fingerprint =  " + v4 + "\n" +
-                         // a key line right after a key line is taken as its fingerprint
-                         key_line("Bruno <bruno@example.net>", "0C44D21B") + "\n" +
-                         key_line("Chidi <chidi@example.com>", "9E01F6A8") + "\n" +
-                         "                              Dora <dora@secret.example>\n" +
-                         "                             whatever it holds\n" +
-                         key_line("Eve <eve@example.org>", "11112222") + "\n");
-    keyring::parse_fingerprints(true);
-    EXPECT_EQ(fingerprint_rows(),
+    const auto ring = parse_key_ring(
+        listings({.fingerprints = long_head +
+                                  // today's fingerprint, as our pgp lists it: all 50 kept
+                                  key_line("Anna <anna@example.org>") + "\n" +
+                                  "          Key fingerprint =  " + v4 + "\n" +
+                                  // a key line right after a key line is taken as its fingerprint
+                                  key_line("Bruno <bruno@example.net>", "0C44D21B") + "\n" +
+                                  key_line("Chidi <chidi@example.com>", "9E01F6A8") + "\n" +
+                                  "                              Dora <dora@secret.example>\n" +
+                                  "                             whatever it holds\n" +
+                                  key_line("Eve <eve@example.org>", "11112222") + "\n"}));
+    EXPECT_EQ(fingerprint_rows(ring),
               (std::vector<FingerprintRow>{
                   {"5A3C19E7", v4},
-                  {"0C44D21B", " Chidi <chidi@example.com>"},
+                  {"0C44D21B", "Chidi <chidi@example.com>"},
                   // "sec" in a user ID makes a key line; its key ID stays untrimmed
                   {"        ", "whatever it holds"},
                   // the last key line has no line after it
@@ -90,7 +79,7 @@ TEST_F(ListingPassTest, FingerprintPassTakesTheLineAfterEveryKeyLine) {
               }));
 }
 
-TEST_F(ListingPassTest, KeyPassUserIdsAndAddresses) {
+TEST(ListingPassTest, KeyPassUserIdsAndAddresses) {
     struct Case {
         std::string user_id_column;
         KeyRow want;  // number 1
@@ -123,26 +112,22 @@ TEST_F(ListingPassTest, KeyPassUserIdsAndAddresses) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.user_id_column);
-        keyring::free_key_lists();
-        decide_long();
-        write_listing(1, long_head + key_line(c.user_id_column) + "\n");
-        keyring::parse_keys(true);
-        EXPECT_EQ(key_rows(), std::vector<KeyRow>{c.want});
-        EXPECT_EQ(keyring::longest_name(), c.longest_name);
+        const auto ring = parse_long({.view = long_head + key_line(c.user_id_column) + "\n"});
+        EXPECT_EQ(key_rows(ring), std::vector<KeyRow>{c.want});
+        EXPECT_EQ(ring.longest_name, c.longest_name);
     }
 }
 
-TEST_F(ListingPassTest, KeyPassCountsKeyLinesAnywhere) {
-    decide_long();
-    write_listing(1, long_head + key_line("Anna <anna@example.org>") + "\n" +
-                         "                              Anna <anna@secure.example>\n" +
-                         "Key ring: 'c:\\pgp\\pubring.pgp'\n" +
-                         "                              Anna <anna@work.example>\n" +
-                         std::string(255, ' ') + "pub sec beyond column 255\n" +
-                         key_line("Bruno Marek <bruno@example.net>", "0C44D21B") + "\n" +
-                         "2 matching keys found.\n");
-    keyring::parse_keys(true);
-    EXPECT_EQ(key_rows(),
+TEST(ListingPassTest, KeyPassCountsKeyLinesAnywhere) {
+    const auto ring =
+        parse_long({.view = long_head + key_line("Anna <anna@example.org>") + "\n" +
+                            "                              Anna <anna@secure.example>\n" +
+                            "Key ring: 'c:\\pgp\\pubring.pgp'\n" +
+                            "                              Anna <anna@work.example>\n" +
+                            std::string(255, ' ') + "pub sec beyond column 255\n" +
+                            key_line("Bruno Marek <bruno@example.net>", "0C44D21B") + "\n" +
+                            "2 matching keys found.\n"});
+    EXPECT_EQ(key_rows(ring),
               (std::vector<KeyRow>{
                   {1, "5A3C19E7", "Anna <anna@example.org>", "anna@example.org"},
                   {2, "        ", "Anna <anna@secure.example>", "anna@secure.example"},
@@ -150,182 +135,292 @@ TEST_F(ListingPassTest, KeyPassCountsKeyLinesAnywhere) {
                   {3, "'c:\\pgp\\", "0x'c:\\pgp\\", "cannot determine e-mail address..."},
                   {4, "0C44D21B", "Bruno Marek <bruno@example.net>", "bruno@example.net"},
               }));
-    EXPECT_EQ(keyring::longest_name(), 11);
+    EXPECT_EQ(ring.longest_name, 11);
 }
 
-TEST_F(ListingPassTest, TrustPassOneEntryPerLineAfterTheHeader) {
-    decide_long();
-    write_listing(2,
-                  "Type bits/keyID    Date       User ID\n"
-                  "pub   768/0C44D21B 1994/11/02 Bruno Marek <bruno@example.net>\n" +
-                      check_head +
-                      "  0C44D21B marginal  complete  Bruno Marek <bruno@example.net>\n"
-                      "c          ultimate             Anna <anna@example.org>\n"
-                      "  44D21B   marginal  complete  <only@address>\n"
-                      "  9E01F6A8 untrusted           " +
-                      std::string(50, 'c') +
-                      "\n"
-                      "                     complete   Bruno <b.marek@example.com>\n"
-                      "* 5A3C19E7 ultimate  complete  Anna Lindqvist <anna@example.org>\n");
-    keyring::parse_trust(true);
-    EXPECT_EQ(trust_rows(), (std::vector<TrustRow>{
-                                {"0C44D21B", "marginal", "complete", "Bruno Marek"},
-                                none,
-                                {"44D21B", "marginal", "complete", "<only@address>"},
-                                {"9E01F6A8", "untrusted", "", std::string(40, 'c')},
-                                none,
-                                none,  // the last line never gives a key
-                            }));
+// A revoked key in each version's key view listings (the user ID on the
+// line after the key line, the fingerprint after that), and the disabled
+// marks.
+TEST(ListingPassTest, RevokedAndDisabledKeysInEveryLayout) {
+    const std::string fp263 = "0B 5E 93 D7 26 48 FA C1  6D 30 A9 84 F2 17 5C E3";
+    struct Case {
+        std::string version, head, view, fingerprints;
+        std::string key_id, revoked_id;
+    };
+    const Case cases[] = {
+        {"2.6.3i", long_head,
+         "pub  1024/47B2AC0D 1994/06/21 *** KEY REVOKED ***\n" + std::string(30, ' ') +
+             "Dora Wexler <dora@example.net>\n"
+             "pub-  512/9E01F6A8 1995/07/30 Chidi Okafor <chidi@example.com>\n",
+         "pub  1024/47B2AC0D 1994/06/21 *** KEY REVOKED ***\n" + std::string(30, ' ') +
+             "Dora Wexler <dora@example.net>\n"
+             "            Key fingerprint = " +
+             fp263 + "\n" +
+             "pub-  512/9E01F6A8 1995/07/30 Chidi Okafor <chidi@example.com>\n"
+             "            Key fingerprint = " +
+             fp263 + "\n",
+         "9E01F6A8", "47B2AC0D"},
+        {"2.6.2", "\nKey ring: 'pubring.pgp'\nType bits/keyID    Date       User ID\n",
+         "pub  1024/47B2AC0D 1994/06/21 *** KEY REVOKED ***\n" + std::string(30, ' ') +
+             "Dora Wexler <dora@example.net>\n"
+             "pub@  512/9E01F6A8 1995/07/30 Chidi Okafor <chidi@example.com>\n",
+         "pub  1024/47B2AC0D 1994/06/21 *** KEY REVOKED ***\n" + std::string(30, ' ') +
+             "Dora Wexler <dora@example.net>\n"
+             "          Key fingerprint =  " +
+             fp263 + " \n" +
+             "pub@  512/9E01F6A8 1995/07/30 Chidi Okafor <chidi@example.com>\n"
+             "          Key fingerprint =  " +
+             fp263 + " \n",
+         "9E01F6A8", "47B2AC0D"},
+        {"2.3a", short_head,
+         "pub  1024/B2AC0D 1993/06/21  *** KEY REVOKED ***\n" + std::string(29, ' ') +
+             "Dora Wexler <dora@example.net>\n"
+             "pub@  512/01F6A8 1993/06/30  Chidi Okafor <chidi@example.com>\n",
+         "pub  1024/B2AC0D 1993/06/21  *** KEY REVOKED ***\n" + std::string(29, ' ') +
+             "Dora Wexler <dora@example.net>\n"
+             "          Key fingerprint =  " +
+             fp263 + " \n" +
+             "pub@  512/01F6A8 1993/06/30  Chidi Okafor <chidi@example.com>\n"
+             "          Key fingerprint =  " +
+             fp263 + " \n",
+         "01F6A8", "B2AC0D"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        const auto ring = parse_key_ring(
+            listings({.view = c.head + c.view, .fingerprints = c.head + c.fingerprints}));
+        EXPECT_EQ(key_rows(ring),
+                  (std::vector<KeyRow>{
+                      {1, c.revoked_id, "Dora Wexler <dora@example.net>", "dora@example.net"},
+                      {2, c.key_id, "Chidi Okafor <chidi@example.com>", "chidi@example.com"},
+                  }));
+        ASSERT_EQ(ring.key_list.size(), 2u);
+        EXPECT_TRUE(ring.key_list[0].revoked);
+        EXPECT_FALSE(ring.key_list[0].disabled);
+        EXPECT_FALSE(ring.key_list[1].revoked);
+        EXPECT_TRUE(ring.key_list[1].disabled);
+        EXPECT_EQ(ring.longest_name, 12);
+        EXPECT_EQ(fingerprint_rows(ring),
+                  (std::vector<FingerprintRow>{{c.revoked_id, fp263}, {c.key_id, fp263}}));
+    }
 }
 
-TEST_F(ListingPassTest, SignaturePassFilesSignaturesUnderTheirKey) {
-    decide_long();
-    write_listing(2, check_head +
-                         "  0C44D21B marginal  complete  Bruno Marek <bruno@example.net>\n"
-                         "c          ultimate             Anna Lindqvist <anna@example.org>\n"
-                         "                     complete   Bruno <b.marek@example.com>\n"
-                         "           undefined            (KeyID: 3F8E2277)\n"
-                         "           marginal             <signer@example.org>\n"
-                         // a key line with a blank validity is one more signature of the key before
-                         "  9E01F6A8 undefined            Chidi Okafor <chidi@example.com>\n"
-                         "c          marginal             Bruno Marek <bruno@example.net>\n"
-                         "* 5A3C19E7 ultimate  complete  Anna Lindqvist <anna@example.org>\n"
-                         "                     complete   Anna Lindqvist <al@work.example>\n"
-                         "c          ultimate             Anna Lindqvist <anna@example.org>\n"
-                         "  47B2AC0D untrusted undefined Dora Wexler <dora@example.net>\n");
-    keyring::parse_signatures(true);
-    EXPECT_EQ(signature_rows(), (std::vector<SignatureRow>{
-                                    {"0C44D21B", "ultimate", "Anna Lindqvist"},
-                                    {"0C44D21B", "undefined", "(KeyID: 3F8E2277)"},
-                                    {"0C44D21B", "marginal", "<signer@example.org>"},
-                                    {"0C44D21B", "undefined", "Chidi Okafor"},
-                                    // the signature after it belongs to no key: skipped
-                                    {"5A3C19E7", "ultimate", "Anna Lindqvist"},
+TEST(ListingPassTest, RevokedKeyWithoutItsUserIdLine) {
+    // A revoked key line followed at once by the next key line (or by the
+    // end) keeps the revocation text as its user ID; nothing is skipped.
+    const auto ring = parse_long({.view = long_head + key_line("*** KEY REVOKED ***") + "\n" +
+                                          key_line("Bruno <bruno@example.net>", "0C44D21B") + "\n" +
+                                          key_line("*** KEY REVOKED ***", "9E01F6A8") + "\n"});
+    EXPECT_EQ(key_rows(ring), (std::vector<KeyRow>{
+                                  {1, "5A3C19E7", "*** KEY REVOKED ***", ""},
+                                  {2, "0C44D21B", "Bruno <bruno@example.net>", "bruno@example.net"},
+                                  {3, "9E01F6A8", "*** KEY REVOKED ***", ""},
+                              }));
+    EXPECT_TRUE(ring.key_list[2].revoked);
+}
+
+TEST(ListingPassTest, TheTrustTableStartsAtItsOwnHeader) {
+    struct Case {
+        std::string header;
+        bool found;
+    };
+    const Case cases[] = {
+        {"  KeyID    Trust     Validity  User ID", true},  // 2.6.x
+        {"  KeyID   Trust      Validity  User ID", true},  // 2.3a
+        // after an owner trust question on the same line of standard output
+        {"(1=I don't know. 2=No. 3=Usually. 4=Yes, always.) ?   KeyID    Trust     Validity  User "
+         "ID",
+         true},
+        {"Type Bits/KeyID    Date       User ID", false},  // the check listing's own header
+        {"  KeyIDTrust", false},
+        {"KeyID", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        const auto ring =
+            parse_long({.check = "\n" + c.header + "\n" +
+                                 "  0C44D21B marginal  complete  Bruno Marek <bruno@example.net>\n"
+                                 "c          ultimate             Anna <anna@example.org>\n"
+                                 "\n"});
+        EXPECT_EQ(trust_rows(ring).size(), c.found ? 3u : 0u);
+        EXPECT_EQ(signature_rows(ring).size(), c.found ? 1u : 0u);
+    }
+}
+
+TEST(ListingPassTest, TenThousandKeys) {
+    std::string view = long_head, check = check_head;
+    for (int i = 1; i <= 10000; ++i) {
+        char id[9];
+        std::snprintf(id, sizeof id, "%08X", static_cast<unsigned>(i));
+        view +=
+            key_line("User " + std::to_string(i) + " <u" + std::to_string(i) + "@x>", id) + "\n";
+        check += std::string("  ") + id + " marginal  complete  User " + std::to_string(i) + "\n";
+        check += "c          ultimate             Anna <anna@example.org>\n";
+    }
+    view += "10000 matching keys found.\n";
+    check += "\n";
+    const auto ring = parse_long({.view = view, .check = check});
+    ASSERT_EQ(ring.key_list.size(), 10000u);
+    EXPECT_EQ(keyring::key_count(ring), 10000);
+    const keyring::KeyEntry& last = ring.key_list.back();
+    EXPECT_EQ(last.number, 10000);
+    EXPECT_EQ(last.key_id, "00002710");
+    EXPECT_EQ(last.user_id, "User 10000 <u10000@x>");
+    const keyring::KeyDetails details = keyring::details_of(ring, 10000);
+    ASSERT_NE(details.trust, nullptr);
+    EXPECT_EQ(details.trust->user_name, "User 10000");
+    ASSERT_EQ(details.signatures.size(), 1u);
+    EXPECT_EQ(details.signatures[0]->signer_name, "Anna");
+    EXPECT_EQ(ring.signature_list.size(), 10000u);
+}
+
+TEST(ListingPassTest, TrustPassOneEntryPerLineAfterTheHeader) {
+    const auto ring =
+        parse_long({.check = "Type bits/keyID    Date       User ID\n"
+                             "pub   768/0C44D21B 1994/11/02 Bruno Marek <bruno@example.net>\n" +
+                             check_head +
+                             "  0C44D21B marginal  complete  Bruno Marek <bruno@example.net>\n"
+                             "c          ultimate             Anna <anna@example.org>\n"
+                             "  44D21B   marginal  complete  <only@address>\n"
+                             "  9E01F6A8 untrusted           " +
+                             std::string(50, 'c') +
+                             "\n"
+                             "                     complete   Bruno <b.marek@example.com>\n"
+                             "* 5A3C19E7 ultimate  complete  Anna Lindqvist <anna@example.org>\n"});
+    EXPECT_EQ(trust_rows(ring), (std::vector<TrustRow>{
+                                    {"0C44D21B", "marginal", "complete", "Bruno Marek"},
+                                    none,
+                                    {"44D21B", "marginal", "complete", "<only@address>"},
+                                    {"9E01F6A8", "untrusted", "", std::string(40, 'c')},
+                                    none,
+                                    none,  // the last line never gives a key
                                 }));
 }
 
-TEST_F(ListingPassTest, SignaturePassShortLinesCountAsKeyLines) {
-    decide_long();
-    write_listing(2, check_head +
-                         "\n"  // an empty line met as a key line: key ID ""
-                         "c          complete             Carl <carl@example.org>\n"
-                         "abc\n"  // shorter than four characters: key ID "c"
-                         "c          marginal             Bob <bob@example.org>\n");
+TEST(ListingPassTest, SignaturePassFilesSignaturesUnderTheirKey) {
+    const auto ring = parse_long(
+        {.check = check_head +
+                  "  0C44D21B marginal  complete  Bruno Marek <bruno@example.net>\n"
+                  "c          ultimate             Anna Lindqvist <anna@example.org>\n"
+                  "                     complete   Bruno <b.marek@example.com>\n"
+                  "           undefined            (KeyID: 3F8E2277)\n"
+                  "           marginal             <signer@example.org>\n"
+                  // a key line with a blank validity is one more signature of the key before
+                  "  9E01F6A8 undefined            Chidi Okafor <chidi@example.com>\n"
+                  "c          marginal             Bruno Marek <bruno@example.net>\n"
+                  "* 5A3C19E7 ultimate  complete  Anna Lindqvist <anna@example.org>\n"
+                  "                     complete   Anna Lindqvist <al@work.example>\n"
+                  "c          ultimate             Anna Lindqvist <anna@example.org>\n"
+                  "  47B2AC0D untrusted undefined Dora Wexler <dora@example.net>\n"});
+    EXPECT_EQ(signature_rows(ring), (std::vector<SignatureRow>{
+                                        {"0C44D21B", "ultimate", "Anna Lindqvist"},
+                                        {"0C44D21B", "undefined", "(KeyID: 3F8E2277)"},
+                                        {"0C44D21B", "marginal", "<signer@example.org>"},
+                                        {"0C44D21B", "undefined", "Chidi Okafor"},
+                                        // the signature after it belongs to no key: skipped
+                                        {"5A3C19E7", "ultimate", "Anna Lindqvist"},
+                                    }));
+}
+
+TEST(ListingPassTest, SignaturePassShortLinesCountAsKeyLines) {
+    const auto ring = parse_long(
+        {.check = check_head + "\n"  // an empty line met as a key line: key ID ""
+                               "c          complete             Carl <carl@example.org>\n"
+                               "abc\n"  // shorter than four characters: key ID "c"
+                               "c          marginal             Bob <bob@example.org>\n"});
     // The header search stops at the first "KeyID"; the line before it is
     // the empty first line of check_head.
-    keyring::parse_signatures(true);
-    EXPECT_EQ(signature_rows(), (std::vector<SignatureRow>{
-                                    {"", "complete", "Carl"},
-                                    {"c", "marginal", "Bob"},
-                                }));
+    EXPECT_EQ(signature_rows(ring), (std::vector<SignatureRow>{
+                                        {"", "complete", "Carl"},
+                                        {"c", "marginal", "Bob"},
+                                    }));
 }
 
-TEST_F(ListingPassTest, CheckListingWithoutHeaderGivesEmptyLists) {
-    decide_long();
-    write_listing(2,
-                  "Type bits/keyID    Date       User ID\n"
-                  "  0C44D21B marginal  complete  Bruno Marek <bruno@example.net>\n"
-                  "c          ultimate             Anna <anna@example.org>\n");
-    keyring::parse_trust(true);
-    keyring::parse_signatures(true);
-    EXPECT_TRUE(trust_rows().empty());
-    EXPECT_TRUE(signature_rows().empty());
+TEST(ListingPassTest, CheckListingWithoutHeaderGivesEmptyLists) {
+    const auto ring =
+        parse_long({.check = "Type bits/keyID    Date       User ID\n"
+                             "  0C44D21B marginal  complete  Bruno Marek <bruno@example.net>\n"
+                             "c          ultimate             Anna <anna@example.org>\n"});
+    EXPECT_TRUE(trust_rows(ring).empty());
+    EXPECT_TRUE(signature_rows(ring).empty());
 }
 
-TEST_F(ListingPassTest, PlaceholdersWhenGatheringFailed) {
-    write_fixture_set("pgp-2.6.2");
-    keyring::parse_key_listings(false);
-    EXPECT_EQ(fingerprint_rows(), (std::vector<FingerprintRow>{{"", ""}}));
-    EXPECT_EQ(key_rows(), (std::vector<KeyRow>{{1, "", "Key ring error", ""}}));
-    EXPECT_EQ(trust_rows(), (std::vector<TrustRow>{{"", "", "", "none"}}));
-    EXPECT_EQ(signature_rows(), (std::vector<SignatureRow>{{"", "", ""}}));
-    EXPECT_EQ(keyring::longest_name(), 0);
-    for (int n = 1; n <= 3; ++n)
-        EXPECT_FALSE(exists("OUTPUT." + std::to_string(n)));
+TEST(ListingPassTest, PlaceholdersWhenGatheringFailed) {
+    keyring::Listings failed = fixture_set("pgp-2.6.2");
+    failed.gathered_ok = false;
+    const auto ring = parse_key_ring(failed);
+    EXPECT_EQ(fingerprint_rows(ring), (std::vector<FingerprintRow>{{"", ""}}));
+    EXPECT_EQ(key_rows(ring), (std::vector<KeyRow>{{1, "", "Key ring error", ""}}));
+    EXPECT_EQ(trust_rows(ring), (std::vector<TrustRow>{{"", "", "", "none"}}));
+    EXPECT_EQ(signature_rows(ring), (std::vector<SignatureRow>{{"", "", ""}}));
+    EXPECT_EQ(ring.longest_name, 0);
 }
 
-TEST_F(ListingPassTest, PlaceholderForEachMissingListing) {
+TEST(ListingPassTest, PlaceholderForEachMissingListing) {
     // First parse of the run with OUTPUT.3 missing: no layout was decided, so
     // every cut of the other listings is empty.
-    write_fixture_set("pgp-2.6.2");
-    std::filesystem::remove(path("OUTPUT.3"));
-    keyring::parse_key_listings(true);
-    EXPECT_EQ(fingerprint_rows(), (std::vector<FingerprintRow>{{"", ""}}));
-    const auto keys = key_rows();
+    keyring::Listings no_fingerprints = fixture_set("pgp-2.6.2");
+    no_fingerprints.fingerprints = listing(std::nullopt);
+    auto ring = parse_key_ring(no_fingerprints);
+    EXPECT_EQ(fingerprint_rows(ring), (std::vector<FingerprintRow>{{"", ""}}));
+    EXPECT_FALSE(ring.long_key_ids);
+    const auto keys = key_rows(ring);
     ASSERT_EQ(keys.size(), 4u);
     EXPECT_EQ(keys[0],
               (KeyRow{1, "", "(no user ID listed)", "cannot determine e-mail address..."}));
-    for (const auto& t : trust_rows())
+    for (const auto& t : trust_rows(ring))
         EXPECT_EQ(t, none);
 
     // Later parses keep the layout decided before.
-    keyring::free_key_lists();
-    write_fixture_set("pgp-2.6.2");
-    keyring::parse_key_listings(true);
-    keyring::free_key_lists();
-    write_fixture_set("pgp-2.6.2");
-    std::filesystem::remove(path("OUTPUT.3"));
-    keyring::parse_key_listings(true);
-    EXPECT_EQ(key_rows().size(), 4u);
-    EXPECT_EQ(key_rows()[1].key_id, "9E01F6A8");
+    const auto decided = parse_key_ring(fixture_set("pgp-2.6.2"));
+    ring = parse_key_ring(no_fingerprints, decided.layout);
+    EXPECT_TRUE(ring.long_key_ids);
+    EXPECT_EQ(key_rows(ring).size(), 4u);
+    EXPECT_EQ(key_rows(ring)[1].key_id, "9E01F6A8");
 
-    keyring::free_key_lists();
-    write_fixture_set("pgp-2.6.2");
-    std::filesystem::remove(path("OUTPUT.1"));
-    keyring::parse_key_listings(true);
-    EXPECT_EQ(key_rows(), (std::vector<KeyRow>{{1, "", "Key ring error", ""}}));
-    EXPECT_EQ(fingerprint_rows().size(), 4u);
+    keyring::Listings no_keys = fixture_set("pgp-2.6.2");
+    no_keys.view = listing(std::nullopt);
+    ring = parse_key_ring(no_keys);
+    EXPECT_EQ(key_rows(ring), (std::vector<KeyRow>{{1, "", "Key ring error", ""}}));
+    EXPECT_EQ(fingerprint_rows(ring).size(), 4u);
 
-    keyring::free_key_lists();
-    write_fixture_set("pgp-2.6.2");
-    std::filesystem::remove(path("OUTPUT.2"));
-    keyring::parse_key_listings(true);
-    EXPECT_EQ(trust_rows(), (std::vector<TrustRow>{{"", "", "", "none"}}));
-    EXPECT_EQ(signature_rows(), (std::vector<SignatureRow>{{"", "", ""}}));
-    EXPECT_EQ(key_rows().size(), 4u);
+    keyring::Listings no_check = fixture_set("pgp-2.6.2");
+    no_check.check = listing(std::nullopt);
+    ring = parse_key_ring(no_check);
+    EXPECT_EQ(trust_rows(ring), (std::vector<TrustRow>{{"", "", "", "none"}}));
+    EXPECT_EQ(signature_rows(ring), (std::vector<SignatureRow>{{"", "", ""}}));
+    EXPECT_EQ(key_rows(ring).size(), 4u);
 }
 
-TEST_F(ListingPassTest, ErrorScreenOncePerMissingHeaderLine) {
+TEST(ListingPassTest, MissingHeaderLinesAreCounted) {
     struct Case {
-        int view_lines, fingerprint_lines, screens;
+        int view_lines, fingerprint_lines, missing;
     };
     const Case cases[] = {{3, 3, 0}, {3, 0, 3}, {0, 3, 3}, {0, 0, 6}, {1, 2, 3}, {2, 3, 1}};
     const std::string lines[] = {"", "Key ring: 'pubring.pgp'",
                                  "Type Bits/KeyID    Date       User ID"};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.view_lines) + " and " + std::to_string(c.fingerprint_lines));
-        TearDown();
-        SetUp();
         std::string view, fingerprints;
         for (int i = 0; i < c.view_lines; ++i)
             view += lines[i] + "\n";
         for (int i = 0; i < c.fingerprint_lines; ++i)
             fingerprints += lines[i] + "\n";
-        write_listing(1, view);
-        write_listing(2, check_head);
-        write_listing(3, fingerprints);
-        push_keys(8);
-        keyring::parse_key_listings(true);
-        EXPECT_EQ(8 - static_cast<int>(term().scripted_left()), c.screens);
-        EXPECT_TRUE(key_rows().empty());
-        EXPECT_TRUE(fingerprint_rows().empty());
-        if (c.screens > 0) {
-            platform::cells() = term().presented;  // the screen while it waited
-            EXPECT_EQ(text_at(26, 3, 28), "PGP Key Data Gathering Error");
-        }
+        const auto ring = parse_key_ring(
+            listings({.view = view, .check = check_head, .fingerprints = fingerprints}));
+        EXPECT_EQ(ring.missing_header_lines, c.missing);
+        EXPECT_TRUE(key_rows(ring).empty());
+        EXPECT_TRUE(fingerprint_rows(ring).empty());
     }
 }
 
-TEST_F(ListingPassTest, ListingThatDoesNotOpenLeavesItsListEmpty) {
-    write_fixture_set("pgp-2.6.2");
-    std::filesystem::remove(path("OUTPUT.1"));
-    std::filesystem::create_directory(path("OUTPUT.1"));
-    keyring::parse_key_listings(true);
-    EXPECT_TRUE(key_rows().empty());
-    EXPECT_EQ(fingerprint_rows().size(), 4u);
-    EXPECT_EQ(term().scripted_left(), 0u);
-    EXPECT_TRUE(exists("OUTPUT.1"));  // a directory is not wiped
-    EXPECT_FALSE(exists("OUTPUT.2"));
+TEST(ListingPassTest, ListingThatCouldNotBeReadLeavesItsListEmpty) {
+    keyring::Listings l = fixture_set("pgp-2.6.2");
+    l.view.state = keyring::Listing::State::unreadable;
+    const auto ring = parse_key_ring(l);
+    EXPECT_TRUE(key_rows(ring).empty());
+    EXPECT_EQ(fingerprint_rows(ring).size(), 4u);
+    EXPECT_EQ(ring.missing_header_lines, 0);
 }
 
 }  // namespace

@@ -3,11 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <utility>
 
-#include "keyring/key_lists.hpp"
-#include "keyring/listing_layout.hpp"
-#include "keyring/listing_parser.hpp"
+#include "keyring/key_ring.hpp"
 #include "keyring_test_support.hpp"
 
 namespace {
@@ -19,175 +17,137 @@ const std::string chidi = "Chidi Okafor <chidi@example.com>";
 const std::string bruno = "Bruno Marek <bruno@example.net>";
 const std::string anna = "Anna Lindqvist <anna@example.org>";
 
-template <class Row>
-std::vector<Row> last_rows(const std::vector<Row>& rows, std::size_t n) {
-    if (rows.size() < n) return rows;
-    return std::vector<Row>(rows.end() - static_cast<std::ptrdiff_t>(n), rows.end());
+// Which keys are revoked and which disabled.
+std::vector<std::pair<bool, bool>> states(const keyring::KeyRing& ring) {
+    std::vector<std::pair<bool, bool>> out;
+    for (const keyring::KeyEntry& k : ring.key_list)
+        out.emplace_back(k.revoked, k.disabled);
+    return out;
 }
 
-class ListingSetTest : public KeyDataTest {};
+const std::vector<KeyRow> four_keys = {
+    {1, "47B2AC0D", dora, "dora@example.net"},
+    {2, "9E01F6A8", chidi, "chidi@example.com"},
+    {3, "0C44D21B", bruno, "bruno@example.net"},
+    {4, "5A3C19E7", anna, "anna@example.org"},
+};
+// Fingerprints as the details panel shows them, whatever column PGP put
+// them in and whether it ended them with a blank.
+const std::vector<FingerprintRow> four_fingerprints = {
+    {"47B2AC0D", "0B 5E 93 D7 26 48 FA C1  6D 30 A9 84 F2 17 5C E3"},
+    {"9E01F6A8", "71 AF 38 C2 0D 96 E4 5B  2A 63 F8 1C 80 DE 47 B9"},
+    {"0C44D21B", "E2 04 7B 19 CC 35 6A F0  11 8D 92 4E 07 B3 5F 6C"},
+    {"5A3C19E7", "3C 71 0E 9A 52 D4 88 1F  B6 27 E0 5D 43 9C AA 10"},
+};
+// Dora revoked, Chidi disabled.
+const std::vector<std::pair<bool, bool>> four_states = {
+    {true, false}, {false, true}, {false, false}, {false, false}};
 
-TEST_F(ListingSetTest, Pgp263iLongLayout) {
+TEST(ListingSetTest, Pgp263iLongLayout) {
     for (const bool crlf : {false, true}) {
         SCOPED_TRACE(crlf ? "CR LF" : "LF");
-        keyring::free_key_lists();
-        write_fixture_set("pgp-2.6.3i", crlf);
-        keyring::parse_key_listings(true);
+        const auto ring = keyring::parse_key_ring(fixture_set("pgp-2.6.3i", crlf));
 
-        EXPECT_TRUE(keyring::long_key_ids());
-        EXPECT_EQ(keyring::longest_name(), 14);
-        // A revoked key's fingerprint stands one line further down: the line
-        // after its key line is its user ID.
-        EXPECT_EQ(fingerprint_rows(),
-                  (std::vector<FingerprintRow>{
-                      {"47B2AC0D", " " + dora},
-                      {"9E01F6A8", " 71 AF 38 C2 0D 96 E4 5B  2A 63 F8 1C 80 DE 47 B9"},
-                      {"0C44D21B", " E2 04 7B 19 CC 35 6A F0  11 8D 92 4E 07 B3 5F 6C"},
-                      {"5A3C19E7", " 3C 71 0E 9A 52 D4 88 1F  B6 27 E0 5D 43 9C AA 10"},
-                  }));
-        EXPECT_EQ(key_rows(), (std::vector<KeyRow>{
-                                  {1, "47B2AC0D", "*** KEY REVOKED ***", ""},
-                                  {2, "9E01F6A8", chidi, "chidi@example.com"},
-                                  {3, "0C44D21B", bruno, "bruno@example.net"},
-                                  {4, "5A3C19E7", anna, "anna@example.org"},
-                              }));
-        // 2.6.3's check listing header ("Bits/KeyID") is the first line with
-        // "KeyID", so every line after it gives a trust entry; the trust
-        // table comes last.
-        const auto trust = trust_rows();
-        EXPECT_EQ(trust.size(), 29u);
+        EXPECT_TRUE(ring.long_key_ids);
+        EXPECT_EQ(ring.longest_name, 14);
+        EXPECT_EQ(fingerprint_rows(ring), four_fingerprints);
+        EXPECT_EQ(key_rows(ring), four_keys);
+        EXPECT_EQ(states(ring), four_states);
+        EXPECT_EQ(keyring::key_count(ring), 4);
+        // Only the trust table is read, not the check listing above it
+        // (whose header "Type Bits/KeyID" holds "KeyID" too).
         const TrustRow none{"", "", "", ""};
-        EXPECT_EQ(last_rows(trust, 13), (std::vector<TrustRow>{
-                                            {"47B2AC0D", "untrusted", "undefined", "Dora Wexler"},
-                                            none,
-                                            {"9E01F6A8", "untrusted", "marginal", "Chidi Okafor"},
-                                            none,
-                                            none,
-                                            none,
-                                            {"0C44D21B", "marginal", "complete", "Bruno Marek"},
-                                            none,
-                                            none,
-                                            {"5A3C19E7", "ultimate", "complete", "Anna Lindqvist"},
-                                            none,
-                                            none,
-                                            none,  // the last line counts as no key line
+        EXPECT_EQ(trust_rows(ring), (std::vector<TrustRow>{
+                                        {"47B2AC0D", "untrusted", "undefined", "Dora Wexler"},
+                                        none,
+                                        {"9E01F6A8", "untrusted", "marginal", "Chidi Okafor"},
+                                        none,
+                                        none,
+                                        none,
+                                        {"0C44D21B", "marginal", "complete", "Bruno Marek"},
+                                        none,
+                                        none,
+                                        {"5A3C19E7", "ultimate", "complete", "Anna Lindqvist"},
+                                        none,
+                                        none,
+                                        none,  // the last line counts as no key line
+                                    }));
+        // Anna's second user ID adds none.
+        EXPECT_EQ(signature_rows(ring), (std::vector<SignatureRow>{
+                                            {"47B2AC0D", "undefined", "Dora Wexler"},
+                                            {"9E01F6A8", "undefined", "(KeyID: 3F8E2277)"},
+                                            {"9E01F6A8", "marginal", "Bruno Marek"},
+                                            {"9E01F6A8", "undefined", "Chidi Okafor"},
+                                            {"0C44D21B", "ultimate", "Anna Lindqvist"},
+                                            {"0C44D21B", "marginal", "Bruno Marek"},
+                                            {"5A3C19E7", "ultimate", "Anna Lindqvist"},
+                                            {"5A3C19E7", "ultimate", "Anna Lindqvist"},
                                         }));
-        // The check listing's lines give entries under IDs like "b  1024/"
-        // that match no key; the trust table's signatures come last. Anna's
-        // second user ID adds none.
-        EXPECT_EQ(last_rows(signature_rows(), 8),
-                  (std::vector<SignatureRow>{
-                      {"47B2AC0D", "undefined", "Dora Wexler"},
-                      {"9E01F6A8", "undefined", "(KeyID: 3F8E2277)"},
-                      {"9E01F6A8", "marginal", "Bruno Marek"},
-                      {"9E01F6A8", "undefined", "Chidi Okafor"},
-                      {"0C44D21B", "ultimate", "Anna Lindqvist"},
-                      {"0C44D21B", "marginal", "Bruno Marek"},
-                      {"5A3C19E7", "ultimate", "Anna Lindqvist"},
-                      {"5A3C19E7", "ultimate", "Anna Lindqvist"},
-                  }));
-        const auto keys = key_rows();
-        for (const auto& s : signature_rows()) {
-            const bool real = s.key_id.size() == 8 &&
-                              s.key_id.find_first_not_of("0123456789ABCDEF") == std::string::npos;
-            if (real) continue;
-            EXPECT_TRUE(std::none_of(keys.begin(), keys.end(),
-                                     [&](const KeyRow& k) { return k.key_id == s.key_id; }));
-        }
-        EXPECT_EQ(term().scripted_left(), 0u);
-        for (int n = 1; n <= 3; ++n)
-            EXPECT_FALSE(exists("OUTPUT." + std::to_string(n)));
+        EXPECT_EQ(ring.missing_header_lines, 0);
     }
 }
 
-TEST_F(ListingSetTest, Pgp262LongLayout) {
-    write_fixture_set("pgp-2.6.2");
-    keyring::parse_key_listings(true);
-    EXPECT_TRUE(keyring::long_key_ids());
-    EXPECT_EQ(keyring::longest_name(), 14);
-    // The 2.6.2 fingerprint has its bytes from column 30 and a trailing blank.
-    EXPECT_EQ(fingerprint_rows(),
-              (std::vector<FingerprintRow>{
-                  {"47B2AC0D", " " + dora},
-                  {"9E01F6A8", "71 AF 38 C2 0D 96 E4 5B  2A 63 F8 1C 80 DE 47 B9 "},
-                  {"0C44D21B", "E2 04 7B 19 CC 35 6A F0  11 8D 92 4E 07 B3 5F 6C "},
-                  {"5A3C19E7", "3C 71 0E 9A 52 D4 88 1F  B6 27 E0 5D 43 9C AA 10 "},
-              }));
-    EXPECT_EQ(key_rows(), (std::vector<KeyRow>{
-                              {1, "47B2AC0D", "*** KEY REVOKED ***", ""},
-                              {2, "9E01F6A8", chidi, "chidi@example.com"},
-                              {3, "0C44D21B", bruno, "bruno@example.net"},
-                              {4, "5A3C19E7", anna, "anna@example.org"},
-                          }));
-    // "bits/keyID" is not "KeyID": only the trust table is read.
+TEST(ListingSetTest, Pgp262LongLayout) {
+    const auto ring = keyring::parse_key_ring(fixture_set("pgp-2.6.2"));
+    EXPECT_TRUE(ring.long_key_ids);
+    EXPECT_EQ(ring.longest_name, 14);
+    EXPECT_EQ(fingerprint_rows(ring), four_fingerprints);
+    EXPECT_EQ(key_rows(ring), four_keys);
+    EXPECT_EQ(states(ring), four_states);
     const TrustRow none{"", "", "", ""};
-    EXPECT_EQ(trust_rows(), (std::vector<TrustRow>{
-                                {"47B2AC0D", "untrusted", "undefined", "Dora Wexler"},
-                                {"9E01F6A8", "untrusted", "marginal", "Chidi Okafor"},
-                                none,
-                                none,
-                                {"0C44D21B", "marginal", "undefined", "Bruno Marek"},
-                                {"5A3C19E7", "ultimate", "complete", "Anna Lindqvist"},
-                                none,
-                            }));
-    EXPECT_EQ(signature_rows(), (std::vector<SignatureRow>{
-                                    {"9E01F6A8", "undefined", "(KeyID: 3F8E2277)"},
-                                    {"9E01F6A8", "marginal", "Bruno Marek"},
+    EXPECT_EQ(trust_rows(ring), (std::vector<TrustRow>{
+                                    {"47B2AC0D", "untrusted", "undefined", "Dora Wexler"},
+                                    {"9E01F6A8", "untrusted", "marginal", "Chidi Okafor"},
+                                    none,
+                                    none,
+                                    {"0C44D21B", "marginal", "undefined", "Bruno Marek"},
+                                    {"5A3C19E7", "ultimate", "complete", "Anna Lindqvist"},
+                                    none,
                                 }));
+    EXPECT_EQ(signature_rows(ring), (std::vector<SignatureRow>{
+                                        {"9E01F6A8", "undefined", "(KeyID: 3F8E2277)"},
+                                        {"9E01F6A8", "marginal", "Bruno Marek"},
+                                    }));
 }
 
-TEST_F(ListingSetTest, Pgp23aShortLayout) {
-    write_fixture_set("pgp-2.3a");
-    keyring::parse_key_listings(true);
-    EXPECT_FALSE(keyring::long_key_ids());
-    EXPECT_EQ(keyring::longest_name(), 14);
-    EXPECT_EQ(fingerprint_rows(),
+TEST(ListingSetTest, Pgp23aShortLayout) {
+    const auto ring = keyring::parse_key_ring(fixture_set("pgp-2.3a"));
+    EXPECT_FALSE(ring.long_key_ids);
+    EXPECT_EQ(ring.longest_name, 14);
+    EXPECT_EQ(fingerprint_rows(ring),
               (std::vector<FingerprintRow>{
-                  {"01F6A8", "71 AF 38 C2 0D 96 E4 5B  2A 63 F8 1C 80 DE 47 B9 "},
-                  {"44D21B", "E2 04 7B 19 CC 35 6A F0  11 8D 92 4E 07 B3 5F 6C "},
-                  {"3C19E7", "3C 71 0E 9A 52 D4 88 1F  B6 27 E0 5D 43 9C AA 10 "},
+                  {"01F6A8", "71 AF 38 C2 0D 96 E4 5B  2A 63 F8 1C 80 DE 47 B9"},
+                  {"44D21B", "E2 04 7B 19 CC 35 6A F0  11 8D 92 4E 07 B3 5F 6C"},
+                  {"3C19E7", "3C 71 0E 9A 52 D4 88 1F  B6 27 E0 5D 43 9C AA 10"},
               }));
-    EXPECT_EQ(key_rows(), (std::vector<KeyRow>{
-                              {1, "01F6A8", chidi, "chidi@example.com"},
-                              {2, "44D21B", bruno, "bruno@example.net"},
-                              {3, "3C19E7", anna, "anna@example.org"},
-                          }));
+    EXPECT_EQ(key_rows(ring), (std::vector<KeyRow>{
+                                  {1, "01F6A8", chidi, "chidi@example.com"},
+                                  {2, "44D21B", bruno, "bruno@example.net"},
+                                  {3, "3C19E7", anna, "anna@example.org"},
+                              }));
+    EXPECT_EQ(states(ring),
+              (std::vector<std::pair<bool, bool>>{{false, true}, {false, false}, {false, false}}));
     const TrustRow none{"", "", "", ""};
-    EXPECT_EQ(trust_rows(), (std::vector<TrustRow>{
-                                {"01F6A8", "untrusted", "marginal", "Chidi Okafor"},
-                                none,
-                                {"44D21B", "marginal", "complete", "Bruno Marek"},
-                                none,
-                                {"3C19E7", "ultimate", "complete", "Anna Lindqvist"},
-                                none,
-                            }));
-    EXPECT_EQ(signature_rows(), (std::vector<SignatureRow>{
-                                    {"01F6A8", "marginal", "Bruno Marek"},
-                                    {"44D21B", "ultimate", "Anna Lindqvist"},
+    EXPECT_EQ(trust_rows(ring), (std::vector<TrustRow>{
+                                    {"01F6A8", "untrusted", "marginal", "Chidi Okafor"},
+                                    none,
+                                    {"44D21B", "marginal", "complete", "Bruno Marek"},
+                                    none,
+                                    {"3C19E7", "ultimate", "complete", "Anna Lindqvist"},
+                                    none,
                                 }));
+    EXPECT_EQ(signature_rows(ring), (std::vector<SignatureRow>{
+                                        {"01F6A8", "marginal", "Bruno Marek"},
+                                        {"44D21B", "ultimate", "Anna Lindqvist"},
+                                    }));
 }
 
 // A Ctrl-Z ends a listing; what follows it is not read.
-TEST_F(ListingSetTest, CtrlZEndsAListing) {
-    write_fixture_set("pgp-2.3a", true);
-    write_listing(1, with_crlf(fixture("pgp-2.3a/kv.txt")) + "\x1A" +
-                         "pub  1024/DEAD01 1993/05/14  Eve <eve@example.org>\r\n");
-    keyring::parse_key_listings(true);
-    EXPECT_EQ(key_rows().size(), 3u);
-}
-
-TEST_F(ListingSetTest, FreeThenParseAgainReplacesTheLists) {
-    write_fixture_set("pgp-2.6.2");
-    keyring::parse_key_listings(true);
-    keyring::free_key_lists();
-    for (auto* list : {&keyring::fingerprint_list(), &keyring::key_list(), &keyring::trust_list(),
-                       &keyring::signature_list()})
-        EXPECT_TRUE(keyring::list_is_empty(*list));
-    write_fixture_set("pgp-2.3a");
-    keyring::parse_key_listings(true);
-    EXPECT_EQ(key_rows().size(), 3u);
-    EXPECT_EQ(fingerprint_rows().size(), 3u);
-    EXPECT_FALSE(keyring::long_key_ids());
+TEST(ListingSetTest, CtrlZEndsAListing) {
+    keyring::Listings l = fixture_set("pgp-2.3a", true);
+    l.view.text = with_crlf(fixture("pgp-2.3a/kv.txt")) + "\x1A" +
+                  "pub  1024/DEAD01 1993/05/14  Eve <eve@example.org>\r\n";
+    EXPECT_EQ(keyring::parse_key_ring(l).key_list.size(), 3u);
 }
 
 }  // namespace

@@ -10,13 +10,12 @@
 #include <optional>
 #include <sstream>
 
-#include "keyring/gather_key_data.hpp"
-#include "keyring/key_lists.hpp"
-#include "keyring/listing_layout.hpp"
-#include "keyring/listing_parser.hpp"
+#include "keyring/key_ring.hpp"
+#include "keyring/run_listings.hpp"
 #include "keyring_test_support.hpp"
-#include "pgp/settings.hpp"
+#include "support/headless.hpp"
 #include "support/run_program.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -33,13 +32,15 @@ std::string grouped(const std::string& hex) {
     return out;
 }
 
-class RealPgpTest : public KeyDataTest {
+class RealPgpTest : public velkor_test::HeadlessTest {
   protected:
     void TearDown() override {
         (void)output_of({"gpgconf", "--homedir", dir(), "--kill", "all"});
-        ::unsetenv("PGPPATH");
-        KeyDataTest::TearDown();
+        HeadlessTest::TearDown();
     }
+    std::string dir() const { return home.str(); }
+
+    velkor_test::TempDir home;
 };
 
 TEST_F(RealPgpTest, ListingsOfASmallRingParseIntoTheKeyLists) {
@@ -55,29 +56,28 @@ TEST_F(RealPgpTest, ListingsOfASmallRingParseIntoTheKeyLists) {
     ASSERT_EQ(chidi.size(), 40u) << *made;
     auto id = [](const std::string& f) { return f.substr(32); };
 
-    ::setenv("PGPPATH", dir().c_str(), 1);
-    pgp::settings().pgp_exe = pgp;
-    pgp::settings().key_ring = dir() + "/pubring.pgp";
-    ASSERT_TRUE(keyring::gather_key_data());
-    keyring::parse_key_listings(true);
+    const velkor_test::ScopedEnv pgppath("PGPPATH", dir());
+    const bool ok = keyring::run_listing_batch({pgp, dir(), dir() + "/pubring.pgp"}).ok();
+    ASSERT_TRUE(ok);
+    const keyring::KeyRing ring = keyring::parse_key_ring(keyring::read_listings(dir(), ok));
 
-    EXPECT_TRUE(keyring::long_key_ids());
-    EXPECT_EQ(keyring::longest_name(), 14);
-    EXPECT_EQ(key_rows(),
+    EXPECT_TRUE(ring.long_key_ids);
+    EXPECT_EQ(ring.longest_name, 14);
+    EXPECT_EQ(key_rows(ring),
               (std::vector<KeyRow>{
                   {1, id(anna), "Anna Lindqvist <anna@example.org>", "anna@example.org"},
                   {2, id(bruno), "Bruno Marek <bruno@example.net>", "bruno@example.net"},
                   {3, id(chidi), "Chidi Okafor <chidi@example.com>", "chidi@example.com"},
               }));
-    EXPECT_EQ(fingerprint_rows(), (std::vector<FingerprintRow>{
-                                      {id(anna), grouped(anna)},
-                                      {id(bruno), grouped(bruno)},
-                                      {id(chidi), grouped(chidi)},
-                                  }));
+    EXPECT_EQ(fingerprint_rows(ring), (std::vector<FingerprintRow>{
+                                          {id(anna), grouped(anna)},
+                                          {id(bruno), grouped(bruno)},
+                                          {id(chidi), grouped(chidi)},
+                                      }));
     // What the key browser finds: the first trust entry of each key ID, and
     // the signatures filed under it.
-    auto trust_of = [](const std::string& key_id) {
-        for (const auto& t : trust_rows())
+    auto trust_of = [&](const std::string& key_id) {
+        for (const auto& t : trust_rows(ring))
             if (t.key_id == key_id) return t;
         return TrustRow{};
     };
@@ -85,7 +85,7 @@ TEST_F(RealPgpTest, ListingsOfASmallRingParseIntoTheKeyLists) {
     EXPECT_EQ(trust_of(id(bruno)), (TrustRow{id(bruno), "complete", "complete", "Bruno Marek"}));
     EXPECT_EQ(trust_of(id(chidi)), (TrustRow{id(chidi), "untrusted", "complete", "Chidi Okafor"}));
     std::vector<SignatureRow> on_chidi;
-    for (const auto& s : signature_rows())
+    for (const auto& s : signature_rows(ring))
         if (s.key_id == id(chidi)) on_chidi.push_back(s);
     std::sort(on_chidi.begin(), on_chidi.end(),
               [](const auto& x, const auto& y) { return x.signer_name < y.signer_name; });
@@ -95,7 +95,7 @@ TEST_F(RealPgpTest, ListingsOfASmallRingParseIntoTheKeyLists) {
                             {id(chidi), "untrusted", "Chidi Okafor"},
                         }));
     for (int n = 1; n <= 3; ++n)
-        EXPECT_FALSE(exists("OUTPUT." + std::to_string(n)));
+        EXPECT_FALSE(fs::exists(home / ("OUTPUT." + std::to_string(n))));
 }
 
 }  // namespace

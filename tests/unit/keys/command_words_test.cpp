@@ -2,12 +2,13 @@
 // tables of cases: quotes, blanks, names PGP would take for options, a
 // missing own name, long user IDs and a recipient list that does not fit.
 
+#include "keys/command_words.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "keys/command_words.hpp"
 #include "keys/recipient_string.hpp"
 #include "keys/user_id_list.hpp"
 
@@ -56,7 +57,8 @@ TEST(CommandWords, TheSixKeyOperationsAndAddingAKey) {
         {add_key_arguments("/home/al/bob.asc", ring),
          "-ka /home/al/bob.asc /home/al/.pgp/pubring.pgp"},
         // Without a name of one's own, PGP's default signing key.
-        {certify_key_arguments(q, "", ring), "-ks \"Alice Smith <alice>\" /home/al/.pgp/pubring.pgp"},
+        {certify_key_arguments(q, "", ring),
+         "-ks \"Alice Smith <alice>\" /home/al/.pgp/pubring.pgp"},
         // A name and a ring with blanks stay one word each.
         {certify_key_arguments(q, "ALICE TEST", "/home/al/my keys/pubring.pgp"),
          "-ks \"Alice Smith <alice>\" -u \"ALICE TEST\" \"/home/al/my keys/pubring.pgp\""},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "pgp/settings.hpp"
@@ -58,12 +59,32 @@ TEST_F(ConventionalEncryptTest, RunsPgpWithDashCAndTheChosenPath) {
               platform::current_directory() + "\n-c\n" + messages_dir + "/my letter.txt\n");
 }
 
+// A name that begins with "-", typed or chosen, reaches PGP as a name.
+TEST_F(ConventionalEncryptTest, ANameThatBeginsWithADashIsNoOption) {
+    dir.write("messages/-kx.txt", "x\n");
+    std::filesystem::current_path(messages_dir);
+    press(screen::key::alt_d);  // empties the name box
+    term().push_text("-kx.txt");
+    press(screen::key::alt_o);
+    term().push_char('x', 1000);
+    messages::conventional_encrypt();
+    EXPECT_EQ(read_file(record), messages_dir + "\n-c\n./-kx.txt\n");
+    std::filesystem::current_path(VELKOR_BINARY_DIR);
+
+    // Chosen from the list, the path is absolute and passed as it is.
+    press(screen::key::alt_o);
+    term().push_char('x', 1000);
+    messages::conventional_encrypt();
+    EXPECT_EQ(read_file(record),
+              platform::current_directory() + "\n-c\n" + messages_dir + "/-kx.txt\n");
+}
+
 TEST_F(ConventionalEncryptTest, ACancelledChoiceRunsNothing) {
     dir.write("messages/a.txt", "a\n");
     term().push_char(screen::key::esc);
     messages::conventional_encrypt();
     EXPECT_EQ(term().children_started, 0);
-    EXPECT_FALSE(platform::path_exists(record));
+    EXPECT_FALSE(platform::file_exists(record));
 }
 
 TEST_F(ConventionalEncryptTest, APathLongerThan80CharactersIsRefused) {

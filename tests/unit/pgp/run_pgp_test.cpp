@@ -66,6 +66,24 @@ TEST_F(RunPgpTest, RunsPgpAndHoldsTheLastScreenForAKey) {
     EXPECT_LT(platform::now_ms(), 2200) << "the key ended the wait at once";
 }
 
+// PGP's own exit status is no start error, but a caller may ask for it.
+TEST_F(RunPgpTest, PgpsExitStatusIsGivenToACallerThatAsksForIt) {
+    int status = 0;
+    for (const char* exit : {"0", "31"}) {
+        ScopedEnv code("VELKOR_PGP_EXIT", exit);
+        term().push_char('x', 100);
+        EXPECT_EQ(run_pgp(" /tmp/letter.asc", &status), 0);
+        EXPECT_EQ(status, std::stoi(exit));
+    }
+    pgp::settings().pgp_exe = dir / "missing";
+    term().push_char('x', 100);
+    EXPECT_EQ(run_pgp(" /tmp/letter.asc", &status), 2);
+    EXPECT_EQ(status, -1);
+    term().push_char('x', 100);
+    EXPECT_EQ(run_pgp(ArgumentString("-c ").add_file("/say \"hi\""), &status), pgp::refused_code);
+    EXPECT_EQ(status, -1);
+}
+
 TEST_F(RunPgpTest, TheLastScreenEndsByItselfAndTheScreenIsLeftCleared) {
     const auto start = platform::now_ms();
     run_pgp("-kg");
@@ -104,7 +122,7 @@ TEST_F(RunPgpTest, AFailedStartIsReportedInTheWordsOfDosAndWaitsForAKey) {
         EXPECT_TRUE(screen_cleared());
         EXPECT_EQ(platform::cursor().shape, platform::CursorShape::hidden);
     }
-    EXPECT_FALSE(platform::path_exists(record));
+    EXPECT_FALSE(platform::file_exists(record));
 }
 
 TEST_F(RunPgpTest, AnEmptyProgramPathBecomesThePgpDirectoryAndStays) {
@@ -136,7 +154,7 @@ TEST_F(RunPgpTest, AnEmptyProgramPathBecomesThePgpDirectoryAndStays) {
 }
 
 // DOS cut the program path at 79 and the arguments at 126 characters; here
-// both reach PGP whole.
+// both reach PGP whole, a path of 4,096 characters too.
 TEST_F(RunPgpTest, LongProgramPathsAndArgumentStringsArePassedWhole) {
     const std::string deep = dir.make_dir(std::string(60, 'd') + "/" + std::string(40, 'e'));
     std::filesystem::copy_file(stand_in, deep + "/pgp");
@@ -146,6 +164,15 @@ TEST_F(RunPgpTest, LongProgramPathsAndArgumentStringsArePassedWhole) {
     term().push_char('x', 100);
     EXPECT_EQ(run_pgp(ArgumentString("-c ").add_file(file)), 0);
     EXPECT_EQ(recorded_arguments(), "-c\n" + file + "\n");
+
+    std::string longest;
+    while (longest.size() + 100 < platform::PathText::capacity)
+        longest += "/" + std::string(99, 'p');
+    longest += "/" + std::string(platform::PathText::capacity - longest.size() - 1, 'q');
+    ASSERT_EQ(longest.size(), platform::PathText::capacity);
+    term().push_char('x', 100);
+    EXPECT_EQ(run_pgp(ArgumentString("-ka ").add_file(longest) += " /tmp/r.pgp"), 0);
+    EXPECT_TRUE(recorded_arguments() == "-ka\n" + longest + "\n/tmp/r.pgp\n");
 }
 
 TEST_F(RunPgpTest, AFileNameWithBlanksStaysOneWord) {
@@ -167,11 +194,11 @@ TEST_F(RunPgpTest, AnArgumentStringThatCannotBePassedIsRefusedInABox) {
         std::string line2;
     };
     ArgumentString too_long("-c ");
-    too_long.add_file("/" + std::string(252, 'x'));  // one character past the 255
+    too_long.add_file("/" + std::string(8189, 'x'));  // one character past the 8,192
     ArgumentString quoted("-c ");
     quoted.add_file("/tmp/say \"hi\".txt");
     ArgumentString recipients("-ate /tmp/m.txt ");
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 300; ++i)
         recipients += "\"Somebody With A Long Name\" ";
     const Case cases[] = {
         {too_long, ArgumentString::Fault::too_long, "The command line for PGP is too long!",
@@ -197,29 +224,52 @@ TEST_F(RunPgpTest, AnArgumentStringThatCannotBePassedIsRefusedInABox) {
         platform::cells() = after;
         EXPECT_TRUE(screen_cleared());
     }
-    EXPECT_FALSE(platform::path_exists(record));
+    EXPECT_FALSE(platform::file_exists(record));
 }
 
 TEST_F(RunPgpTest, ATooLongCompletedProgramPathIsRefusedAndNotKept) {
     pgp::settings().pgp_exe = "";
-    pgp::settings().pgp_dir = "/" + std::string(251, 'p');  // + "/pgp" would be 256
+    pgp::settings().pgp_dir = "/" + std::string(4092, 'p');  // + "/pgp" would be 4,097
     term().push_char('x', 100);
     EXPECT_EQ(run_pgp("-kg"), pgp::refused_code);
     EXPECT_EQ(term().children_started, 0);
     EXPECT_TRUE(pgp::settings().pgp_exe.empty());
 }
 
-TEST(ArgumentStringTest, FillsTo255CharactersAndRemembersTheFirstFault) {
-    ArgumentString exact(std::string(250, 'a'));
+// A file name that begins with "-" would be one of PGP's options ("-kr"
+// removes keys): it goes as "./" + the name.
+TEST(ArgumentStringTest, AFileNameIsNeverTakenForAnOption) {
+    const struct {
+        std::string path, word;
+    } cases[] = {
+        {"-kx.txt", "-c ./-kx.txt"},
+        {"-a my.txt", "-c \"./-a my.txt\""},
+        {"-", "-c ./-"},
+        {"/tmp/-kr", "-c /tmp/-kr"},
+        {"a-b.txt", "-c a-b.txt"},
+        {"./-kr", "-c ./-kr"},
+    };
+    for (const auto& c : cases) {
+        ArgumentString a("-c ");
+        a.add_file(c.path);
+        EXPECT_EQ(a.text().str(), c.word) << c.path;
+        EXPECT_TRUE(a.usable());
+    }
+    EXPECT_EQ(platform::path_as_argument("-kr"), "./-kr");
+    EXPECT_EQ(platform::path_as_argument(""), "");
+}
+
+TEST(ArgumentStringTest, FillsTo8192CharactersAndRemembersTheFirstFault) {
+    ArgumentString exact(std::string(8187, 'a'));
     exact += "12345";
     EXPECT_TRUE(exact.usable());
-    EXPECT_EQ(exact.text().size(), 255u);
+    EXPECT_EQ(exact.text().size(), 8192u);
     exact += "6";
     EXPECT_EQ(exact.fault(), ArgumentString::Fault::too_long);
 
     ArgumentString both("-c ");
     both.add_file("/a\"b");
-    both += std::string(300, 'x');
+    both += std::string(9000, 'x');
     EXPECT_EQ(both.fault(), ArgumentString::Fault::quote_in_file_name);
     both.clear();
     EXPECT_TRUE(both.usable());

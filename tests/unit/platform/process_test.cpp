@@ -98,6 +98,20 @@ TEST_F(RunChildTest, PassesTheWordsWholeAndIgnoresTheExitStatus) {
     EXPECT_EQ(term().children_started, 1);
     EXPECT_EQ(term().child_text_colour, 14);
     EXPECT_FALSE(term().in_child);
+
+    // The status is there for a caller that asks for it; a start that failed has none.
+    int exit_status = 0;
+    EXPECT_EQ(run_child(VELKOR_RECORDING_PGP, {}, {}, &exit_status), 0);
+    EXPECT_EQ(exit_status, 3);
+    EXPECT_EQ(run_child(dir / "missing", {}, {}, &exit_status), 2);
+    EXPECT_EQ(exit_status, -1);
+}
+
+TEST_F(RunChildTest, AChildEndedByASignalGives128PlusItsNumber) {
+    const std::string killed = dir.write("killed", "#!/bin/sh\nkill -TERM $$\n", 0755);
+    int exit_status = -1;
+    EXPECT_EQ(run_child(killed, {}, {}, &exit_status), 0);
+    EXPECT_EQ(exit_status, 128 + SIGTERM);
 }
 
 TEST_F(RunChildTest, StandardOutputIntoAPrivateFile) {
@@ -128,7 +142,7 @@ TEST_F(RunChildTest, InterruptsReachTheChildOnly) {
     struct sigaction before {};
     ::sigaction(SIGINT, nullptr, &before);
     EXPECT_EQ(run_child(child, {}), 0);
-    EXPECT_FALSE(platform::path_exists(survived)) << "the child did not end by its Ctrl-C";
+    EXPECT_FALSE(platform::file_exists(survived)) << "the child did not end by its Ctrl-C";
     struct sigaction after {};
     ::sigaction(SIGINT, nullptr, &after);
     EXPECT_EQ(after.sa_handler, before.sa_handler);

@@ -2,37 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/headless_backend.hpp"
+#include "platform/text_lines.hpp"
 #include "support/headless.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
-
+// A file read with TextReader and the same bytes in memory read with
+// TextLines follow one rule.
 class TextReaderTest : public velkor_test::HeadlessTest {
   protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        std::string pattern = (fs::temp_directory_path() / "velkor-text-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        fs::remove_all(dir_);
-        HeadlessTest::TearDown();
-    }
-    std::string write(const std::string& bytes) {
-        const std::string path = dir_ + "/file";
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-        return path;
-    }
-    // Every line until eof, then two more reads past the end.
+    std::string write(const std::string& bytes) { return dir.write("file", bytes).string(); }
+    // Every line until eof, then two more reads past the end; the same for
+    // both readers.
     std::vector<std::string> lines_of(const std::string& bytes, std::size_t max = 255) {
         platform::TextReader reader;
         EXPECT_TRUE(reader.open(write(bytes)));
@@ -42,9 +28,18 @@ class TextReaderTest : public velkor_test::HeadlessTest {
         EXPECT_EQ(reader.read_line(max), "");
         EXPECT_EQ(reader.read_line(max), "");
         EXPECT_TRUE(reader.eof());
+
+        platform::TextLines in_memory(bytes);
+        std::vector<std::string> same;
+        while (!in_memory.eof())
+            same.emplace_back(in_memory.read_line(max));
+        EXPECT_EQ(in_memory.read_line(max), "");
+        EXPECT_TRUE(in_memory.eof());
+        EXPECT_EQ(same, lines) << "TextLines";
         return lines;
     }
-    std::string dir_;
+    velkor_test::TempDir dir;
+    const std::string dir_ = dir.str();
 };
 
 using Lines = std::vector<std::string>;
@@ -110,6 +105,14 @@ TEST_F(TextReaderTest, ADirectoryOrAMissingFileDoesNotOpen) {
     } catch (const platform::RuntimeErrorExit& e) {
         EXPECT_EQ(e.code, 5);
     }
+}
+
+TEST_F(TextReaderTest, AWholeFileIsReadAsItStands) {
+    const std::string bytes = std::string("a\r\nb\x1A") + std::string(70000, 'c');
+    EXPECT_EQ(platform::read_text_file(write(bytes)), bytes);
+    EXPECT_EQ(platform::read_text_file(write("")), "");
+    EXPECT_EQ(platform::read_text_file(dir_), std::nullopt);
+    EXPECT_EQ(platform::read_text_file(dir_ + "/missing"), std::nullopt);
 }
 
 }  // namespace

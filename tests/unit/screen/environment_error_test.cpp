@@ -52,4 +52,36 @@ TEST_F(EnvironmentErrorTest, KindsShowTheirHeadingAndLinesThenClear) {
     }
 }
 
+TEST_F(EnvironmentErrorTest, AReasonStandsOnTheLastRowInsideTheFrame) {
+    struct Case {
+        std::string reason;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"Reason: \"pgp -kc\" ended with exit code 3 (OUTPUT.2).",
+         "Reason: \"pgp -kc\" ended with exit code 3 (OUTPUT.2)."},
+        {std::string(90, 'r'), std::string(76, 'r')},  // cut to fit inside the frame
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        screen::prepare_display();
+        term().push_char('k', 10);
+        screen::environment_error(2, c.reason);
+        platform::cells() = term().presented;
+        const int col = 40 - static_cast<int>(c.shown.size()) / 2;
+        EXPECT_EQ(text_at(col, 24, static_cast<int>(c.shown.size())), c.shown);
+        EXPECT_EQ(attr_at(col, 24), 0x5F);
+        EXPECT_EQ(char_at(1, 24), 179);  // the frame stays whole
+        EXPECT_EQ(char_at(80, 24), 179);
+        EXPECT_EQ(text_at(9, 22, 10), "order to u");
+    }
+    // Without one the row stays blank.
+    SetUp();
+    screen::prepare_display();
+    term().push_char('k', 10);
+    screen::environment_error(2);
+    platform::cells() = term().presented;
+    EXPECT_EQ(text_at(2, 24, 78), std::string(78, ' '));
+}
+
 }  // namespace

@@ -147,6 +147,37 @@ TEST_F(InputWidgetsTest, InputLineKeys) {
     }
 }
 
+TEST_F(InputWidgetsTest, AFieldShorterThanItsTextScrolls) {
+    // Five cells for a text of up to ten characters.
+    platform::Text text = "abcdefgh";
+    keys().type("ij");
+    EXPECT_THROW(input_line(10, 12, 5, "> ", 0, text, 10), platform::ScriptExhausted);
+    EXPECT_EQ(text_at(12, 12, 5), "fghij");
+    EXPECT_EQ(platform::cursor().col, 16) << "on the last place, the tenth";
+
+    keys().type("klm");  // m: the text is full, its last place is overwritten
+    keys().press(key::home);
+    keys().press(key::right);
+    keys().type(key::enter);
+    input_line(10, 12, 5, "> ", 0, text, 10);
+    EXPECT_EQ(text.view(), "abcdefghkm");
+    EXPECT_EQ(text_at(12, 12, 5), "abcde") << "scrolled back to the cursor on b";
+
+    // Insert mode: the text stops at its length; Home shows the start.
+    input_settings().insert_mode = true;
+    platform::Text short_text = "xy";
+    keys().press(key::end);
+    keys().type("123456789");
+    keys().press(key::home);
+    EXPECT_THROW(input_line(10, 12, 5, "> ", 0, short_text, 10), platform::ScriptExhausted);
+    EXPECT_EQ(text_at(12, 12, 5), "xy123");
+    keys().press(key::end);
+    keys().type(key::enter);
+    platform::Text again = "xy";
+    input_line(10, 12, 5, "> ", 0, again, 10);
+    EXPECT_EQ(again.view(), "xy");  // nothing typed this time
+}
+
 TEST_F(InputWidgetsTest, ExitKeysEscAndTheRightButton) {
     InputSettings& s = input_settings();
     // Without Esc among the exit keys a plain Esc does nothing at all.

@@ -1,0 +1,27 @@
+// Child programs of the bench driver, started directly (never through a
+// shell), and the time they take.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct Run {
+    std::vector<std::string> argv;  // argv[0] is searched on PATH when it holds no "/"
+    std::vector<std::string> env;   // the whole environment of the child
+    std::string cwd = ".";
+    std::string stdout_path = "/dev/null";
+};
+
+// Runs the program to its end; its wall time in seconds, or -1 when it could
+// not be started. `status` receives its exit code (128 + signal).
+double timed_run(const Run& run, int* status = nullptr);
+
+// Runs the program and returns what it wrote to its standard output.
+std::string output_of(const Run& run, int* status = nullptr);
+
+// The environment of this process with the given NAME=value entries set.
+std::vector<std::string> environment_with(const std::vector<std::string>& changes);
+
+}  // namespace bench

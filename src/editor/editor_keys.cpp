@@ -1,0 +1,178 @@
+#include "editor/editor_keys.hpp"
+
+#include "editor/editor_screen.hpp"
+#include "editor/line_operations.hpp"
+#include "platform/console.hpp"
+
+namespace editor {
+namespace {
+
+// The codes of the command table: control characters and scan codes.
+namespace code {
+constexpr std::uint8_t ctrl_c = 3, ctrl_d = 4, ctrl_e = 5, ctrl_g = 7, backspace = 8, tab = 9,
+                       enter = 13, ctrl_o = 15, ctrl_r = 18, ctrl_s = 19, ctrl_v = 22,
+                       ctrl_x = 24, esc = 27, ctrl_backspace = 127;
+constexpr std::uint8_t alt_f = 33, alt_k = 37, alt_b = 48, f1 = 59, home = 71,
+                       up = 72, page_up = 73, left = 75, right = 77, end = 79, down = 80,
+                       page_down = 81, ins = 82, del = 83, ctrl_end = 117, ctrl_page_down = 118,
+                       ctrl_home = 119, ctrl_page_up = 132;
+}  // namespace code
+
+void next_tab_stop(EditorState& s) {
+    int column = s.cursor_column;
+    if (column >= line_capacity) return;
+    do {
+        ++column;
+    } while (column < line_capacity && !s.tab_stops[static_cast<std::size_t>(column)]);
+    s.cursor_column = column;
+}
+
+void previous_tab_stop(EditorState& s) {
+    int column = s.cursor_column;
+    if (column <= 1) return;
+    do {
+        --column;
+    } while (column > 1 && !s.tab_stops[static_cast<std::size_t>(column)]);
+    s.cursor_column = column;
+}
+
+void backspace(EditorState& s) {
+    if (s.cursor_column == 1) {
+        join_with_previous(s);
+        return;
+    }
+    --s.cursor_column;
+    delete_character(s);
+    place_cursor(s);
+}
+
+void enter(EditorState& s) {
+    if (s.insert_mode) {
+        if (s.cursor_column == s.current_length) ++s.cursor_column;
+        split_line(s);
+        return;
+    }
+    set_cursor(s, s.cursor_line + 1, 1);
+    s.redraw |= redraw::text;
+}
+
+void change_colours(EditorState& s, int foreground, int background) {
+    s.foreground = foreground;
+    s.background = background;
+    s.attribute = editor_attribute(foreground, background);
+    s.redraw |= redraw::all;
+}
+
+}  // namespace
+
+std::uint8_t editor_attribute(int foreground, int background) {
+    return static_cast<std::uint8_t>((foreground + 16 * background) & 127);
+}
+
+platform::PcKey read_editor_key() {
+    for (;;) {
+        const auto event = platform::next_event();
+        if (event && event->kind == platform::InputEvent::Kind::key) return event->key;
+    }
+}
+
+void handle_key(EditorState& s, platform::PcKey key) {
+    if (key.ch == 0) {
+        if (key.scan != 0) command_key(s, key.scan);
+        return;
+    }
+    if (key.ch < 32 || key.ch == 127) {
+        command_key(s, key.ch);
+        return;
+    }
+    insert_character(s, key.ch);
+}
+
+void command_key(EditorState& s, std::uint8_t c) {
+    switch (c) {
+        case code::alt_b:
+            change_colours(s, s.foreground, (s.background + 1) % 8);
+            break;
+        case code::alt_f:
+            change_colours(s, (s.foreground + 1) % 16, s.background);
+            break;
+        case code::alt_k:
+            break;
+        case code::tab:
+            next_tab_stop(s);
+            break;
+        case code::ctrl_o:  // and Shift-Tab, whose scan code is 15 too
+            previous_tab_stop(s);
+            break;
+        case code::f1:
+            editor_help();
+            break;
+        case code::home:
+            s.cursor_column = left_margin;
+            break;
+        case code::end:
+            s.cursor_column = s.current_length + 1;
+            break;
+        case code::ctrl_home:
+            blank_to_cursor(s);
+            break;
+        case code::ctrl_end:
+            delete_to_end(s);
+            break;
+        case code::right:
+        case code::ctrl_d:
+            ++s.cursor_column;
+            break;
+        case code::left:
+        case code::ctrl_s:
+            if (s.cursor_column > 1) --s.cursor_column;
+            break;
+        case code::up:
+        case code::ctrl_e:
+            if (s.cursor_line > 1) set_cursor(s, s.cursor_line - 1, s.cursor_column);
+            break;
+        case code::down:
+        case code::ctrl_x:
+            if (s.cursor_line < s.line_count) set_cursor(s, s.cursor_line + 1, s.cursor_column);
+            break;
+        case code::del:
+        case code::ctrl_g:
+            delete_character(s);
+            break;
+        case code::backspace:
+            backspace(s);
+            break;
+        case code::ctrl_backspace:
+            delete_word(s);
+            break;
+        case code::enter:
+            enter(s);
+            break;
+        case code::page_up:
+        case code::ctrl_r:
+            page_up(s);
+            break;
+        case code::page_down:
+        case code::ctrl_c:
+            page_down(s);
+            break;
+        case code::ctrl_page_up:
+            first_line(s);
+            break;
+        case code::ctrl_page_down:
+            last_line(s);
+            break;
+        case code::ins:
+        case code::ctrl_v:
+            s.insert_mode = !s.insert_mode;
+            s.redraw |= redraw::title;
+            break;
+        case code::esc:
+            s.quit = true;
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace editor

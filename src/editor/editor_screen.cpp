@@ -1,0 +1,177 @@
+#include "editor/editor_screen.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "screen/cursor.hpp"
+#include "screen/keys.hpp"
+#include "screen/primitives.hpp"
+#include "screen/snapshots.hpp"
+
+namespace editor {
+namespace {
+
+constexpr int columns = 80;
+constexpr std::uint8_t margin_mark_attribute = 0x17;  // light grey on blue
+constexpr std::uint8_t right_triangle = 16, left_triangle = 17;
+constexpr int page = 22;
+
+// Inserts the text at the 1-based column, shifting what follows to the
+// right and cutting the line back to 80 characters.
+void insert_at(std::string& line, int column, std::string_view text) {
+    line.insert(static_cast<std::size_t>(column - 1), text);
+    line.resize(columns);
+}
+
+int last_view_top(const EditorState& s) {
+    return s.top_line + text_rows - 1;
+}
+
+}  // namespace
+
+void write_direct(std::string_view text, int row, int col, std::uint8_t attribute) {
+    screen::put_text(col, row, attribute & 0x0F, attribute >> 4, text);
+}
+
+void draw_title_line(const EditorState& s) {
+    std::string line(columns, ' ');
+    insert_at(line, 1, "Velkor Editor v 1.0a");
+    insert_at(line, 26, " File:");
+    insert_at(line, 33, s.shown_name.view());
+    insert_at(line, 70, s.insert_mode ? "Ins    " : "Ovr       ");
+    write_direct(line, 1, 1, s.attribute);
+    draw_ruler(s);
+}
+
+void draw_ruler(const EditorState& s) {
+    std::string ruler(columns, ' ');
+    for (int i = 1; i < columns; ++i) {
+        char c = '-';
+        if (i % 10 == 0)
+            c = static_cast<char>('0' + ((i + s.left_column) / 10) % 10);
+        else if (i % 5 == 0)
+            c = '+';
+        ruler[static_cast<std::size_t>(i - 1)] = c;
+    }
+    write_direct(ruler, 2, 1, s.attribute);
+    if (left_margin >= s.left_column)
+        screen::put_char(left_margin - s.left_column + 1, 2, margin_mark_attribute & 0x0F,
+                         margin_mark_attribute >> 4, right_triangle);
+    if (right_margin >= s.left_column)
+        screen::put_char(right_margin - s.left_column + 1, 2, margin_mark_attribute & 0x0F,
+                         margin_mark_attribute >> 4, left_triangle);
+}
+
+void draw_text_line(const EditorState& s, const LineText& line, int row) {
+    std::string cells;
+    const auto from = static_cast<std::size_t>(s.left_column - 1);
+    if (from < line.size()) cells = line.view().substr(from, columns);
+    cells.resize(columns, ' ');
+    cells.back() = ' ';  // screen column 80 stays blank
+    write_direct(cells, row, 1, s.attribute);
+}
+
+void redraw_text(EditorState& s) {
+    LineNode node = node_of_line(s, s.top_line);
+    const LineNode spare = s.spare_line();
+    for (int row = first_text_row; row < first_text_row + text_rows; ++row) {
+        draw_text_line(s, *node, row);
+        if (node != spare) ++node;
+    }
+}
+
+void draw_requested(EditorState& s) {
+    const unsigned what = s.redraw;
+    s.redraw = 0;
+    if ((what & redraw::title) != 0) draw_title_line(s);
+    if ((what & redraw::text) != 0) {
+        redraw_text(s);
+    } else if ((what & redraw::line) != 0) {
+        const int row = s.cursor_line - s.top_line + first_text_row;
+        if (row >= first_text_row && row < first_text_row + text_rows)
+            draw_text_line(s, *s.current, row);
+    }
+}
+
+void place_cursor(EditorState& s) {
+    if (s.cursor_line < 1) {
+        s.cursor_line = 1;
+        s.current = s.first_line();
+    } else if (s.cursor_line > s.line_count) {
+        s.cursor_line = s.line_count;
+        s.current = std::prev(s.spare_line());
+    }
+    s.cursor_column = std::clamp(s.cursor_column, 1, line_capacity);
+    s.current_length = static_cast<int>(s.current->size());
+
+    const int old_left = s.left_column;
+    const int old_top = s.top_line;
+    if (s.cursor_column > s.left_column + 77)
+        s.left_column = (s.cursor_column / 10) * 10 - 59;
+    if (s.cursor_column < s.left_column) s.left_column = ((s.cursor_column - 10) / 10) * 10 + 1;
+    if (s.cursor_line < s.top_line) s.top_line = s.cursor_line;
+    if (s.cursor_line > last_view_top(s)) s.top_line = s.cursor_line - (text_rows - 1);
+    if (s.left_column != old_left || s.top_line != old_top) {
+        draw_ruler(s);
+        redraw_text(s);
+    }
+    screen::move_cursor(s.cursor_column - s.left_column + 1,
+                        s.cursor_line - s.top_line + first_text_row);
+}
+
+void page_up(EditorState& s) {
+    if (s.top_line > page) {
+        s.top_line -= page;
+        set_cursor(s, s.cursor_line - page, s.cursor_column);
+    } else {
+        set_cursor(s, s.cursor_line - (s.top_line - 1), s.cursor_column);
+        s.top_line = 1;
+    }
+    s.redraw |= redraw::text;
+}
+
+void page_down(EditorState& s) {
+    if (s.line_count - 2 * page >= s.top_line) {
+        s.top_line += page;
+        set_cursor(s, s.cursor_line + page, s.cursor_column);
+    } else if (s.line_count > page) {
+        set_cursor(s, s.cursor_line + (s.line_count - page) - s.top_line, s.cursor_column);
+        s.top_line = s.line_count - page;
+    }
+    s.redraw |= redraw::text;
+}
+
+void first_line(EditorState& s) {
+    set_cursor(s, 1, s.cursor_column);
+    s.top_line = 1;
+    s.redraw |= redraw::text;
+}
+
+void last_line(EditorState& s) {
+    set_cursor(s, s.line_count, s.cursor_column);
+    s.top_line = std::max(s.line_count - page, 1);
+    s.redraw |= redraw::text;
+}
+
+void editor_help() {
+    screen::hide_cursor();
+    screen::save_screen(1);
+    screen::draw_box(20, 9, 60, 19, 0, 5, 1);
+    screen::put_between(20, 60, 10, 15, 5, "H E L P");
+    const struct {
+        int row;
+        std::string_view text;
+    } lines[] = {
+        {12, "F1     Help"},          {13, "Esc    Quit"},
+        {15, "Home   Start of Line"}, {16, "End    End of Line"},
+        {17, "Alt-F  Change Fore Color"}, {18, "Alt-B  Change Back Color"},
+    };
+    for (const auto& line : lines)
+        screen::put_text(30, line.row, 14, 5, line.text);
+    screen::wait_key_or_timeout(10000);
+    screen::restore_screen(1);
+    screen::discard_screen(1);
+    screen::normal_cursor();
+}
+
+}  // namespace editor

@@ -1,0 +1,16 @@
+#pragma once
+// File names between the file system (bytes, UTF-8 as a rule) and the
+// screen (CP437 cells).
+
+#include <string>
+#include <string_view>
+
+namespace editor {
+
+// The name as cells: a UTF-8 name as its characters, any other byte for
+// byte.
+std::string shown_name(std::string_view path);
+// The path of a name typed as cells: each character in UTF-8.
+std::string path_of_typed(std::string_view cells);
+
+}  // namespace editor

@@ -1,0 +1,91 @@
+#include "editor/message_file.hpp"
+
+#include <new>
+
+#include "platform/allocation.hpp"
+#include "platform/text_codec.hpp"
+#include "platform/text_lines.hpp"
+#include "screen/message_boxes.hpp"
+
+namespace editor {
+
+LoadOutcome fill_lines(EditorState& s, std::string_view file_bytes) {
+    const std::string_view text = platform::text_before_ctrl_z(file_bytes);
+    s.format = platform::text_format(text);
+    s.lines.clear();
+    int count = 0;
+    std::string cells;
+    for (platform::TextLines lines(text); !lines.eof();) {
+        cells.clear();
+        const std::size_t lacking =
+            platform::decode_line(lines.read_line(platform::whole_line), s.format.encoding, cells);
+        if (cells.size() > line_capacity || lacking > 0) {
+            s.lines.clear();
+            return lacking > 0 && cells.size() <= line_capacity ? LoadOutcome::lacks_characters
+                                                                  : LoadOutcome::too_wide;
+        }
+        s.lines.emplace_back(cells);
+        ++count;
+    }
+    if (count == 0) {
+        s.lines.emplace_back();
+        count = 1;
+    }
+    s.lines.emplace_back();  // the spare line
+    s.line_count = count;
+    s.current = s.lines.begin();
+    s.cursor_line = 1;
+    return LoadOutcome::loaded;
+}
+
+bool load_message_file(EditorState& s, std::string_view path) {
+    LoadOutcome outcome = LoadOutcome::not_opened;
+    {
+        const platform::AllocationFailuresThrow ready_for_it;
+        try {
+            std::string bytes;
+            if (platform::read_regular_file(path, bytes)) outcome = fill_lines(s, bytes);
+        } catch (const std::bad_alloc&) {
+            s.lines.clear();
+            outcome = LoadOutcome::out_of_memory;
+        }
+    }
+    switch (outcome) {
+        case LoadOutcome::loaded:
+            return true;
+        case LoadOutcome::not_opened:
+            break;
+        case LoadOutcome::too_wide:
+            screen::error_box("File Error", "This file is too wide to read in as a text",
+                              "file.  Maximum width of file is 120 characters.");
+            break;
+        case LoadOutcome::lacks_characters:
+            screen::error_box("File Error", "This file holds characters that the editor",
+                              "cannot show.  Editing it would lose them.");
+            break;
+        case LoadOutcome::out_of_memory:
+            screen::error_box("Memory Error", "There is not enough memory to load this",
+                              "entire file into the text editor.");
+            break;
+    }
+    return false;
+}
+
+std::string message_file_bytes(const EditorState& s) {
+    std::string bytes;
+    const std::string_view end = platform::line_end_bytes(s.format.line_end);
+    auto line = s.lines.begin();
+    for (int n = 1; n <= s.line_count; ++n, ++line) {
+        platform::encode_line(line->view(), s.format.encoding, bytes);
+        bytes.append(end);
+    }
+    return bytes;
+}
+
+platform::WriteOutcome write_message_file(EditorState& s, std::string_view path) {
+    platform::WriteOutcome outcome = platform::replace_file(path, message_file_bytes(s));
+    if (outcome.written) s.saved = true;
+    return outcome;
+}
+
+}  // namespace editor

@@ -1,0 +1,59 @@
+#pragma once
+// The four passes of the parse, each over one listing into its list of the
+// key ring, and what they share: how a listing is opened, how its header
+// lines are passed over, and the small text tests.
+
+#include <string_view>
+
+#include "keyring/key_ring.hpp"
+#include "platform/text_lines.hpp"
+
+namespace keyring {
+
+// Each pass appends its list's placeholder when gathering failed or its
+// listing is missing; a listing that could not be read leaves it empty.
+void parse_fingerprints(const Listing& listing, bool gathered_ok,
+                        KeyRing& ring);  // decides the layout
+void parse_keys(const Listing& listing, bool gathered_ok, KeyRing& ring);
+void parse_trust(const Listing& listing, bool gathered_ok, KeyRing& ring);
+void parse_signatures(const Listing& listing, bool gathered_ok, KeyRing& ring);
+
+// True when the pass has lines to read: the listing was read and gathering
+// succeeded. Otherwise `append_placeholder` has been called when the
+// placeholder is due (gathering failed, or the listing is missing).
+template <class AppendPlaceholder>
+bool listing_to_read(const Listing& listing, bool gathered_ok,
+                     AppendPlaceholder append_placeholder) {
+    if (!gathered_ok || listing.state == Listing::State::missing) {
+        append_placeholder();
+        return false;
+    }
+    return listing.state == Listing::State::read;
+}
+
+// Reads the first three lines of a key view listing; each one missing is
+// counted in the ring's missing_header_lines. Returns the third line (empty
+// when it was missing).
+std::string_view read_header_lines(platform::TextLines& lines, KeyRing& ring);
+
+// Reads lines up to the header of the key check listing's trust table, or
+// to the end. The header holds "KeyID", blanks, then "Trust"; PGP puts it
+// at the start of its line, or right after a question it asked on the same
+// line. (The check listing above the table has "Bits/KeyID" in its header
+// and is passed over.)
+void skip_to_trust_table(platform::TextLines& lines);
+// True for the header line of the trust table.
+bool is_trust_table_header(std::string_view line);
+
+// True when the line holds "pub" or "sec" anywhere (case matters).
+bool is_key_line(std::string_view line);
+// True when the line starts with "pub" or "sec": a key line as PGP prints it.
+bool starts_key_line(std::string_view line);
+// True for the key line of a revoked key in a key view listing: PGP shows
+// "*** KEY REVOKED ***" where the user ID stands.
+bool is_revoked_key_line(std::string_view line, const ListingLayout& layout);
+
+// The text before the first occurrence of c; empty when c does not occur.
+std::string_view before_first(std::string_view text, char c);
+
+}  // namespace keyring

@@ -1,0 +1,94 @@
+#include "messages/decrypt_message.hpp"
+
+#include <array>
+#include <string>
+
+#include "keys/pgp_arguments.hpp"
+#include "messages/message_arguments.hpp"
+#include "messages/options_screen.hpp"
+#include "pgp/run_pgp.hpp"
+#include "pgp/settings.hpp"
+#include "screen/cursor.hpp"
+#include "screen/file_chooser.hpp"
+#include "screen/input_widgets.hpp"
+#include "screen/text_viewer.hpp"
+#include "platform/files.hpp"
+
+namespace messages {
+namespace {
+
+constexpr OptionsScreen options_screen{
+    "Decryption Options",
+    13,
+    {"Leave the signature on the message intact",
+     "Recover the original plaintext while decrypting",
+     "Detach signature certification from message", "Don't write to a file; view on-screen only"},
+    decryption_options_help,
+};
+
+constexpr std::array<HelpLine, 16> help_lines{{
+    {5, true, "Decrypt with Signature Intact  [-d]"},
+    {6, false, "If the sender of this message has signed it with their secret key, this"},
+    {7, false, "option will keep the signature intact on the decrypted plaintext for"},
+    {8, false, "later viewing."},
+    {10, true, "Recover Original Plaintext  [-p]"},
+    {11, false, "By default, PGP will delete the original filename in lieu of one that"},
+    {12, false, "is the same as the ciphertext.  This option saves the plaintext under"},
+    {13, false, "the original file name that it was created as by the author."},
+    {15, true, "Detach a Signature Certificate  [-b]"},
+    {16, false, "By choosing this option, you instruct PGP to make a filename (extension"},
+    {17, false, "of .SIG) if the ciphertext contains a binary signature."},
+    {19, true, "View Plaintext \"On-Screen\" Only  [-m]"},
+    {20, false, "By default, PGP creates a plain text file after decrypting a ciphertext."},
+    {21, false, "This option instead instructs PGP to pipe the output to your screen only."},
+    {22, false, "This creates an extra layer of security in case you forget to delete the"},
+    {23, false, "decrypted plaintext file later after reading it."},
+}};
+
+constexpr int detach_item = 2, view_only_item = 3;  // indexes into the marks
+
+}  // namespace
+
+void decryption_options_help(std::uint8_t& key, int /*highlighted*/) {
+    options_key(key, "Decryption Options Help Screen", help_lines);
+}
+
+void decrypt_message() {
+    const platform::Text chosen = screen::file_chooser(pgp::settings().message_dir, "*.pgp *.asc",
+                                                       63, " Choose an Encrypted File ");
+    if (chosen.empty() || !screen::chosen_path_fits(chosen)) return;
+    decryption_options(chosen);
+}
+
+void decryption_options(std::string_view given) {
+    options_aborted() = false;
+    screen::hide_cursor();
+    std::string path(given);
+    if (!platform::file_exists(path)) {
+        const platform::Text chosen =
+            screen::file_chooser(pgp::settings().pgp_dir, "*.asc *.pgp *.txt *.doc", 63,
+                                 " Choose Encrypted File ");
+        if (chosen.empty()) return;
+        path = chosen.str();
+    }
+    const OptionMarks marked = run_options_list(options_screen);
+    screen::normal_cursor();
+    keys::pgp_arguments() = decryption_arguments(marked, path);
+    if (options_aborted()) return;
+
+    int pgp_status = -1;
+    const std::uint8_t started = pgp::run_pgp(keys::pgp_arguments(), &pgp_status);
+    // The plaintext is offered only when PGP says it succeeded: after a
+    // failure (a wrong pass phrase, no key) a file of that name is not it.
+    const std::string plaintext = plaintext_name(path);
+    if (started != 0 || pgp_status != 0 || marked[view_only_item] || plaintext.empty() ||
+        !platform::file_exists(plaintext))
+        return;
+
+    prepare_question_settings();
+    bool view = marked[detach_item];  // the answer shown first
+    screen::yes_no_prompt(28, 22, "View Message Now? ", 1, view);
+    if (!question_cancelled() && view) screen::text_viewer(plaintext);
+}
+
+}  // namespace messages

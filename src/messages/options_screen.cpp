@@ -1,0 +1,83 @@
+#include "messages/options_screen.hpp"
+
+#include "screen/display.hpp"
+#include "screen/input_widgets.hpp"
+#include "screen/keys.hpp"
+#include "screen/primitives.hpp"
+#include "screen/snapshots.hpp"
+#include "screen/tag_list.hpp"
+
+namespace messages {
+
+namespace {
+constexpr int help_slot = 1;
+constexpr std::string_view key_line = "spacebar toggles options on/off - ENTER when finished";
+}  // namespace
+
+bool& options_aborted() {
+    static bool aborted = false;
+    return aborted;
+}
+
+OptionMarks run_options_list(const OptionsScreen& options) {
+    using namespace screen;
+    // Every setting this list depends on, from the start-up values.
+    reset_tag_list_settings();
+    TagListSettings& s = tag_list_settings();
+    s.left = options.left;
+    s.top = 8;
+    s.visible_rows = 4;
+    s.border_bg = colour::magenta;
+    s.normal_bg = colour::magenta;
+    s.esc_leaves = true;
+    s.tagging = true;
+    s.left_marker = 16;
+    s.right_marker = 32;
+    s.exit_keys = KeySet{key::enter, key::esc};
+    s.key_callback = options.key_callback;
+
+    put_centered(6, colour::white, colour::black, options.title);
+    clear_row(24, colour::yellow, colour::black);
+    put_centered(24, colour::yellow, colour::black, key_line);
+    tag_list(std::span<const std::string_view>(options.items));
+    return {s.tags[1], s.tags[2], s.tags[3], s.tags[4]};
+}
+
+void options_key(std::uint8_t& key, std::string_view help_title,
+                 std::span<const HelpLine> help_lines) {
+    using namespace screen;
+    if (key == key::f1) {
+        save_screen(help_slot);
+        draw_box(1, 1, 80, 25, colour::black, colour::magenta, 1);
+        put_centered(3, colour::white, colour::magenta, help_title);
+        for (const HelpLine& line : help_lines)
+            put_text(3, line.row, line.heading ? colour::black : colour::yellow, colour::magenta,
+                     line.text);
+        key = read_key();
+        restore_screen(help_slot);
+        discard_screen(help_slot);
+    }
+    // Esc or the right button ends the list without running PGP, whether it
+    // came at once or closed the help screen.
+    if (key == key::esc || key == key::mouse_right_button) options_aborted() = true;
+}
+
+void prepare_question_settings() {
+    using namespace screen;
+    InputSettings& s = input_settings();
+    if (colour_display()) {
+        s.box_fg = colour::black;
+        s.box_bg = colour::magenta;
+        s.field_fg = colour::black;
+        s.prompt_bg = colour::magenta;
+    }
+    s.exit_keys = KeySet{key::enter, key::esc, key::mouse_left_button};
+    s.right_button_cancels = true;
+}
+
+bool question_cancelled() {
+    const std::uint8_t last = screen::input_settings().last_key;
+    return last == screen::key::esc || last == screen::key::mouse_right_button;
+}
+
+}  // namespace messages

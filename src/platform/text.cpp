@@ -1,0 +1,19 @@
+#include "platform/text.hpp"
+
+namespace platform {
+
+std::string trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
+Text upper_case(std::string_view text) {
+    std::string s(text.substr(0, Text::capacity));
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return Text(s);
+}
+
+}  // namespace platform

@@ -1,0 +1,494 @@
+#include "editor/edit_message.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include "editor/editor_state.hpp"
+#include "failing_allocation.hpp"
+#include "platform/console.hpp"
+#include "platform/headless_backend.hpp"
+#include "screen/display.hpp"
+#include "screen/input_widgets.hpp"
+#include "support/headless.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using editor::edit_message;
+using editor::FileName;
+using velkor_test::read_file;
+using velkor_test::TempDir;
+
+// Scan codes.
+constexpr std::uint8_t alt_b = 48, alt_f = 33, f1 = 59, ins = 82, alt_d = 32, end = 79,
+                       alt_enter = 28;
+constexpr std::uint8_t esc = 27, enter = 13;
+
+constexpr std::uint8_t colour_attr = 0x1E;  // yellow on blue
+constexpr std::uint8_t mark_attr = 0x17;
+
+// The ruler for left column 1, without its marks.
+std::string ruler() {
+    std::string r;
+    for (int i = 1; i < 80; ++i)
+        r.push_back(i % 10 == 0 ? static_cast<char>('0' + ((i + 1) / 10) % 10)
+                                : (i % 5 == 0 ? '+' : '-'));
+    return r + " ";
+}
+
+// Holds the process to a few bytes per file written, as a full disk would.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = old_;
+        small.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    struct rlimit old_ {};
+    void (*previous_)(int) = nullptr;
+};
+
+class EditMessageTest : public velkor_test::HeadlessTest {
+  protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        screen::prepare_display();
+        screen::reset_input_settings();
+        screen::choose_help_colours();
+        editor::editor_state().insert_mode = true;
+        old_dir_ = fs::current_path();
+        fs::current_path(dir.path());
+    }
+    void TearDown() override {
+        fs::current_path(old_dir_);
+        HeadlessTest::TearDown();
+    }
+
+    void type(std::string_view text) { term().push_text(text); }
+    void key(std::uint8_t ch) { term().push_char(ch); }
+    void scan(std::uint8_t code, int times = 1) {
+        for (int i = 0; i < times; ++i)
+            term().push_scan(code);
+    }
+    // Runs the editor until the script runs out while it waits for a key;
+    // the screen then shows what it waits on.
+    void edit_until_waiting(FileName name, bool new_message) {
+        EXPECT_THROW(edit_message(name, new_message), platform::ScriptExhausted);
+    }
+    // A key that the key reading drops and waits on: the script runs out
+    // while a message box is still shown.
+    void hold_the_box() { scan(alt_enter); }
+
+    std::string box_line(int row) { return text_at(11, row, 59); }
+    static bool box_says(int row, std::string_view text) {
+        return text_at(11, row, 59).find(text) != std::string::npos;
+    }
+
+    TempDir dir;
+    fs::path old_dir_;
+};
+
+TEST_F(EditMessageTest, TheScreenOfANewMessage) {
+    edit_until_waiting("", true);
+    EXPECT_EQ(text_at(1, 1, 20), "Velkor Editor v 1.0a");
+    EXPECT_EQ(text_at(21, 1, 49), "      File:" + std::string(38, ' '));
+    EXPECT_EQ(text_at(70, 1, 11), "Ins" + std::string(8, ' '));
+    EXPECT_TRUE(area_has_attr(1, 1, 80, 1, colour_attr));
+
+    std::string expected = ruler();
+    expected[0] = 16;
+    expected[75] = 17;
+    EXPECT_EQ(row_text(2), expected);
+    EXPECT_EQ(attr_at(1, 2), mark_attr);
+    EXPECT_EQ(attr_at(76, 2), mark_attr);
+    EXPECT_TRUE(area_has_attr(2, 2, 75, 2, colour_attr));
+    EXPECT_TRUE(area_has_attr(77, 2, 80, 2, colour_attr));
+
+    for (int row = 3; row <= 25; ++row)
+        EXPECT_EQ(row_text(row), std::string(80, ' ')) << row;
+    EXPECT_TRUE(area_has_attr(1, 3, 80, 25, colour_attr));
+    EXPECT_EQ(term().presented_cursor.col, 1);
+    EXPECT_EQ(term().presented_cursor.row, 3);
+    EXPECT_EQ(term().presented_cursor.shape, platform::CursorShape::underline);
+}
+
+TEST_F(EditMessageTest, TheTitleShowsTheFileNameAndTheMode) {
+    const std::string name = std::string(40, 'n') + ".txt";
+    dir.write(name, "text\n");
+    edit_until_waiting(name, false);
+    EXPECT_EQ(text_at(33, 1, 37), name.substr(0, 37));
+    EXPECT_EQ(text_at(70, 1, 7), "Ins    ") << "the indicator splits a long name";
+    EXPECT_EQ(text_at(77, 1, 4), name.substr(37, 4));
+
+    // A UTF-8 name shows as its characters.
+    dir.write("gr\xC3\xBC\xC3\x9F" "e.txt", "text\n");
+    edit_until_waiting("gr\xC3\xBC\xC3\x9F" "e.txt", false);
+    EXPECT_EQ(text_at(33, 1, 10), "gr\x81\xE1" "e.txt ");
+
+    // Ins shows the other mode, and the mode carries over to the next use.
+    scan(ins);
+    key(esc);
+    key('n');
+    FileName none;
+    EXPECT_FALSE(edit_message(none, true));
+    edit_until_waiting("", true);
+    EXPECT_EQ(text_at(70, 1, 11), "Ovr" + std::string(8, ' '));
+}
+
+TEST_F(EditMessageTest, TextRowsKeepColumn80BlankAndTheViewScrolls) {
+    std::string line;
+    for (int i = 0; i < 100; ++i)
+        line.push_back(static_cast<char>('a' + i % 26));
+    dir.write("wide.txt", line + "\nsecond\n");
+    edit_until_waiting("wide.txt", false);
+    EXPECT_EQ(row_text(3), line.substr(0, 79) + " ");
+    EXPECT_EQ(row_text(4), "second" + std::string(74, ' '));
+
+    scan(end);
+    edit_until_waiting("wide.txt", false);
+    // Column 101: the view starts at text column 41.
+    EXPECT_EQ(row_text(3), line.substr(40, 60) + std::string(20, ' '));
+    EXPECT_EQ(char_at(1, 2), '-') << "no left margin mark";
+    EXPECT_EQ(char_at(36, 2), 17) << "the right margin mark at 77 - 41";
+    EXPECT_EQ(attr_at(36, 2), mark_attr);
+    EXPECT_EQ(char_at(10, 2), '5') << "over text column 50";
+    EXPECT_EQ(term().presented_cursor.col, 61);
+}
+
+TEST_F(EditMessageTest, Colours) {
+    scan(alt_f);
+    edit_until_waiting("", true);
+    EXPECT_TRUE(area_has_attr(1, 1, 80, 1, 0x1F));
+    EXPECT_TRUE(area_has_attr(1, 3, 80, 25, 0x1F));
+    EXPECT_EQ(attr_at(1, 2), mark_attr) << "the marks keep their colour";
+    EXPECT_EQ(attr_at(76, 2), mark_attr);
+
+    scan(alt_f, 16);
+    edit_until_waiting("", true);
+    EXPECT_TRUE(area_has_attr(1, 3, 80, 25, colour_attr));
+    scan(alt_b);
+    edit_until_waiting("", true);
+    EXPECT_TRUE(area_has_attr(1, 3, 80, 25, 0x2E));
+    scan(alt_b, 8);
+    edit_until_waiting("", true);
+    EXPECT_TRUE(area_has_attr(1, 3, 80, 25, colour_attr));
+
+    // Without colours: white on black.
+    term().set_colour(false);
+    screen::prepare_display();
+    edit_until_waiting("", true);
+    EXPECT_TRUE(area_has_attr(1, 3, 80, 25, 0x0F));
+    EXPECT_TRUE(area_has_attr(1, 1, 80, 1, 0x0F));
+}
+
+TEST_F(EditMessageTest, HelpShowsItsBoxAndGivesTheScreenBack) {
+    type("some text");
+    edit_until_waiting("", true);
+    const platform::CellGrid before = platform::cells_view();
+    const platform::CursorState cursor_before = term().presented_cursor;
+
+    type("some text");
+    scan(f1);
+    hold_the_box();
+    edit_until_waiting("", true);
+    EXPECT_EQ(char_at(20, 9), 218);
+    EXPECT_EQ(char_at(60, 19), 217);
+    EXPECT_EQ(text_at(37, 10, 7), "H E L P");
+    EXPECT_EQ(attr_at(37, 10), 0x5F);
+    const struct {
+        int row;
+        std::string text;
+    } lines[] = {{12, "F1     Help"},          {13, "Esc    Quit"},
+                 {15, "Home   Start of Line"}, {16, "End    End of Line"},
+                 {17, "Alt-F  Change Fore Color"}, {18, "Alt-B  Change Back Color"}};
+    for (const auto& l : lines) {
+        EXPECT_EQ(text_at(30, l.row, static_cast<int>(l.text.size())), l.text);
+        EXPECT_EQ(attr_at(30, l.row), 0x5E);
+    }
+    EXPECT_EQ(term().presented_cursor.shape, platform::CursorShape::hidden);
+
+    // A key closes it; without one it closes by itself after 9.9 s.
+    for (const bool with_key : {true, false}) {
+        type("some text");
+        scan(f1);
+        if (with_key) key('x');
+        const std::int64_t start = term().now_ms();
+        edit_until_waiting("", true);
+        EXPECT_EQ(platform::cells_view(), before) << with_key;
+        EXPECT_EQ(term().presented_cursor, cursor_before) << with_key;
+        if (!with_key) {
+            EXPECT_EQ(term().now_ms() - start, 9900);
+        }
+    }
+}
+
+TEST_F(EditMessageTest, ANewMessageIsSavedUnderTheNameTyped) {
+    const std::string first =
+        "The quick brown fox jumps over the lazy dog and keeps running far away from here";
+    type(first);
+    key(enter);
+    type("Second line");
+    key(esc);
+    key('y');
+    edit_until_waiting("", true);
+    EXPECT_EQ(text_at(25, 22, 21), " File to save as:    ");
+    EXPECT_EQ(attr_at(46, 22), 0x70) << "the field black on light grey";
+    EXPECT_EQ(attr_at(25, 22), 0x5F) << "the prompt on magenta";
+
+    key(esc);
+    edit_until_waiting("", true);
+    EXPECT_EQ(text_at(25, 22, 32), "Save and encrypt this message? Y")
+        << "the question starts at Yes";
+    EXPECT_EQ(char_at(24, 21), 218);
+
+    type(first);
+    key(enter);
+    type("Second line");
+    key(esc);
+    key('y');
+    type("msg.txt");
+    key(enter);
+    FileName name;
+    EXPECT_TRUE(edit_message(name, true));
+    EXPECT_EQ(name.view(), "msg.txt");
+    EXPECT_EQ(read_file(dir / "msg.txt"),
+              "The quick brown fox jumps over the lazy dog and keeps running far away from \n"
+              "here\nSecond line\n");
+    EXPECT_TRUE(area_has_attr(1, 1, 80, 25, 0x0F)) << "the screen is cleared white on black";
+    EXPECT_EQ(row_text(12), std::string(80, ' '));
+    EXPECT_EQ(platform::cursor().shape, platform::CursorShape::hidden);
+
+    // Nothing typed: one empty line.
+    key(esc);
+    key(enter);  // Enter takes the answer shown: Y
+    type("empty.txt");
+    key(enter);
+    FileName empty;
+    EXPECT_TRUE(edit_message(empty, true));
+    EXPECT_EQ(read_file(dir / "empty.txt"), "\n");
+}
+
+TEST_F(EditMessageTest, TheNameFieldTakesEightyCharacters) {
+    const std::string long_name = std::string(76, 'm') + ".txt";
+    key(esc);
+    key('y');
+    type(long_name + "xyz");  // three more than the field holds
+    key(enter);
+    FileName name;
+    EXPECT_TRUE(edit_message(name, true));
+    EXPECT_EQ(name.view(), long_name.substr(0, 79) + "z");
+    EXPECT_TRUE(fs::exists(dir.path() / name.str()));
+}
+
+TEST_F(EditMessageTest, NoAndEscLeaveWithoutWriting) {
+    const std::string path = dir.write("old.txt", "old text\n").string();
+    type("changed ");
+    key(esc);
+    key('n');
+    FileName name = "old.txt";
+    EXPECT_FALSE(edit_message(name, false));
+    EXPECT_EQ(read_file(path), "old text\n");
+
+    // Esc in the name field: false at once, no box (a box would wait).
+    type("text");
+    key(esc);
+    key('y');
+    type("new.txt");
+    key(esc);
+    FileName fresh;
+    const std::int64_t start = term().now_ms();
+    EXPECT_FALSE(edit_message(fresh, true));
+    EXPECT_LT(term().now_ms() - start, 1000);
+    EXPECT_EQ(fresh.view(), "");
+    EXPECT_FALSE(fs::exists(dir / "new.txt"));
+    EXPECT_EQ(term().scripted_left(), 0u);
+}
+
+TEST_F(EditMessageTest, AnExistingNameAsksBeforeOverwriting) {
+    const std::string path = dir.write("exists.txt", "keep me\r\n", 0640).string();
+
+    // No: the name box, then the name is asked again, the field showing it.
+    key(esc);
+    key('y');
+    type("exists.txt");
+    key(enter);
+    edit_until_waiting("", true);
+    EXPECT_NE(text_at(25, 22, 32).find("File already exists. Overwrite? "), std::string::npos);
+    EXPECT_EQ(char_at(57, 22), 'N') << "the question starts at No";
+
+    key(esc);
+    key('y');
+    type("exists.txt");
+    key(enter);
+    key('n');
+    hold_the_box();
+    edit_until_waiting("", true);
+    EXPECT_TRUE(box_says(9, "Invalid FileName"));
+    EXPECT_TRUE(box_says(11, "Your message must be named as a legal filename"));
+    EXPECT_TRUE(box_says(12, "before Velkor can save it to disk."));
+
+    key(esc);
+    key('y');
+    type("exists.txt");
+    key(enter);
+    key('n');
+    key('x');  // closes the box
+    edit_until_waiting("", true);
+    EXPECT_EQ(text_at(46, 22, 10), "exists.txt");
+    EXPECT_EQ(read_file(path), "keep me\r\n");
+
+    // Yes: replaced, with the file's permission bits kept.
+    type("new");
+    key(esc);
+    key('y');
+    type("exists.txt");
+    key(enter);
+    key('y');
+    FileName name;
+    EXPECT_TRUE(edit_message(name, true));
+    EXPECT_EQ(read_file(path), "new\n");
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777u, 0640u);
+}
+
+TEST_F(EditMessageTest, ANameThatCannotBeCreatedIsAskedAgain) {
+    for (const std::string_view bad : {"", "no/such/folder.txt"}) {
+        key(esc);
+        key('y');
+        type(bad);
+        key(enter);
+        hold_the_box();
+        edit_until_waiting("", true);
+        EXPECT_TRUE(box_says(9, "Invalid FileName")) << bad << "\n" << dump();
+    }
+    key(esc);
+    key('y');
+    type("no/such/folder.txt");
+    key(enter);
+    key('x');
+    scan(alt_d);
+    type("found.txt");
+    key(enter);
+    FileName name;
+    EXPECT_TRUE(edit_message(name, true));
+    EXPECT_EQ(name.view(), "found.txt");
+    EXPECT_FALSE(fs::exists(dir / "no"));
+}
+
+TEST_F(EditMessageTest, AWriteThatFailsKeepsTheOldFileAndGoesBackToEditing) {
+    const std::string path = dir.write("message.txt", "the old text\n").string();
+    const FileSizeLimit full(8);
+
+    type("new ");
+    key(esc);
+    key('y');
+    hold_the_box();
+    edit_until_waiting("message.txt", false);
+    EXPECT_TRUE(box_says(9, "File Error"));
+    EXPECT_TRUE(box_says(11, "Could not save message.txt"));
+    EXPECT_TRUE(box_says(12, "File too large.  Nothing was changed."));
+    EXPECT_EQ(read_file(path), "the old text\n");
+
+    type("new ");
+    key(esc);
+    key('y');
+    key('x');
+    edit_until_waiting("message.txt", false);
+    EXPECT_EQ(row_text(3).substr(0, 16), "new the old text") << "the text is intact";
+    EXPECT_EQ(text_at(1, 1, 20), "Velkor Editor v 1.0a");
+
+    // The next save asks for a name, starting with the file's own; a short
+    // enough text can then be written.
+    type("new ");
+    key(esc);
+    key('y');
+    key('x');
+    key(esc);
+    key('y');
+    edit_until_waiting("message.txt", false);
+    EXPECT_EQ(text_at(25, 22, 32), " File to save as:    message.txt");
+
+    type("new ");
+    key(esc);
+    key('y');
+    key('x');
+    scan(117);  // Ctrl-End at column 5 leaves "new "
+    key(esc);
+    key('y');
+    scan(alt_d);
+    type("short.txt");
+    key(enter);
+    FileName name = "message.txt";
+    EXPECT_TRUE(edit_message(name, false));
+    EXPECT_EQ(name.view(), "short.txt");
+    EXPECT_EQ(read_file(dir / "short.txt"), "new \n");
+    EXPECT_EQ(read_file(path), "the old text\n");
+}
+
+TEST_F(EditMessageTest, FilesThatCannotBeEdited) {
+    // Not there: false at once, no box.
+    FileName missing = "missing.txt";
+    const std::int64_t start = term().now_ms();
+    EXPECT_FALSE(edit_message(missing, false));
+    EXPECT_LT(term().now_ms() - start, 1000);
+    EXPECT_TRUE(area_has_attr(1, 1, 80, 25, 0x0F));
+
+    dir.write("wide.txt", "ok\n" + std::string(121, 'w') + "\n");
+    hold_the_box();
+    edit_until_waiting("wide.txt", false);
+    EXPECT_TRUE(box_says(9, "File Error"));
+    EXPECT_TRUE(box_says(11, "This file is too wide to read in as a text"));
+    EXPECT_TRUE(box_says(12, "file.  Maximum width of file is 120 characters."));
+
+    dir.write("euro.txt", "5 \xE2\x82\xAC\n");
+    hold_the_box();
+    edit_until_waiting("euro.txt", false);
+    EXPECT_TRUE(box_says(9, "File Error"));
+    EXPECT_TRUE(box_says(11, "This file holds characters that the editor"));
+    EXPECT_TRUE(box_says(12, "cannot show.  Editing it would lose them."));
+
+    // After the box the editor does not start.
+    key('x');
+    FileName euro = "euro.txt";
+    EXPECT_FALSE(edit_message(euro, false));
+    EXPECT_EQ(read_file(dir / "euro.txt"), "5 \xE2\x82\xAC\n");
+}
+
+TEST_F(EditMessageTest, MemoryThatRunsOutWhileLoadingShowsABox) {
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "a line of text that is longer than a short string\n";
+    dir.write("long.txt", text);
+    hold_the_box();
+    editor_test::fail_one_allocation_after(150);
+    edit_until_waiting("long.txt", false);
+    EXPECT_TRUE(editor_test::allocation_failed());
+    EXPECT_TRUE(box_says(9, "Memory Error"));
+    EXPECT_TRUE(box_says(11, "There is not enough memory to load this"));
+    EXPECT_TRUE(box_says(12, "entire file into the text editor."));
+
+    key('x');
+    editor_test::fail_one_allocation_after(150);
+    FileName name = "long.txt";
+    EXPECT_FALSE(edit_message(name, false));
+}
+
+}  // namespace

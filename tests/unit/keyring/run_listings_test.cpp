@@ -1,0 +1,220 @@
+// The three PGP runs of the gathering and the listings read back, with a
+// stand-in pgp that records its arguments and prints the fixture listings.
+
+#include "keyring/run_listings.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "keyring/listing_files.hpp"
+#include "keyring_test_support.hpp"
+#include "support/headless.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+using namespace keyring_test;
+using velkor_test::read_file;
+namespace fs = std::filesystem;
+
+class RunListingsTest : public velkor_test::HeadlessTest {
+  protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        for (const char* name : {"kv.txt", "kc.txt", "kvc.txt"})
+            dir.write(std::string("bin/") + name, fixture(std::string("pgp-2.6.3i/") + name));
+        dir.write("bin/pgp",
+                  "#!/bin/sh\n"
+                  "here=$(dirname \"$0\")\n"
+                  "{ printf call; for a in \"$@\"; do printf ' [%s]' \"$a\"; done; echo; }"
+                  " >> \"$here/calls\"\n"
+                  "echo 'stand-in pgp: a message on standard error' >&2\n"
+                  "case \"$1\" in\n"
+                  "  -kv) cat \"$here/kv.txt\";;\n"
+                  "  -kc) cat \"$here/kc.txt\";;\n"
+                  "  -kvc) cat \"$here/kvc.txt\";;\n"
+                  "esac\n",
+                  0700);
+        run = {dir / "bin/pgp", dir.str(), dir / "pubring.pgp"};
+    }
+
+    std::string calls() const { return read_file(dir / "bin/calls"); }
+    bool exists(const std::string& name) const {
+        std::error_code ignored;
+        return fs::exists(fs::symlink_status(dir / name, ignored));
+    }
+
+    velkor_test::TempDir dir;
+    keyring::ListingRun run;
+};
+
+TEST_F(RunListingsTest, ThreeDirectRunsIntoTheListingFiles) {
+    // Blanks, a semicolon and $(...) in the ring path reach PGP as one word,
+    // and nothing else runs.
+    run.key_ring = dir / "my ring; $(touch pwned) `touch pwned2`.pgp";
+    EXPECT_TRUE(keyring::run_listing_batch(run).ok());
+    EXPECT_EQ(calls(), "call [-kv] [*] [" + run.key_ring + "]\n" + "call [-kc] [*] [" +
+                           run.key_ring + "]\n" + "call [-kvc] [*] [" + run.key_ring + "]\n");
+    EXPECT_FALSE(exists("pwned"));
+    EXPECT_FALSE(exists("pwned2"));
+    EXPECT_FALSE(fs::exists("pwned"));
+    EXPECT_EQ(term().children_started, 3);
+    // Only standard output goes into the listings, and only the user may read them.
+    const char* fixtures[] = {"kv.txt", "kc.txt", "kvc.txt"};
+    for (int n = 1; n <= 3; ++n) {
+        const std::string listing = keyring::listing_path(dir.str(), n);
+        EXPECT_EQ(read_file(listing), fixture(std::string("pgp-2.6.3i/") + fixtures[n - 1]));
+        EXPECT_EQ(fs::status(listing).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
+    }
+}
+
+// VelkorKeyFile = "-kr" with a file of that name in the folder must list
+// that ring, not remove keys.
+TEST_F(RunListingsTest, ARingNameThatBeginsWithADashIsNoOption) {
+    run.key_ring = "-kr";
+    EXPECT_TRUE(keyring::run_listing_batch(run).ok());
+    EXPECT_EQ(calls(), "call [-kv] [*] [./-kr]\ncall [-kc] [*] [./-kr]\ncall [-kvc] [*] [./-kr]\n");
+}
+
+TEST_F(RunListingsTest, AnEmptyRingPathGivesNoRingArgument) {
+    run.key_ring = "";
+    EXPECT_TRUE(keyring::run_listing_batch(run).ok());
+    EXPECT_EQ(calls(), "call [-kv] [*]\ncall [-kc] [*]\ncall [-kvc] [*]\n");
+}
+
+TEST_F(RunListingsTest, NoPgpDirectoryOrProgramRunsNothing) {
+    run.pgp_exe = "";
+    EXPECT_FALSE(keyring::run_listing_batch(run).started);
+    run.pgp_exe = dir / "bin/pgp";
+    run.pgp_dir = "";
+    EXPECT_FALSE(keyring::run_listing_batch(run).started);
+    EXPECT_EQ(term().children_started, 1);  // only the empty program path was tried
+    EXPECT_FALSE(exists("bin/calls"));
+    run.pgp_exe = dir / "no-such-pgp";
+    run.pgp_dir = dir.str();
+    EXPECT_FALSE(keyring::run_listing_batch(run).started);
+    EXPECT_EQ(term().children_started, 2);  // no further tries after the first fails
+}
+
+// PGP's exit status tells a listing that failed; the batch stops there.
+TEST_F(RunListingsTest, AListingThatFailedIsReportedWithItsReason) {
+    struct Case {
+        std::string kv, kc, kvc;  // the exit statement of each run
+        std::string failure;
+        int runs;
+    };
+    const Case cases[] = {
+        {"exit 0", "exit 0", "exit 0", "", 3},
+        // more than one key matched: not an error for a listing
+        {"exit 1", "exit 0", "exit 1", "", 3},
+        {"exit 0", "exit 1", "exit 0", "Reason: \"pgp -kc\" ended with exit code 1 (OUTPUT.2).", 2},
+        {"exit 15", "exit 0", "exit 0", "Reason: \"pgp -kv\" ended with exit code 15 (OUTPUT.1).",
+         1},
+        {"exit 0", "exit 17", "exit 0", "Reason: \"pgp -kc\" ended with exit code 17 (OUTPUT.2).",
+         2},
+        {"exit 0", "exit 0", "kill -KILL $$",
+         "Reason: \"pgp -kvc\" was ended by signal 9 (OUTPUT.3).", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failure);
+        fs::remove(dir / "bin/calls");
+        dir.write("bin/pgp",
+                  "#!/bin/sh\n"
+                  "echo \"$1\" >> \"$(dirname \"$0\")/calls\"\n"
+                  "case \"$1\" in\n"
+                  "  -kv) " +
+                      c.kv +
+                      ";;\n"
+                      "  -kc) " +
+                      c.kc +
+                      ";;\n"
+                      "  -kvc) " +
+                      c.kvc +
+                      ";;\n"
+                      "esac\n",
+                  0700);
+        const keyring::ListingRuns runs = keyring::run_listing_batch(run);
+        EXPECT_TRUE(runs.started);
+        EXPECT_EQ(runs.failure, c.failure);
+        EXPECT_EQ(runs.ok(), c.failure.empty());
+        const std::string calls_made = calls();
+        EXPECT_EQ(std::count(calls_made.begin(), calls_made.end(), '\n'), c.runs) << calls_made;
+    }
+}
+
+// A write that fails for real: the stand-in may write at most 1 KB, as on
+// a disk that is full, and says so by its exit code.
+TEST_F(RunListingsTest, AListingCutShortByAFailedWrite) {
+    std::string big;
+    for (int i = 0; i < 200; ++i)
+        big += "pub  1024/5A3C19E7 1995/03/14 Anna Lindqvist <anna@example.org>\n";
+    dir.write("bin/big.txt", big);
+    dir.write("bin/pgp",
+              "#!/bin/sh\n"
+              "here=$(dirname \"$0\")\n"
+              "ulimit -f 2\n"
+              "trap '' XFSZ\n"
+              "case \"$1\" in\n"
+              "  -kc) cat \"$here/big.txt\" 2>/dev/null || exit 3;;\n"
+              "esac\n",
+              0700);
+    const keyring::ListingRuns runs = keyring::run_listing_batch(run);
+    EXPECT_EQ(runs.failure, "Reason: \"pgp -kc\" ended with exit code 3 (OUTPUT.2).");
+    EXPECT_LT(fs::file_size(dir / "OUTPUT.2"), big.size());  // cut short
+    EXPECT_FALSE(exists("OUTPUT.3"));
+}
+
+TEST_F(RunListingsTest, ListingsAreReadBackAndWiped) {
+    ASSERT_TRUE(keyring::run_listing_batch(run).ok());
+    dir.write("OUTPUT.2", "");
+    fs::remove(dir / "OUTPUT.2");
+    fs::create_directory(dir / "OUTPUT.2");  // exists, but does not open
+    const keyring::Listings l = keyring::read_listings(dir.str(), true);
+    EXPECT_TRUE(l.gathered_ok);
+    EXPECT_EQ(l.view.state, keyring::Listing::State::read);
+    EXPECT_EQ(l.view.text, fixture("pgp-2.6.3i/kv.txt"));
+    EXPECT_EQ(l.check.state, keyring::Listing::State::unreadable);
+    EXPECT_EQ(l.fingerprints.text, fixture("pgp-2.6.3i/kvc.txt"));
+    EXPECT_FALSE(exists("OUTPUT.1"));
+    EXPECT_TRUE(exists("OUTPUT.2"));  // a directory is not wiped
+    EXPECT_FALSE(exists("OUTPUT.3"));
+
+    fs::remove(dir / "OUTPUT.2");
+    dir.write("OUTPUT.1", "stale\n");
+    const keyring::Listings missing = keyring::read_listings(dir.str(), true);
+    EXPECT_EQ(missing.view.text, "stale\n");
+    EXPECT_EQ(missing.check.state, keyring::Listing::State::missing);
+    EXPECT_EQ(missing.fingerprints.state, keyring::Listing::State::missing);
+
+    // After a failed gathering nothing is read, and stale listings go.
+    dir.write("OUTPUT.3", "stale\n");
+    const keyring::Listings failed = keyring::read_listings(dir.str(), false);
+    EXPECT_FALSE(failed.gathered_ok);
+    EXPECT_EQ(failed.fingerprints.state, keyring::Listing::State::missing);
+    EXPECT_FALSE(exists("OUTPUT.3"));
+}
+
+TEST_F(RunListingsTest, ListingPathsAndWipes) {
+    EXPECT_EQ(keyring::listing_path(dir.str(), 1), dir / "OUTPUT.1");
+    EXPECT_EQ(keyring::listing_path(dir.str() + "/", 3), dir / "OUTPUT.3");
+    EXPECT_EQ(keyring::listing_path("", 2), "/OUTPUT.2");
+
+    keyring::wipe_file(dir / "missing");  // nothing to do, nothing reported
+    dir.write("file", "contents\n");
+    keyring::wipe_file(dir / "file");
+    EXPECT_FALSE(exists("file"));
+    dir.make_dir("folder");
+    keyring::wipe_file(dir / "folder");  // does not open for reading: left alone
+    EXPECT_TRUE(exists("folder"));
+
+    dir.write("OUTPUT.1", "one\n");
+    dir.write("OUTPUT.3", "three\n");
+    keyring::wipe_listings(dir.str());
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_FALSE(exists("OUTPUT." + std::to_string(n)));
+}
+
+}  // namespace

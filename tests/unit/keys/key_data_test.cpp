@@ -1,0 +1,162 @@
+// The key data step: the wait box while PGP lists, the listings parsed into
+// the run's key ring and wiped, and the key data error screens.
+
+#include "keys/key_data.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "pgp/settings.hpp"
+#include "platform/console.hpp"
+#include "support/headless.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fixture(const std::string& name) {
+    return velkor_test::read_file(std::string(VELKOR_SOURCE_DIR) + "/tests/unit/keyring/listings/" +
+                                  name);
+}
+
+class KeyDataTest : public velkor_test::HeadlessTest {
+  protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        for (const char* name : {"kv.txt", "kc.txt", "kvc.txt"})
+            dir.write(std::string("bin/") + name, fixture(std::string("pgp-2.6.3i/") + name));
+        dir.write("bin/pgp",
+                  "#!/bin/sh\n"
+                  "here=$(dirname \"$0\")\n"
+                  "case \"$1\" in\n"
+                  "  -kv) cat \"$here/kv.txt\";;\n"
+                  "  -kc) cat \"$here/kc.txt\";;\n"
+                  "  -kvc) cat \"$here/kvc.txt\";;\n"
+                  "esac\n",
+                  0700);
+        pgp::settings() = pgp::Settings{};
+        pgp::settings().pgp_dir = dir.str();
+        pgp::settings().pgp_exe = dir / "bin/pgp";
+        pgp::settings().key_ring = dir / "pubring.pgp";
+        keys::free_key_lists();
+    }
+    void TearDown() override {
+        keys::free_key_lists();
+        pgp::settings() = pgp::Settings{};
+        HeadlessTest::TearDown();
+    }
+    bool no_listing_left() const {
+        for (const char* name : {"OUTPUT.1", "OUTPUT.2", "OUTPUT.3"})
+            if (fs::exists(dir / name)) return false;
+        return true;
+    }
+    // Scripts n key presses, for the error screens a parse may show.
+    void push_keys(int n) {
+        for (int i = 0; i < n; ++i)
+            term().push_char(' ', 10);  // one at a time, so that each waits
+    }
+
+    velkor_test::TempDir dir;
+};
+
+TEST_F(KeyDataTest, TheWaitBoxStandsWhilePgpLists) {
+    const keyring::Listings listings = keys::gather_key_data();
+    EXPECT_TRUE(listings.gathered_ok);
+    EXPECT_EQ(term().children_started, 3);
+    // The wait box was on the screen when PGP started, and stays there.
+    for (const bool while_running : {true, false}) {
+        if (while_running) platform::cells() = term().presented;
+        EXPECT_EQ(char_at(20, 20), 218);
+        EXPECT_EQ(char_at(60, 23), 217);
+        EXPECT_EQ(attr_at(20, 20), 0x50);
+        EXPECT_EQ(text_at(21, 21, 38), "Please wait... Gathering PGP data now.");
+        EXPECT_EQ(text_at(21, 22, 38), "(this should take no more than 1 min.)");
+        EXPECT_EQ(attr_at(21, 21), 0x5E);
+        EXPECT_EQ(attr_at(40, 22), 0x5E);
+        EXPECT_EQ(attr_at(19, 21), 0x07);  // the rest of the screen cleared
+    }
+    EXPECT_TRUE(no_listing_left());
+}
+
+TEST_F(KeyDataTest, GatheredListingsParseIntoTheKeyData) {
+    keys::parse_key_listings(keys::gather_key_data());
+    const keyring::KeyRing& ring = keys::key_data();
+    ASSERT_EQ(ring.key_list.size(), 4u);
+    EXPECT_EQ(ring.key_list[3].user_id, "Anna Lindqvist <anna@example.org>");
+    EXPECT_EQ(ring.fingerprint_list.size(), 4u);
+    EXPECT_TRUE(ring.long_key_ids);
+    EXPECT_TRUE(no_listing_left());
+
+    // Freed, the lists are empty and the layout stays for the next parse.
+    keys::free_key_lists();
+    EXPECT_TRUE(keys::key_data().key_list.empty());
+    EXPECT_TRUE(keys::key_data().trust_list.empty());
+    EXPECT_TRUE(keys::key_data().long_key_ids);
+    EXPECT_EQ(keys::key_data().layout, keyring::long_layout);
+}
+
+TEST_F(KeyDataTest, StaleListingsAreWipedBeforeAFailedStart) {
+    for (const char* name : {"OUTPUT.1", "OUTPUT.2", "OUTPUT.3"})
+        dir.write(name, "stale listing\n");
+    pgp::settings().pgp_exe = dir / "no-such-pgp";
+    keys::parse_key_listings(keys::gather_key_data());
+    EXPECT_EQ(keys::key_data().key_list.size(), 1u);
+    EXPECT_EQ(keys::key_data().key_list[0].user_id, "Key ring error");
+    EXPECT_EQ(keyring::key_count(keys::key_data()), 0);
+    EXPECT_TRUE(no_listing_left());
+}
+
+// A listing that PGP could not write whole (its exit code says so) shows
+// the gathering error with the reason, and no key ring: not the part of it
+// that was written.
+TEST_F(KeyDataTest, AFailedListingShowsTheErrorWithTheReason) {
+    dir.write("bin/pgp",
+              "#!/bin/sh\n"
+              "here=$(dirname \"$0\")\n"
+              "case \"$1\" in\n"
+              "  -kv) cat \"$here/kv.txt\";;\n"
+              "  -kc) head -c 300 \"$here/kc.txt\"; exit 3;;\n"
+              "  -kvc) cat \"$here/kvc.txt\";;\n"
+              "esac\n",
+              0700);
+    push_keys(1);
+    keys::parse_key_listings(keys::gather_key_data());
+    EXPECT_EQ(term().scripted_left(), 0u);
+    EXPECT_EQ(term().children_started, 2);
+    const platform::CellGrid waited = term().presented;  // the screen while it waited
+    platform::cells() = waited;
+    EXPECT_EQ(text_at(26, 3, 28), "PGP Key Data Gathering Error");
+    const std::string reason = "Reason: \"pgp -kc\" ended with exit code 3 (OUTPUT.2).";
+    const int col = 40 - static_cast<int>(reason.size()) / 2;
+    EXPECT_EQ(text_at(col, 24, static_cast<int>(reason.size())), reason) << dump();
+    EXPECT_EQ(fg_at(col, 24), 15);
+    EXPECT_EQ(bg_at(col, 24), 5);
+    EXPECT_EQ(keyring::key_count(keys::key_data()), 0);
+    EXPECT_EQ(keys::key_data().key_list.size(), 1u);  // the "Key ring error" placeholder
+    EXPECT_TRUE(no_listing_left());
+}
+
+TEST_F(KeyDataTest, ErrorScreenOncePerMissingHeaderLine) {
+    dir.write("bin/kv.txt", "\n");
+    dir.write("bin/kvc.txt", "\nKey ring: 'pubring.pgp'\n");
+    push_keys(8);
+    keys::parse_key_listings(keys::gather_key_data());
+    EXPECT_EQ(8 - static_cast<int>(term().scripted_left()), 3);
+    platform::cells() = term().presented;  // the screen while it waited
+    EXPECT_EQ(text_at(26, 3, 28), "PGP Key Data Gathering Error");
+}
+
+TEST_F(KeyDataTest, WipeListingsAtTheEnd) {
+    dir.write("OUTPUT.2", "left over\n");
+    keys::wipe_listings();
+    EXPECT_TRUE(no_listing_left());
+    // With no PGP directory nothing is wiped: a file of that name elsewhere is not ours.
+    pgp::settings().pgp_dir = "";
+    keys::wipe_listings();
+}
+
+}  // namespace

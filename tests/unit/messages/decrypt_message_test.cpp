@@ -1,0 +1,217 @@
+#include "messages/decrypt_message.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "messages/options_screen.hpp"
+#include "platform/console.hpp"
+#include "screen/keys.hpp"
+#include "screen/snapshots.hpp"
+#include "unit/messages/messages_fixture.hpp"
+
+namespace {
+
+using namespace screen;
+using platform::ScriptExhausted;
+
+class DecryptTest : public velkor_test::MessagesTest {
+  protected:
+    void SetUp() override {
+        MessagesTest::SetUp();
+        letter = dir.write("messages/letter.asc", "-----BEGIN PGP MESSAGE-----\n").string();
+    }
+    // The plaintext PGP would have written next to the letter.
+    void plaintext_written() const { dir.write("messages/letter", "Dear Anna,\nthe plan.\n"); }
+
+    std::string letter;
+};
+
+TEST_F(DecryptTest, TheOptionsScreen) {
+    EXPECT_THROW(messages::decryption_options(letter), ScriptExhausted);
+    EXPECT_EQ(text_at(31, 6, 18), "Decryption Options");
+    EXPECT_EQ(attr_at(31, 6), 0x0F);
+    EXPECT_EQ(text_at(14, 24, 53), "spacebar toggles options on/off - ENTER when finished");
+    EXPECT_TRUE(area_has_attr(1, 24, 80, 24, 0x0E));
+    // The list: frame from column 13, row 8, four rows, magenta inside.
+    EXPECT_EQ(char_at(13, 8), 218);
+    EXPECT_EQ(char_at(66, 13), 217);
+    EXPECT_EQ(attr_at(13, 8), 0x5E);
+    const char* items[] = {"Leave the signature on the message intact",
+                           "Recover the original plaintext while decrypting",
+                           "Detach signature certification from message",
+                           "Don't write to a file; view on-screen only"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(text_at(17, 9 + i, 47).substr(0, std::string(items[i]).size()), items[i]);
+    EXPECT_EQ(char_at(14, 9), 16);  // the highlighted row's markers
+    EXPECT_EQ(char_at(65, 9), ' ');
+    EXPECT_EQ(attr_at(20, 9), 0x4F);
+    EXPECT_EQ(attr_at(20, 10), 0x57);
+    EXPECT_EQ(attr_at(17, 10), 0x5F) << "the first capital";
+    EXPECT_EQ(platform::cursor().shape, platform::CursorShape::hidden);
+}
+
+TEST_F(DecryptTest, TheHelpScreenAndTheKeyThatClosesIt) {
+    keys().keys({key::f1});
+    EXPECT_THROW(messages::decryption_options(letter), ScriptExhausted);
+    EXPECT_EQ(char_at(1, 1), 218);
+    EXPECT_EQ(char_at(80, 25), 217);
+    EXPECT_TRUE(area_has_attr(1, 1, 80, 2, 0x50));
+    EXPECT_EQ(text_at(25, 3, 30), "Decryption Options Help Screen");
+    EXPECT_EQ(attr_at(25, 3), 0x5F);
+    struct Line {
+        int row;
+        std::uint8_t attr;
+        std::string text;
+    };
+    const Line lines[] = {
+        {5, 0x50, "Decrypt with Signature Intact  [-d]"},
+        {6, 0x5E, "If the sender of this message has signed it with their secret key, this"},
+        {7, 0x5E, "option will keep the signature intact on the decrypted plaintext for"},
+        {8, 0x5E, "later viewing."},
+        {10, 0x50, "Recover Original Plaintext  [-p]"},
+        {11, 0x5E, "By default, PGP will delete the original filename in lieu of one that"},
+        {12, 0x5E, "is the same as the ciphertext.  This option saves the plaintext under"},
+        {13, 0x5E, "the original file name that it was created as by the author."},
+        {15, 0x50, "Detach a Signature Certificate  [-b]"},
+        {16, 0x5E, "By choosing this option, you instruct PGP to make a filename (extension"},
+        {17, 0x5E, "of .SIG) if the ciphertext contains a binary signature."},
+        {19, 0x50, "View Plaintext \"On-Screen\" Only  [-m]"},
+        {20, 0x5E, "By default, PGP creates a plain text file after decrypting a ciphertext."},
+        {21, 0x5E, "This option instead instructs PGP to pipe the output to your screen only."},
+        {22, 0x5E, "This creates an extra layer of security in case you forget to delete the"},
+        {23, 0x5E, "decrypted plaintext file later after reading it."},
+    };
+    for (const Line& l : lines) {
+        EXPECT_EQ(text_at(3, l.row, static_cast<int>(l.text.size())), l.text);
+        EXPECT_EQ(attr_at(3, l.row), l.attr) << l.row;
+    }
+    EXPECT_EQ(text_at(2, 9, 78), std::string(78, ' '));
+
+    // Space closes it and toggles the highlighted option, whose mark shows on
+    // the list put back; Enter closes it and runs PGP with the marks so far.
+    SetUp();
+    keys().keys({key::f1, key::space});
+    EXPECT_THROW(messages::decryption_options(letter), ScriptExhausted);
+    EXPECT_EQ(char_at(15, 9), 251);
+    EXPECT_EQ(text_at(31, 6, 18), "Decryption Options");
+    EXPECT_FALSE(screen_saved(1)) << "the help screen's snapshot is discarded";
+    SetUp();
+    keys().keys({key::space, key::down, key::f1, key::enter});
+    end_pgp_screen();
+    messages::decryption_options(letter);
+    EXPECT_EQ(recorded_arguments(), "-d\n" + letter + "\n");
+}
+
+TEST_F(DecryptTest, EscRunsNothingAlsoWhenItClosesTheHelpOrIsTheRightButton) {
+    const std::uint8_t ways[][3] = {{key::esc, 0, 0},
+                                    {key::space, key::esc, 0},
+                                    {key::f1, key::esc, 0},
+                                    {key::space, key::mouse_right_button, 0}};
+    for (const auto& way : ways) {
+        SetUp();
+        plaintext_written();
+        for (std::uint8_t k : way)
+            if (k != 0) keys().keys({k});
+        messages::decryption_options(letter);
+        EXPECT_EQ(term().children_started, 0);
+        EXPECT_TRUE(messages::options_aborted());
+    }
+}
+
+// After PGP: the view question only when PGP succeeded, wrote to a file and
+// the plaintext is where it is expected.
+TEST_F(DecryptTest, TheViewQuestionFollowsOnlyASuccessfulDecryptionIntoAFile) {
+    struct Case {
+        const char* what;
+        std::initializer_list<std::uint8_t> marks;  // keys on the list before Enter
+        const char* pgp_exit;
+        bool plaintext;
+        bool question;
+        char shown;  // the answer shown first
+    };
+    const Case cases[] = {
+        {"no options", {}, "0", true, true, 'N'},
+        {"signature kept", {key::space}, "0", true, true, 'N'},
+        {"detach marked", {key::down, key::down, key::space}, "0", true, true, 'Y'},
+        {"view only", {key::end, key::space}, "0", true, false, 0},
+        {"wrong pass phrase", {}, "31", true, false, 0},
+        {"no plaintext", {}, "0", false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        velkor_test::ScopedEnv exit("VELKOR_PGP_EXIT", c.pgp_exit);
+        if (c.plaintext)
+            plaintext_written();
+        else
+            std::filesystem::remove(messages_dir + "/letter");
+        keys().keys(c.marks);
+        keys().keys({key::enter});
+        end_pgp_screen();
+        if (!c.question) {
+            EXPECT_NO_THROW(messages::decryption_options(letter)) << c.what;
+            EXPECT_EQ(term().children_started, 1) << c.what;
+            continue;
+        }
+        EXPECT_THROW(messages::decryption_options(letter), ScriptExhausted) << c.what;
+        EXPECT_EQ(text_at(29, 22, 18), "View Message Now? ") << c.what << "\n" << dump();
+        EXPECT_EQ(char_at(47, 22), c.shown) << c.what;
+        EXPECT_EQ(attr_at(29, 22), 0x5F);
+        EXPECT_EQ(attr_at(28, 21), 0x50);
+    }
+}
+
+TEST_F(DecryptTest, YesShowsThePlaintextInTheViewer) {
+    plaintext_written();
+    keys().keys({key::enter});
+    end_pgp_screen();
+    keys().keys({'y'});
+    EXPECT_THROW(messages::decryption_options(letter), ScriptExhausted);
+    EXPECT_EQ(text_at(2, 2, 10), "Dear Anna,") << dump();
+    EXPECT_NE(row_text(1).find("V E L K O R"), std::string::npos);
+    // No, Enter on the N shown, and Esc show nothing.
+    for (std::uint8_t answer : {std::uint8_t{'n'}, key::enter, key::esc}) {
+        SetUp();
+        plaintext_written();
+        keys().keys({key::enter});
+        end_pgp_screen();
+        keys().keys({answer});
+        EXPECT_NO_THROW(messages::decryption_options(letter)) << int{answer};
+    }
+}
+
+TEST_F(DecryptTest, AMissingFileIsChosenInPgpsDirectory) {
+    dir.write("pgp/mail.asc", "x\n");
+    EXPECT_THROW(messages::decryption_options(messages_dir + "/nothing.asc"), ScriptExhausted);
+    EXPECT_TRUE(row_holds(3, " Choose Encrypted File ")) << dump();
+    EXPECT_TRUE(row_holds(5, "*.asc *.pgp *.txt *.doc")) << dump();
+    SetUp();
+    keys().keys({key::alt_o, key::enter});
+    end_pgp_screen();
+    messages::decryption_options("nothing.asc");
+    EXPECT_EQ(recorded_arguments(), pgp_dir + "/mail.asc\n");  // the path alone
+    // Cancelled: nothing runs.
+    SetUp();
+    keys().keys({key::esc});
+    messages::decryption_options("nothing.asc");
+    EXPECT_EQ(term().children_started, 0);
+}
+
+TEST_F(DecryptTest, DecryptMessageChoosesAmongTheEncryptedFiles) {
+    dir.write("messages/a.txt", "not offered\n");
+    EXPECT_THROW(messages::decrypt_message(), ScriptExhausted);
+    EXPECT_TRUE(row_holds(3, " Choose an Encrypted File ")) << dump();
+    EXPECT_FALSE(row_holds(8, "a.txt")) << dump();
+    SetUp();
+    keys().keys({key::alt_o, key::space, key::enter});
+    end_pgp_screen();
+    messages::decrypt_message();
+    EXPECT_EQ(recorded_arguments(), "-d\n" + letter + "\n");
+    SetUp();
+    keys().keys({key::esc});
+    messages::decrypt_message();
+    EXPECT_EQ(term().children_started, 0);
+}
+
+}  // namespace

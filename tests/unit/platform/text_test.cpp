@@ -1,0 +1,42 @@
+#include "platform/text.hpp"
+
+#include <gtest/gtest.h>
+
+#include "platform/files.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+using namespace platform;
+
+TEST(TextTest, TrimBlanks) {
+    struct Case {
+        std::string in, out;
+    };
+    for (const Case& c : {Case{"  A B  ", "A B"}, Case{"   ", ""}, Case{" ", ""}, Case{"", ""},
+                          Case{"\tx\t", "\tx\t"}, Case{" \tx ", "\tx"}}) {
+        FixedText<20> t(c.in);
+        trim_blanks(t);
+        EXPECT_EQ(t.view(), c.out) << '[' << c.in << ']';
+    }
+}
+
+TEST(TextTest, UpperCaseTouchesOnlyAToZ) {
+    EXPECT_EQ(upper_case("myName = \"Anna 1.\"").view(), "MYNAME = \"ANNA 1.\"");
+    const std::string umlaut = "\x84z";
+    EXPECT_EQ(upper_case(umlaut).view(), "\x84Z");
+}
+
+TEST(TextTest, FileExists) {
+    const velkor_test::TempDir dir;
+    dir.make_dir("sub");
+    dir.write("notes.txt", "x");
+    EXPECT_TRUE(file_exists(dir / "notes.txt"));
+    EXPECT_TRUE(file_exists(dir / "sub"));
+    EXPECT_TRUE(file_exists(dir / "*.txt"));
+    EXPECT_FALSE(file_exists(dir / "*.pgp"));
+    EXPECT_FALSE(file_exists(dir / "missing"));
+    EXPECT_FALSE(file_exists(""));
+}
+
+}  // namespace
