@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <thread>
+#include <unordered_set>
 
 #include "files/names.hpp"
 #include "ring/listing_format.hpp"
@@ -45,7 +47,10 @@ std::vector<std::string> listing_arguments(Listing what) {
                         {"--no-auto-check-trustdb", "--fast-list-mode", "--check-sigs"});
             break;
         case Listing::trust:
-            args.insert(args.end(), {"--with-secret", "--list-keys"});
+            // Which keys have a secret part comes from a listing of its own
+            // (see list_ring): --with-secret asks the agent about every key
+            // of the ring, which costs more than the listing itself.
+            args.insert(args.end(), {"--list-keys"});
             break;
     }
     return args;
@@ -59,7 +64,21 @@ RingListing list_ring(const Session& session, const std::string& ring, Listing w
     call.args.insert(call.args.end(), names.begin(), names.end());
     call.status = false;
     GpgHome home = session.gpg_for(ring);
+    // The owner's secret keys, listed beside the ring (a short listing).
+    std::unordered_set<std::uint64_t> secret;
+    std::thread secret_listing;
+    if (what == Listing::trust) {
+        secret_listing = std::thread([&] {
+            GpgCall secrets;
+            secrets.args = {"--with-colons", "--fixed-list-mode", "--no-auto-check-trustdb",
+                            "--list-secret-keys"};
+            secrets.status = false;
+            for (const Key& key : parse_colon_listing(run_gpg(home, secrets).out))
+                secret.insert(key.key_id);
+        });
+    }
     GpgResult result = run_gpg(home, call);
+    if (secret_listing.joinable()) secret_listing.join();
     if (!result.started) {
         listing.gpg_missing = true;
         listing.error = gpg_start_failure(home, result);
@@ -68,6 +87,9 @@ RingListing list_ring(const Session& session, const std::string& ring, Listing w
     // gpg answers "no public key" with exit 2 for an empty ring: that is an
     // empty listing, not a failure.
     listing.keys = parse_colon_listing(result.out);
+    for (Key& key : listing.keys) {
+        if (secret.count(key.key_id) != 0) key.has_secret = true;
+    }
     listing.ok = result.exit_code == 0 || result.err.find("keyblock resource") == std::string::npos;
     if (!listing.ok) listing.error = "gpg could not read the key ring";
     return listing;
