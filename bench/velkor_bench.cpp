@@ -337,6 +337,10 @@ int main(int argc, char** argv) {
     progress("terminal bytes");
     collect({options.build + "/bench/terminal_bytes", "--figures"});
 
+    progress("the editor");
+    collect({options.build + "/bench/editor_bench", "--figures", "--runs",
+             std::to_string(options.smoke ? 1 : 7), "--lines", options.smoke ? "1000" : "100000"});
+
     fs::remove_all(work);
     const int missed = print_table(figures, options.smoke
                                                 ? "make bench (smoke run: figures not comparable)"

@@ -3,6 +3,9 @@
 #include <array>
 #include <string_view>
 
+#include "keys/choose_recipients.hpp"
+#include "keys/key_browser.hpp"
+#include "messages/compose_message.hpp"
 #include "messages/conventional_encrypt.hpp"
 #include "messages/decrypt_message.hpp"
 #include "pgp/settings.hpp"
@@ -60,6 +63,9 @@ constexpr std::array<MenuItem, 5> items{{
 
 constexpr int quit_item = 5;
 
+// Composing and encrypting a message to the recipients chosen.
+const keys::ComposeMessage compose_message = messages::compose_message;
+
 void draw_screen() {
     using namespace screen;
     clear_screen();
@@ -113,8 +119,10 @@ void main_menu() {
                 messages::conventional_encrypt();
                 break;
             case 1:  // encrypt a message: recipients, then the message
-            case 4:  // the key browser
-                // Not built yet: back to the menu.
+                keys::choose_recipients(compose_message);
+                break;
+            case 4:
+                keys::key_browser(compose_message);
                 break;
             case quit_item:
                 screen::restore_text_mode();

@@ -1,15 +1,12 @@
 #pragma once
 // The built-in message editor: its one entry.
 
-#include <cstddef>
-
 #include "platform/fixed_text.hpp"
 
 namespace editor {
 
-// A path holds up to 4,096 bytes.
-constexpr std::size_t file_name_capacity = 4096;
-using FileName = platform::FixedText<file_name_capacity>;
+// The file's path, of up to 4,096 bytes.
+using FileName = platform::PathText;
 
 // Edits a message and returns true when it was written to a file, which the
 // caller may then go on to encrypt.

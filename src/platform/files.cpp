@@ -88,23 +88,38 @@ std::string current_directory() {
     return std::string(buffer);
 }
 
+bool can_read_directory(std::string_view path) {
+    DIR* d = ::opendir(path.empty() ? "." : owned(path).c_str());
+    if (d == nullptr) return false;
+    ::closedir(d);
+    return true;
+}
+
 std::optional<std::vector<DirEntry>> read_directory(std::string_view path) {
     const std::string dir = path.empty() ? std::string(".") : owned(path);
     DIR* d = ::opendir(dir.c_str());
     if (d == nullptr) return std::nullopt;
+    const int dir_fd = ::dirfd(d);
     std::vector<DirEntry> entries;
+    // The kind comes with the entry on nearly every file system; only an
+    // entry of unknown kind, or a link (followed, so that a link to a folder
+    // is a folder and a dangling one shows nothing), costs a stat, and that
+    // one relative to the open folder.
     while (const dirent* e = ::readdir(d)) {
-        const std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
-        const std::string full = dir + (dir.back() == '/' ? "" : "/") + name;
-        struct stat st {};
-        if (::stat(full.c_str(), &st) != 0) continue;  // a dangling link shows nothing
+        const char* name = e->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
         DirEntry entry;
+        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+            struct stat st {};
+            if (::fstatat(dir_fd, name, &st, 0) != 0) continue;
+            entry.directory = S_ISDIR(st.st_mode);
+            entry.regular = S_ISREG(st.st_mode);
+        } else {
+            entry.directory = e->d_type == DT_DIR;
+            entry.regular = e->d_type == DT_REG;
+        }
         entry.name = name;
-        entry.directory = S_ISDIR(st.st_mode);
-        entry.regular = S_ISREG(st.st_mode);
-        entry.hidden = name.front() == '.';
-        entry.read_only = ::access(full.c_str(), W_OK) != 0;
+        entry.hidden = name[0] == '.';
         entries.push_back(std::move(entry));
     }
     ::closedir(d);

@@ -35,11 +35,12 @@ struct DirEntry {
     bool directory = false;
     bool regular = false;    // a regular file (links followed)
     bool hidden = false;     // a name starting with "."
-    bool read_only = false;  // not writable by this user
 };
 // The entries of a directory ("." and ".." left out); nullopt when it cannot
 // be read.
 std::optional<std::vector<DirEntry>> read_directory(std::string_view path);
+// Whether a directory can be opened for reading (without reading it).
+bool can_read_directory(std::string_view path);
 
 // Size in bytes; nullopt when the file cannot be opened for reading (or is
 // not a regular file).

@@ -186,8 +186,4 @@ void undo_all(bool orderly) {
     ::sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
-bool armed() {
-    return count.load() > 0;
-}
-
 }  // namespace platform::restore

@@ -34,7 +34,4 @@ void install_handlers();
 // `orderly` false only the async-signal-safe ones run.
 void undo_all(bool orderly = true);
 
-// True while undos are registered.
-bool armed();
-
 }  // namespace platform::restore

@@ -14,6 +14,14 @@ std::uint8_t byte_at(std::string_view s, std::size_t i) {
     return static_cast<std::uint8_t>(s[i]);
 }
 
+// The number of ASCII bytes from s[i] on.
+std::size_t ascii_run(std::string_view s, std::size_t i) {
+    std::size_t end = i;
+    while (end < s.size() && byte_at(s, end) < 0x80)
+        ++end;
+    return end - i;
+}
+
 bool continuation(std::string_view s, std::size_t i) {
     return i < s.size() && (byte_at(s, i) & 0xC0) == 0x80;
 }
@@ -70,10 +78,8 @@ std::string_view text_before_ctrl_z(std::string_view bytes) {
 
 bool is_utf8(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
-        if (byte_at(bytes, i) < 0x80) {
-            ++i;
-            continue;
-        }
+        i += ascii_run(bytes, i);
+        if (i == bytes.size()) break;
         const Utf8Char c = utf8_at(bytes, i);
         if (c.length == 0) return false;
         i += c.length;
@@ -98,6 +104,13 @@ std::size_t decode_line(std::string_view bytes, TextEncoding encoding, std::stri
     }
     std::size_t lacking = 0;
     for (std::size_t i = 0; i < bytes.size();) {
+        // A run of ASCII is its own cells.
+        const std::size_t ascii = ascii_run(bytes, i);
+        if (ascii > 0) {
+            cells.append(bytes.substr(i, ascii));
+            i += ascii;
+            continue;
+        }
         const Utf8Char c = utf8_at(bytes, i);
         if (c.length == 0) {
             // Not UTF-8 after all (the caller's text was not checked): the
@@ -121,8 +134,16 @@ void encode_line(std::string_view cells, TextEncoding encoding, std::string& byt
         bytes.append(cells);
         return;
     }
-    for (char c : cells)
-        append_utf8(cp437_to_text_unicode(static_cast<std::uint8_t>(c)), bytes);
+    for (std::size_t i = 0; i < cells.size();) {
+        const std::size_t ascii = ascii_run(cells, i);
+        if (ascii > 0) {
+            bytes.append(cells.substr(i, ascii));
+            i += ascii;
+            continue;
+        }
+        append_utf8(cp437_to_text_unicode(byte_at(cells, i)), bytes);
+        ++i;
+    }
 }
 
 std::string_view line_end_bytes(LineEnd end) {

@@ -1,5 +1,6 @@
 #include "platform/text_file.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -56,7 +57,14 @@ bool TextReader::eof() {
 
 std::string TextReader::read_all() {
     if (file_ == nullptr) runtime_error(error::file_not_open);
+    // One read of the whole file into a text of its size; a file that grows
+    // meanwhile (or reports no size) is read on in blocks.
     std::string text;
+    struct stat st {};
+    if (::fstat(::fileno(file_), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        text.resize(static_cast<std::size_t>(st.st_size));
+        text.resize(std::fread(text.data(), 1, text.size(), file_));
+    }
     char buffer[65536];
     for (;;) {
         const std::size_t n = std::fread(buffer, 1, sizeof buffer, file_);

@@ -21,7 +21,7 @@ namespace {
 // Shows another directory; false (nothing changed) when it cannot be read.
 bool go_to(Chooser& ch, std::string_view where) {
     const std::string real = platform::real_path(where);
-    if (real.empty() || !platform::read_directory(real)) return false;
+    if (real.empty() || !platform::can_read_directory(real)) return false;
     ch.dir = real;
     fill_lists(ch);
     return true;

@@ -74,28 +74,9 @@ void list_key(ListState& list, std::uint8_t k, bool extended) {
         if (k > 32 && list.count() > 0) jump_to_letter(list, static_cast<char>(k));
         return;
     }
-    switch (k) {
-        case key::up:
-            cursor.previous(false);
-            break;
-        case key::down:
-            cursor.next(false);
-            break;
-        case key::pgup:
-            cursor.move_to(cursor.current - list_rows);
-            break;
-        case key::pgdn:
-            cursor.move_to(cursor.current + list_rows);
-            break;
-        case key::home:
-            cursor.first();
-            break;
-        case key::end:
-            cursor.last();
-            break;
-        default:
-            break;
-    }
+    // The arrows stop at the ends; a page moves the highlight.
+    constexpr ListKeys chooser_keys{ListKeys::Wrap::never, false, ListKeys::Page::highlight, false};
+    move_by_key(cursor, k, chooser_keys);
 }
 
 bool inside(int col, int row, int x1, int y1, int x2, int y2) {

@@ -93,7 +93,7 @@ std::string starting_directory(std::string_view start_dir) {
     // directory it cannot show.
     if (!start_dir.empty() && start_dir.size() <= chosen_path_capacity) {
         const std::string real = platform::real_path(start_dir);
-        if (!real.empty() && platform::read_directory(real)) return real;
+        if (!real.empty() && platform::can_read_directory(real)) return real;
     }
     const std::string here = platform::real_path(".");
     return here.empty() ? std::string("/") : here;

@@ -1,5 +1,7 @@
 #include "screen/list_cursor.hpp"
 
+#include "screen/keys.hpp"
+
 namespace screen {
 
 ListCursor ListCursor::make(int count, int rows, int current) {
@@ -53,6 +55,65 @@ bool ListCursor::to_row(int row) {
 
 void ListCursor::scroll_to(int new_top) {
     top = std::clamp(new_top, 1, last_top());
+}
+
+bool move_by_key(ListCursor& cursor, std::uint8_t key, const ListKeys& keys) {
+    const bool wrap = keys.wrap == ListKeys::Wrap::always ||
+                      (keys.wrap == ListKeys::Wrap::when_all_shown && !cursor.scrolls());
+    switch (key) {
+        case key::up:
+            cursor.previous(wrap);
+            return true;
+        case key::down:
+            cursor.next(wrap);
+            return true;
+        case key::home:
+            cursor.first();
+            return true;
+        case key::end:
+            cursor.last();
+            return true;
+        case key::left:
+        case key::right:
+        case key::space:
+            if (!keys.sideways) return false;
+            if (key == key::left)
+                cursor.previous(wrap);
+            else
+                cursor.next(wrap);
+            return true;
+        case key::mouse_up:
+        case key::mouse_down:
+        case key::mouse_left:
+            if (!keys.mouse || (key == key::mouse_left && !keys.sideways)) return false;
+            if (key == key::mouse_down)
+                cursor.next(false);
+            else
+                cursor.previous(false);
+            return true;
+        case key::pgup:
+        case key::pgdn: {
+            const bool up = key == key::pgup;
+            switch (keys.page) {
+                case ListKeys::Page::none:
+                    return false;
+                case ListKeys::Page::window:
+                    if (!cursor.scrolls())
+                        cursor.move_to(up ? 1 : cursor.count);
+                    else if (up)
+                        cursor.page_up();
+                    else
+                        cursor.page_down();
+                    return true;
+                case ListKeys::Page::highlight:
+                    cursor.move_to(cursor.current + (up ? -cursor.rows : cursor.rows));
+                    return true;
+            }
+            return false;
+        }
+        default:
+            return false;
+    }
 }
 
 }  // namespace screen

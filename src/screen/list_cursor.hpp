@@ -7,6 +7,7 @@
 // these moves what each key does.
 
 #include <algorithm>
+#include <cstdint>
 
 namespace screen {
 
@@ -58,6 +59,28 @@ struct ListCursor {
   private:
     void keep_in_view();
 };
+
+// Which keys move a list's highlight, and how: each widget names its own
+// rules.
+struct ListKeys {
+    enum class Wrap { never, always, when_all_shown };
+    enum class Page { none, window, highlight };
+    // Up and Down from one end to the other.
+    Wrap wrap = Wrap::never;
+    // Left, Right and the space bar step as Up and Down do, and so does the
+    // mouse moved left (with `mouse`).
+    bool sideways = false;
+    // PgUp and PgDn: nothing; the highlight and the window by a page (the
+    // first or last item when every item is shown); or the highlight alone
+    // by a page.
+    Page page = Page::none;
+    // The mouse moved up and down steps, never wrapping.
+    bool mouse = false;
+};
+
+// Moves the cursor for a key by the rules: Up, Down, Home, End and as the
+// rules say. False (nothing changed) for a key that is no move.
+bool move_by_key(ListCursor& cursor, std::uint8_t key, const ListKeys& keys);
 
 template <class Matches>
 bool ListCursor::to_match(int start, int span, Matches matches) {

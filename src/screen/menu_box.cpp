@@ -202,29 +202,10 @@ void menu_box(MenuDefinition menu, bool remove_when_done, int& choice, int& exit
             }
             continue;
         }
+        // The menu's moves: the keys wrap round, the mouse does not.
+        constexpr ListKeys menu_keys{ListKeys::Wrap::always, true, ListKeys::Page::none, true};
+        if (move_by_key(cursor, key, menu_keys)) continue;
         switch (key) {
-            case key::up:
-            case key::left:
-                cursor.previous(true);
-                break;
-            case key::down:
-            case key::right:
-            case key::space:
-                cursor.next(true);
-                break;
-            case key::home:
-                cursor.first();
-                break;
-            case key::end:
-                cursor.last();
-                break;
-            case key::mouse_up:
-            case key::mouse_left:
-                cursor.previous(false);
-                break;
-            case key::mouse_down:
-                cursor.next(false);
-                break;
             case key::enter:
             case key::mouse_left_button:
                 done = true;

@@ -63,7 +63,8 @@ void draw_row(const TagListSettings& s, const ListLayout& l, std::string_view it
     const int bg = highlighted ? s.highlight_bg : s.normal_bg;
     const int col = l.left + 1;
     put_char(col, row, fg, bg, highlighted ? s.left_marker : ' ');
-    put_char(col + 1, row, fg, bg, s.tags[static_cast<std::size_t>(n)] ? s.check_char : ' ');
+    const bool marked = s.tags[static_cast<std::size_t>(n)];
+    put_char(col + 1, row, fg, bg, marked ? s.check_char : ' ');
     put_char(col + 2, row, fg, bg, ' ');
     put_text(col + 3, row, fg, bg, text);
     put_char(col + 3 + l.width, row, fg, bg, highlighted ? s.right_marker : ' ');
@@ -97,45 +98,15 @@ std::uint8_t capital(std::uint8_t key) {
 }
 
 // The list's movement keys, by its own rules: Up and Down wrap only when
-// every item is shown (the mouse never wraps), a page moves the window too.
+// every item is shown (the mouse never wraps), a page moves the window too;
+// a letter goes to the next other item with that first capital.
 void move(std::span<const std::string_view> items, std::uint8_t key, ListCursor& cursor) {
-    switch (key) {
-        case key::up:
-        case key::mouse_up:
-            cursor.previous(key == key::up && !cursor.scrolls());
-            break;
-        case key::down:
-        case key::mouse_down:
-            cursor.next(key == key::down && !cursor.scrolls());
-            break;
-        case key::home:
-            cursor.first();
-            break;
-        case key::end:
-            cursor.last();
-            break;
-        case key::pgup:
-            if (cursor.scrolls())
-                cursor.page_up();
-            else
-                cursor.first();
-            break;
-        case key::pgdn:
-            if (cursor.scrolls())
-                cursor.page_down();
-            else
-                cursor.last();
-            break;
-        default:
-            if (key >= 'A' && key <= 'Z') {
-                // The next other item with that first capital, cycling round.
-                cursor.to_match(cursor.current + 1, cursor.count - 1, [&](int item) {
-                    return first_capital(items[static_cast<std::size_t>(item - 1)]) ==
-                           static_cast<char>(key);
-                });
-            }
-            break;
-    }
+    constexpr ListKeys tag_list_keys{ListKeys::Wrap::when_all_shown, false, ListKeys::Page::window,
+                                     true};
+    if (move_by_key(cursor, key, tag_list_keys) || key < 'A' || key > 'Z') return;
+    cursor.to_match(cursor.current + 1, cursor.count - 1, [&](int item) {
+        return first_capital(items[static_cast<std::size_t>(item - 1)]) == static_cast<char>(key);
+    });
 }
 
 }  // namespace
@@ -158,14 +129,13 @@ void reset_tag_list_settings() {
     }
 }
 
-void tag_list(std::span<const std::string_view> all_items) {
+void tag_list(std::span<const std::string_view> items) {
     TagListSettings& s = tag_list_settings();
-    const auto items = all_items.first(std::min<std::size_t>(all_items.size(), tag_list_max_items));
     const int count = static_cast<int>(items.size());
     const ListLayout layout = lay_out(s, items);
     const platform::CursorShape shape_before = platform::cursor().shape;
 
-    s.tags.fill(false);
+    s.tags.assign(items.size() + 1, false);
     s.finish_list = false;
     ListCursor cursor = ListCursor::make(count, layout.rows);
     hide_cursor();
@@ -179,15 +149,18 @@ void tag_list(std::span<const std::string_view> all_items) {
             done = true;
         } else if (key != 0 && s.toggle_keys.contains(key) && s.tagging) {
             if (cursor.current != 0) {
-                bool& tag = s.tags[static_cast<std::size_t>(cursor.current)];
-                tag = !tag;
+                const auto n = static_cast<std::size_t>(cursor.current);
+                s.tags[n] = !s.tags[n];
             }
         } else {
             key = capital(key);
             if (key == key::esc || key == key::mouse_right_button) {
                 if (s.esc_leaves || (count == 0 && key == key::esc)) done = true;
             } else if (count != 0) {
+                const int before = cursor.current;
                 move(items, key, cursor);
+                if (cursor.current != before && s.highlight_moved && !done)
+                    s.highlight_moved(cursor.current);
             }
         }
         if (done) {

@@ -4,7 +4,6 @@
 // set, so every caller sets, right before its call, each setting it depends
 // on.
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -15,11 +14,14 @@
 
 namespace screen {
 
-constexpr int tag_list_max_items = 255;
-
 // Called with every key before the list acts on it: (key code, highlighted
 // item). It may change the key code and may set finish_list.
 using TagListKeyCallback = std::function<void(std::uint8_t& key, int item)>;
+// Called after the list acted on a key that moved its highlight, with the
+// item now highlighted: whatever moved it (a key, a letter, a page, a wrap,
+// the mouse), a screen that shows more about the highlighted item follows
+// it from here.
+using TagListMoveCallback = std::function<void(int item)>;
 
 struct TagListSettings {
     int left = 0;             // column of the frame; 0 centres the box across the screen
@@ -38,13 +40,14 @@ struct TagListSettings {
     bool tagging = true;  // the toggle keys flip check marks
     KeySet exit_keys{13, 133};
     KeySet toggle_keys{32};
-    TagListKeyCallback key_callback;  // empty: does nothing
-    bool finish_list = false;         // set by a key callback to end the list
+    TagListKeyCallback key_callback;      // empty: does nothing
+    TagListMoveCallback highlight_moved;  // empty: does nothing
+    bool finish_list = false;             // set by a key callback to end the list
 
     // Results of the last call.
-    std::array<bool, tag_list_max_items + 1> tags{};  // tags[n]: item n's check mark
-    std::uint8_t last_key = 0;                        // the key that ended the list
-    int current_item = 0;  // the item highlighted at the end; 0 without items
+    std::vector<bool> tags;     // tags[n]: item n's check mark (n from 1 to the item count)
+    std::uint8_t last_key = 0;  // the key that ended the list
+    int current_item = 0;       // the item highlighted at the end; 0 without items
 };
 
 // The one TagListSettings record of the run.
@@ -52,7 +55,7 @@ TagListSettings& tag_list_settings();
 // Sets the record to its start-up values (colours by colour_display).
 void reset_tag_list_settings();
 
-// Shows the items (at most 255 are used) and runs the list until an exit key,
+// Shows the items (any number) and runs the list until an exit key,
 // Esc (when it leaves) or finish_list ends it. Every call starts with no
 // check marks and item 1 highlighted at the top. With no items the list is
 // an empty frame one row high that ends on an exit key or Esc, with

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/console.hpp"
-#include "platform/text_file.hpp"
+#include "platform/file_content.hpp"
+#include "platform/text_codec.hpp"
 #include "screen/cursor.hpp"
 #include "screen/display.hpp"
 #include "screen/keys.hpp"
@@ -159,6 +161,18 @@ bool act(Browser& b, std::uint8_t k, bool extended) {
     return true;
 }
 
+// The file's lines as the viewer shows them: a UTF-8 file as its
+// characters (a character that code page 437 lacks as the missing mark),
+// any other file byte for byte; tabs expanded; each line cut to its length.
+std::vector<std::string> viewer_lines(std::string_view bytes) {
+    platform::DecodedText text = platform::decode_text(bytes);
+    for (std::string& line : text.lines) {
+        line = platform::expand_tabs(line);
+        if (line.size() > viewer_line_length) line.resize(viewer_line_length);
+    }
+    return std::move(text.lines);
+}
+
 }  // namespace
 
 void text_viewer(std::string_view path) {
@@ -173,13 +187,12 @@ void text_viewer(std::string_view path) {
     }
     Browser b;
     {
-        platform::TextReader reader;
-        if (!reader.open(path)) {
+        std::string bytes;
+        if (!platform::read_regular_file(path, bytes)) {
             error_box("", "File too large!", "");
             return;
         }
-        while (!reader.eof())
-            b.lines.push_back(reader.read_line(viewer_line_length));
+        b.lines = viewer_lines(bytes);
     }
     std::size_t longest = 0;
     for (const std::string& line : b.lines)

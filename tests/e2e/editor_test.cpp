@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/temp_dir.hpp"
 #include "tmux_terminal.hpp"
 
 namespace {
@@ -18,14 +19,6 @@ using e2e::TmuxTerminal;
 
 class EditorE2eTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        // Short, so that a path typed into the 80-character name field fits.
-        std::string pattern = (fs::temp_directory_path() / "velkor-ed-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-    }
-    void TearDown() override { fs::remove_all(root); }
-
     bool start(const std::string& arg) {
         e2e::StartOptions options;
         options.args = {e2e::build_path("tests/e2e/velkor_edit_driver"), arg};
@@ -39,7 +32,9 @@ class EditorE2eTest : public ::testing::Test {
         t.send_keys({"y"});
     }
 
-    fs::path root;
+    // Short (in /tmp), so that a path typed into the 80-character name field fits.
+    velkor_test::TempDir root_dir{fs::path("/tmp")};
+    fs::path root = root_dir.path();
     TmuxTerminal t;
 };
 

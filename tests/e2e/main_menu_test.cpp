@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/contains.hpp"
 #include "tmux_terminal.hpp"
 
 namespace {
@@ -19,6 +20,7 @@ namespace fs = std::filesystem;
 using e2e::Cell;
 using e2e::Screen;
 using e2e::TmuxTerminal;
+using velkor_test::contains;
 
 constexpr int black = 0, blue = 1, red = 4, magenta = 5, light_grey = 7, light_red = 12,
               yellow = 14, white = 15;
@@ -167,7 +169,7 @@ TEST(EnvironmentError, WithoutPgppathTheErrorScreenShowsAndAKeyGoesOn) {
 
     t.send_keys({"x"});
     ASSERT_TRUE(t.wait_for_text(22, "Create Your Key Pair Now? ")) << t.capture().text();
-    EXPECT_EQ(t.capture().text().find("PGP Environment Variable Error"), std::string::npos);
+    EXPECT_FALSE(contains(t.capture().text(), "PGP Environment Variable Error"));
     t.send_keys({"n"});
     EXPECT_EQ(t.exit_code(), 0) << t.capture().text();
     EXPECT_EQ(t.stty_after(), t.stty_before());

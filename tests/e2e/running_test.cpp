@@ -11,9 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "support/contains.hpp"
+#include "support/temp_dir.hpp"
 #include "tmux_terminal.hpp"
 
 namespace {
+
+using velkor_test::contains;
 
 namespace fs = std::filesystem;
 using e2e::TmuxTerminal;
@@ -23,10 +27,6 @@ using e2e::TmuxTerminal;
 class RunningTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        // Short: the chosen paths must stay within 80 characters.
-        std::string pattern = (fs::temp_directory_path() / "velkor-e2e-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
         fs::create_directories(home());
         fs::create_directories(messages());
         fs::create_directories(no_programs());
@@ -42,7 +42,6 @@ class RunningTest : public ::testing::Test {
               "\nKey ring: 'pubring.pgp'\nType Bits/KeyID    Date       User ID\n"
               "pub  1024/5A3C19E7 1995/03/14 Anna <a@example.org>\n");
     }
-    void TearDown() override { fs::remove_all(root); }
 
     fs::path home() const { return root / "pgp home"; }
     fs::path messages() const { return root / "messages"; }
@@ -75,7 +74,9 @@ class RunningTest : public ::testing::Test {
     }
     std::string recording_dir() const { return fs::path(stand_in()).parent_path().string(); }
 
-    fs::path root;
+    // Short (in /tmp): the chosen paths must stay within 80 characters.
+    velkor_test::TempDir root_dir{fs::path("/tmp")};
+    fs::path root = root_dir.path();
     TmuxTerminal t;
 };
 
@@ -114,8 +115,8 @@ TEST_F(RunningTest, AMissingProgramIsReportedAsDosError2) {
     std::string all;
     for (int row = 1; row <= 25; ++row)
         all += s.row_text(row);
-    EXPECT_NE(all.find(line), std::string::npos) << s.text();
-    EXPECT_NE(s.text().find("Press any key to continue..."), std::string::npos);
+    EXPECT_TRUE(contains(all, line)) << s.text();
+    EXPECT_TRUE(contains(s.text(), "Press any key to continue..."));
     t.send_keys({"x"});
     ASSERT_TRUE(t.wait_for_text(9, "Main Menu")) << t.capture().text();
     quit();
@@ -169,7 +170,7 @@ TEST_F(RunningTest, TheViewerShowsControlCharactersAsGlyphs) {
         EXPECT_EQ(s.at(2 + i, 2).bg, 1) << "column " << 2 + i;
     }
     EXPECT_EQ(s.at(2, 2).ch, U'\u263A');
-    EXPECT_NE(s.row_text(1).find("V E L K O R"), std::string::npos) << "nothing was cleared";
+    EXPECT_TRUE(contains(s.row_text(1), "V E L K O R")) << "nothing was cleared";
     t.send_keys({"Escape"});
     ASSERT_TRUE(t.wait_for_text(9, "Main Menu")) << t.capture().text();
     quit();
@@ -261,7 +262,7 @@ TEST_F(RunningTest, ConventionalEncryptionWithOurPgpDecryptsWithGpg) {
     t.send_text("open sesame");
     t.send_keys({"Enter"});
     ASSERT_TRUE(shows("Press any key to continue...")) << t.capture().text();
-    EXPECT_EQ(t.capture().text().find("open sesame"), std::string::npos) << "not echoed";
+    EXPECT_FALSE(contains(t.capture().text(), "open sesame")) << "not echoed";
     t.send_keys({"x"});
     ASSERT_TRUE(t.wait_for_text(9, "Main Menu")) << t.capture().text();
     quit();

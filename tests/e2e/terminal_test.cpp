@@ -11,9 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "support/contains.hpp"
+#include "support/run_program.hpp"
 #include "tmux_terminal.hpp"
 
 namespace {
+
+using velkor_test::contains;
 
 namespace fs = std::filesystem;
 using e2e::TmuxTerminal;
@@ -58,7 +62,7 @@ TEST_F(Probe, DrawsCellsInTheirColoursAndQuitsCleanly) {
     }
     EXPECT_EQ(s.row_text(25).substr(69 - 1), "bottom-right");
     EXPECT_FALSE(s.cursor_visible);
-    EXPECT_NE(s.row_text(5).find("colour: yes  mouse: yes"), std::string::npos);
+    EXPECT_TRUE(contains(s.row_text(5), "colour: yes  mouse: yes"));
 
     t.send_keys({"q"});
     EXPECT_EQ(t.exit_code(), 0);
@@ -195,8 +199,7 @@ TEST_F(Probe, RuntimeErrorReportsAfterGivingTheTerminalBack) {
     const e2e::Screen s = t.capture();
     // The report follows the text that was on the screen before.
     EXPECT_EQ(s.row_text(1), t.screen_before().row_text(1));
-    EXPECT_NE(s.row_text(2).find("cursor after it: Runtime error 5"), std::string::npos)
-        << s.text();
+    EXPECT_TRUE(contains(s.row_text(2), "cursor after it: Runtime error 5")) << s.text();
 }
 
 TEST_F(Probe, ChildRunsWithTheTerminalAsFoundOnTheAlternateScreen) {
@@ -240,7 +243,7 @@ TEST_F(Probe, SmallTerminalShowsARequestUntilItIsLargeEnough) {
 TEST_F(Probe, NoColorShowsAttributesOnly) {
     start({{"NO_COLOR", "1"}});
     const e2e::Screen s = t.capture();
-    EXPECT_NE(s.row_text(5).find("colour: no"), std::string::npos);
+    EXPECT_TRUE(contains(s.row_text(5), "colour: no"));
     EXPECT_TRUE(s.at(2, 1).bold);     // yellow: a bright colour
     EXPECT_TRUE(s.at(2, 1).reverse);  // on blue: a background
     EXPECT_TRUE(s.at(2, 1).fg_default);
@@ -264,6 +267,7 @@ TEST_F(Probe, AsciiStandInsWhenTheLocaleIsNotUtf8) {
 struct TermCase {
     const char* term;
     bool alternate_screen;  // the description has one, so the screen comes back
+    const char* needs;      // the description the case needs installed ("-16color"), or ""
     friend void PrintTo(const TermCase& c, std::ostream* os) { *os << c.term; }
 };
 
@@ -272,6 +276,11 @@ class ProbeOnTerm : public Probe, public ::testing::WithParamInterface<TermCase>
 // Fewer than 16 colours: xterm's description is replaced by xterm-16color;
 // ansi has no such variant, so bright foregrounds are shown bold.
 TEST_P(ProbeOnTerm, ShowsAllSixteenForegrounds) {
+    for (const char* description : {GetParam().term, GetParam().needs}) {
+        if (*description != '\0' && !velkor_test::output_of({"infocmp", description}))
+            GTEST_SKIP() << "the terminal description " << description
+                         << " is not installed (Debian's ncurses-term has it)";
+    }
     start({}, GetParam().term);
     const e2e::Screen s = t.capture();
     for (int colour = 0; colour < 16; ++colour) {
@@ -288,9 +297,10 @@ TEST_P(ProbeOnTerm, ShowsAllSixteenForegrounds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ProbeOnTerm,
-                         ::testing::Values(TermCase{"xterm", true},
-                                           TermCase{"xterm-256color", true},
-                                           TermCase{"screen", true}, TermCase{"ansi", false}),
+                         ::testing::Values(TermCase{"xterm", true, "xterm-16color"},
+                                           TermCase{"xterm-256color", true, ""},
+                                           TermCase{"screen", true, "screen-16color"},
+                                           TermCase{"ansi", false, ""}),
                          [](const ::testing::TestParamInfo<TermCase>& p) {
                              std::string name = p.param.term;
                              for (char& c : name) {

@@ -292,23 +292,18 @@ std::string build_path(std::string_view relative) {
     return (fs::path(dir != nullptr ? dir : VELKOR_BINARY_DIR) / relative).string();
 }
 
-TmuxTerminal::TmuxTerminal() {
-    // The server's socket lives in this folder, so that each terminal has
-    // a server of its own and nothing is left behind.
-    char pattern[] = "/tmp/velkor-e2e-XXXXXX";
-    dir_ = ::mkdtemp(pattern);
-}
+// The server's socket lives in the terminal's own folder, so that each
+// terminal has a server of its own and nothing is left behind.
+TmuxTerminal::TmuxTerminal() = default;
 
 TmuxTerminal::~TmuxTerminal() {
     tmux({"kill-server"});
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
 }
 
 std::string TmuxTerminal::tmux(const std::vector<std::string>& args, int* status) const {
     // tmux -u: UTF-8 in and out, whatever the locale of the tests.
     std::vector<std::string> all = {
-        "tmux", "-u", "-S", (dir_ / "tmux.sock").string(), "-f", (dir_ / "tmux.conf").string()};
+        "tmux", "-u", "-S", (dir() / "tmux.sock").string(), "-f", (dir() / "tmux.conf").string()};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all)
@@ -363,11 +358,11 @@ void TmuxTerminal::pause_briefly() {
 bool TmuxTerminal::start(const StartOptions& options) {
     std::string config = tmux_config;
     config.replace(config.find("@TERM@"), 6, options.term);
-    std::ofstream(dir_ / "tmux.conf") << config;
-    std::ofstream(dir_ / "pane.sh") << pane_script;
+    std::ofstream(dir() / "tmux.conf") << config;
+    std::ofstream(dir() / "pane.sh") << pane_script;
 
-    std::string command = "sh " + shell_quote((dir_ / "pane.sh").string()) + " " +
-                          shell_quote(dir_.string()) + " env";
+    std::string command = "sh " + shell_quote((dir() / "pane.sh").string()) + " " +
+                          shell_quote(dir().string()) + " env";
     bool locale_given = false;
     for (const auto& [name, value] : options.env) {
         command += " " + shell_quote(name + "=" + value);
@@ -381,14 +376,14 @@ bool TmuxTerminal::start(const StartOptions& options) {
     tmux({"new-session", "-d", "-x", "80", "-y", "25", "-s", "e2e", command}, &status);
     if (status != 0) return false;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!fs::exists(dir_ / "ready")) {
+    while (!fs::exists(dir() / "ready")) {
         if (std::chrono::steady_clock::now() > until) return false;
         pause_briefly();
     }
-    stty_before_ = read_file(dir_ / "stty-before");
+    stty_before_ = read_file(dir() / "stty-before");
     screen_before_ = capture();
-    std::ofstream(dir_ / "go").flush();
-    while (!fs::exists(dir_ / "pid")) {
+    std::ofstream(dir() / "go").flush();
+    while (!fs::exists(dir() / "pid")) {
         if (std::chrono::steady_clock::now() > until) return false;
         pause_briefly();
     }
@@ -448,21 +443,21 @@ bool TmuxTerminal::wait_for_text(int row, std::string_view text, int timeout_ms,
 
 std::optional<int> TmuxTerminal::exit_code(int timeout_ms) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!fs::exists(dir_ / "status")) {
+    while (!fs::exists(dir() / "status")) {
         if (std::chrono::steady_clock::now() > until) return std::nullopt;
         pause_briefly();
     }
-    return std::atoi(read_file(dir_ / "status").c_str());
+    return std::atoi(read_file(dir() / "status").c_str());
 }
 
 bool TmuxTerminal::kill(int signal) {
-    const int pid = std::atoi(read_file(dir_ / "pid").c_str());
+    const int pid = std::atoi(read_file(dir() / "pid").c_str());
     return pid > 0 && ::kill(pid, signal) == 0;
 }
 
 std::string TmuxTerminal::stty_after() {
     exit_code();
-    return read_file(dir_ / "stty-after");
+    return read_file(dir() / "stty-after");
 }
 
 }  // namespace e2e

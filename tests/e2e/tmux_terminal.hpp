@@ -30,6 +30,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/temp_dir.hpp"
+
 namespace e2e {
 
 // One cell as the terminal shows it.
@@ -130,13 +132,14 @@ class TmuxTerminal {
     std::string stty_after();
     [[nodiscard]] const Screen& screen_before() const { return screen_before_; }
     // The file the pane's script writes its records into.
-    [[nodiscard]] std::filesystem::path dir() const { return dir_; }
+    [[nodiscard]] std::filesystem::path dir() const { return dir_.path(); }
 
   private:
     std::string tmux(const std::vector<std::string>& args, int* status = nullptr) const;
     static void pause_briefly();
 
-    std::filesystem::path dir_;
+    // In /tmp, so that the socket's path stays short.
+    velkor_test::TempDir dir_{std::filesystem::path("/tmp")};
     std::string stty_before_;
     Screen screen_before_{};
     bool started_ = false;

@@ -14,7 +14,9 @@ void HeadlessTest::SetUp() {
     platform::cursor() = platform::CursorState{};
 }
 
-void HeadlessTest::TearDown() { term_ = nullptr; }
+void HeadlessTest::TearDown() {
+    term_ = nullptr;
+}
 
 std::string HeadlessTest::text_at(int col, int row, int length) {
     std::string s;

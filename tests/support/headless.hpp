@@ -13,7 +13,7 @@
 namespace velkor_test {
 
 class HeadlessTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -31,7 +31,7 @@ protected:
     // A printable dump of the whole screen, for failure messages.
     static std::string dump();
 
-private:
+  private:
     platform::HeadlessBackend* term_ = nullptr;
 };
 

@@ -10,8 +10,10 @@ namespace velkor_test {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
-    const std::string pattern = (fs::temp_directory_path() / "velkor-test-XXXXXX").string();
+TempDir::TempDir() : TempDir(fs::temp_directory_path()) {}
+
+TempDir::TempDir(const fs::path& parent) {
+    const std::string pattern = (parent / "velkor-test-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (::mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");

@@ -1,6 +1,7 @@
 #pragma once
-// A temporary directory for a test, removed with everything in it; and the
-// small file and environment helpers that go with it.
+// A temporary directory for a test, removed with everything in it (only
+// the user may enter it); and the small file and environment helpers that
+// go with it.
 
 #include <filesystem>
 #include <string>
@@ -10,7 +11,10 @@ namespace velkor_test {
 
 class TempDir {
   public:
+    // A new directory in the system's temporary directory, or in `parent`
+    // (for a short path, such as a socket's).
     TempDir();
+    explicit TempDir(const std::filesystem::path& parent);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "support/contains.hpp"
 #include "tmux_terminal.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using velkor_test::contains;
 
 struct Result {
     int exit_code = -1;
@@ -96,7 +98,7 @@ TEST_F(InstallDeps, AsRootInstallsWithoutRecommendedPackages) {
     const Result r = run("0", {"test"});
     EXPECT_EQ(r.exit_code, 0) << r.output;
     const std::string calls = e2e::read_file(log());
-    EXPECT_NE(calls.find("apt-get update"), std::string::npos) << calls;
+    EXPECT_TRUE(contains(calls, "apt-get update")) << calls;
     const auto install = calls.find("apt-get install -y -qq --no-install-recommends g++ ");
     ASSERT_NE(install, std::string::npos) << calls;
     EXPECT_NE(calls.find(" libgtest-dev ", install), std::string::npos) << calls;
@@ -107,7 +109,7 @@ TEST_F(InstallDeps, WithPasswordLessSudoInstallsThroughIt) {
     const Result r = run("1000");
     EXPECT_EQ(r.exit_code, 0) << r.output;
     const std::string calls = e2e::read_file(log());
-    EXPECT_NE(calls.find("sudo\napt-get install -y -qq --no-install-recommends "), std::string::npos)
+    EXPECT_TRUE(contains(calls, "sudo\napt-get install -y -qq --no-install-recommends "))
         << calls;
 }
 
@@ -115,8 +117,8 @@ TEST_F(InstallDeps, WithoutRootOrSudoNamesEveryCommandAFreshMachineNeeds) {
     const Result r = run("1000");
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_FALSE(fs::exists(log())) << "nothing may be installed";
-    EXPECT_NE(r.output.find("apt-get update"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("apt-get install --no-install-recommends g++ cmake"), std::string::npos)
+    EXPECT_TRUE(contains(r.output, "apt-get update")) << r.output;
+    EXPECT_TRUE(contains(r.output, "apt-get install --no-install-recommends g++ cmake"))
         << r.output;
 }
 

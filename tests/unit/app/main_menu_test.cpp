@@ -12,6 +12,7 @@
 #include "platform/files.hpp"
 #include "screen/display.hpp"
 #include "screen/keys.hpp"
+#include "support/contains.hpp"
 #include "support/headless.hpp"
 #include "support/key_script.hpp"
 #include "support/temp_dir.hpp"
@@ -21,6 +22,7 @@ namespace {
 using velkor_test::HeadlessTest;
 using velkor_test::KeyScript;
 using namespace screen;
+using velkor_test::contains;
 
 class MainMenuTest : public HeadlessTest {
   protected:
@@ -63,7 +65,7 @@ TEST_F(MainMenuTest, ScreenAndBoxOnAColourDisplay) {
     ASSERT_NE(first, std::string::npos);
     const int length = static_cast<int>(last - first + 1);
     EXPECT_EQ(static_cast<int>(first) + 1, 40 - length / 2);
-    EXPECT_NE(notice.find("F1"), std::string::npos);
+    EXPECT_TRUE(contains(notice, "F1"));
     EXPECT_TRUE(area_has_attr(1, 25, 80, 25, 0x07));
 
     // The box: columns 15 to 65, rows 8 to 17.
@@ -116,9 +118,11 @@ TEST_F(MainMenuTest, EscMovesToQuitAndEnterEnds) {
 }
 
 TEST_F(MainMenuTest, ActionsAndDigitsReturnToTheMenuOnItemOne) {
+    // Without key data, items 4 and 1 show the key data error screen, which
+    // the next key closes.
     for (std::uint8_t k : {std::uint8_t{'4'}, std::uint8_t{'1'}}) {
         SetUp();
-        keys().keys({key::down, key::down, k});
+        keys().keys({key::down, key::down, k, 'x'});
         run_until_it_waits();
         EXPECT_EQ(highlighted_row(), 11) << k;
         EXPECT_EQ(text_at(36, 9, 9), "Main Menu");
@@ -127,7 +131,7 @@ TEST_F(MainMenuTest, ActionsAndDigitsReturnToTheMenuOnItemOne) {
     SetUp();
     keys().keys({key::down, key::enter});
     run_until_it_waits();
-    EXPECT_NE(row_text(3).find(" Choose an Encrypted File "), std::string::npos);
+    EXPECT_TRUE(contains(row_text(3), " Choose an Encrypted File "));
     SetUp();
     keys().keys({key::down, key::enter, key::esc});
     run_until_it_waits();

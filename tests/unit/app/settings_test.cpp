@@ -17,6 +17,7 @@
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 #include "screen/display.hpp"
+#include "support/contains.hpp"
 #include "support/headless.hpp"
 #include "support/temp_dir.hpp"
 
@@ -25,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using velkor_test::HeadlessTest;
 using velkor_test::TempDir;
+using velkor_test::contains;
 
 // Keeps the environment variables the settings read and puts them back.
 class SettingsTest : public HeadlessTest {
@@ -131,8 +133,7 @@ TEST_F(SettingsTest, ALineTooLongForATextIsNotUsed) {
     EXPECT_EQ(s.editor.str(), "vi");
     // The error box said so while it waited.
     platform::cells() = term().presented;
-    EXPECT_NE(row_text(11).find("Line 2 of CONFIG.TXT is too long;"), std::string::npos)
-        << dump();
+    EXPECT_TRUE(contains(row_text(11), "Line 2 of CONFIG.TXT is too long;"));
 }
 
 TEST_F(SettingsTest, ReadConfigReportsTheFirstCutLine) {
@@ -233,9 +234,8 @@ TEST_F(SettingsTest, PgppathTooLongIsRefused) {
     EXPECT_EQ(term().scripted_left(), 0u);
     // The box said why, inside its frame.
     platform::cells() = box;
-    EXPECT_NE(row_text(9).find("PGPPATH is too long"), std::string::npos) << dump();
-    EXPECT_NE(row_text(11).find("PGPPATH holds more than 4084 characters;"), std::string::npos)
-        << dump();
+    EXPECT_TRUE(contains(row_text(9), "PGPPATH is too long")) << dump();
+    EXPECT_TRUE(contains(row_text(11), "PGPPATH holds more than 4084 characters;"));
     for (int row = 8; row <= 13; ++row) {
         EXPECT_EQ(char_at(10, row), 179) << "row " << row << "\n" << dump();
         EXPECT_EQ(char_at(70, row), 179) << "row " << row << "\n" << dump();

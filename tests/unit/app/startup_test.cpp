@@ -11,12 +11,14 @@
 #include "screen/input_widgets.hpp"
 #include "screen/keys.hpp"
 #include "screen/tag_list.hpp"
+#include "support/contains.hpp"
 #include "support/headless.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
 
 using velkor_test::HeadlessTest;
+using velkor_test::contains;
 
 class StartupTest : public HeadlessTest {};
 
@@ -62,7 +64,7 @@ TEST_F(StartupTest, SingleArgumentDecryptsThatFileAndEnds) {
     pgp::settings() = pgp::Settings{};
     EXPECT_THROW(app::velkor_main({letter}), platform::ScriptExhausted);
     EXPECT_EQ(text_at(31, 6, 18), "Decryption Options");
-    EXPECT_EQ(row_text(17).find("Velkor v 3.2a"), std::string::npos);
+    EXPECT_FALSE(contains(row_text(17), "Velkor v 3.2a"));
 
     SetUp();
     pgp::settings() = pgp::Settings{};

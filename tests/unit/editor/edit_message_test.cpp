@@ -15,6 +15,7 @@
 #include "platform/headless_backend.hpp"
 #include "screen/display.hpp"
 #include "screen/input_widgets.hpp"
+#include "support/contains.hpp"
 #include "support/headless.hpp"
 #include "support/temp_dir.hpp"
 
@@ -25,6 +26,7 @@ using editor::edit_message;
 using editor::FileName;
 using velkor_test::read_file;
 using velkor_test::TempDir;
+using velkor_test::contains;
 
 // Scan codes.
 constexpr std::uint8_t alt_b = 48, alt_f = 33, f1 = 59, ins = 82, alt_d = 32, end = 79,
@@ -330,7 +332,7 @@ TEST_F(EditMessageTest, AnExistingNameAsksBeforeOverwriting) {
     type("exists.txt");
     key(enter);
     edit_until_waiting("", true);
-    EXPECT_NE(text_at(25, 22, 32).find("File already exists. Overwrite? "), std::string::npos);
+    EXPECT_TRUE(contains(text_at(25, 22, 32), "File already exists. Overwrite? "));
     EXPECT_EQ(char_at(57, 22), 'N') << "the question starts at No";
 
     key(esc);

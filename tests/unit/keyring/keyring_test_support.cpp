@@ -1,7 +1,6 @@
 #include "keyring_test_support.hpp"
 
-#include <fstream>
-#include <sstream>
+#include "support/listing_stand_in.hpp"
 
 namespace keyring_test {
 
@@ -69,12 +68,9 @@ Listings listings(const Texts& texts) {
 }
 
 std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(VELKOR_SOURCE_DIR) + "/tests/unit/keyring/listings/" + name,
-                     std::ios::binary);
-    EXPECT_TRUE(in.good()) << "missing fixture " << name;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    const std::string text = velkor_test::listing_fixture(name);
+    EXPECT_FALSE(text.empty()) << "missing fixture " << name;
+    return text;
 }
 
 std::string with_crlf(const std::string& text) {

@@ -11,6 +11,7 @@
 #include "keyring/listing_files.hpp"
 #include "keyring_test_support.hpp"
 #include "support/headless.hpp"
+#include "support/listing_stand_in.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -23,21 +24,7 @@ class RunListingsTest : public velkor_test::HeadlessTest {
   protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        for (const char* name : {"kv.txt", "kc.txt", "kvc.txt"})
-            dir.write(std::string("bin/") + name, fixture(std::string("pgp-2.6.3i/") + name));
-        dir.write("bin/pgp",
-                  "#!/bin/sh\n"
-                  "here=$(dirname \"$0\")\n"
-                  "{ printf call; for a in \"$@\"; do printf ' [%s]' \"$a\"; done; echo; }"
-                  " >> \"$here/calls\"\n"
-                  "echo 'stand-in pgp: a message on standard error' >&2\n"
-                  "case \"$1\" in\n"
-                  "  -kv) cat \"$here/kv.txt\";;\n"
-                  "  -kc) cat \"$here/kc.txt\";;\n"
-                  "  -kvc) cat \"$here/kvc.txt\";;\n"
-                  "esac\n",
-                  0700);
-        run = {dir / "bin/pgp", dir.str(), dir / "pubring.pgp"};
+        run = {velkor_test::write_listing_stand_in(dir), dir.str(), dir / "pubring.pgp"};
     }
 
     std::string calls() const { return read_file(dir / "bin/calls"); }

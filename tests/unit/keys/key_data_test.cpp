@@ -12,35 +12,20 @@
 #include "pgp/settings.hpp"
 #include "platform/console.hpp"
 #include "support/headless.hpp"
+#include "support/listing_stand_in.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string fixture(const std::string& name) {
-    return velkor_test::read_file(std::string(VELKOR_SOURCE_DIR) + "/tests/unit/keyring/listings/" +
-                                  name);
-}
-
 class KeyDataTest : public velkor_test::HeadlessTest {
   protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        for (const char* name : {"kv.txt", "kc.txt", "kvc.txt"})
-            dir.write(std::string("bin/") + name, fixture(std::string("pgp-2.6.3i/") + name));
-        dir.write("bin/pgp",
-                  "#!/bin/sh\n"
-                  "here=$(dirname \"$0\")\n"
-                  "case \"$1\" in\n"
-                  "  -kv) cat \"$here/kv.txt\";;\n"
-                  "  -kc) cat \"$here/kc.txt\";;\n"
-                  "  -kvc) cat \"$here/kvc.txt\";;\n"
-                  "esac\n",
-                  0700);
         pgp::settings() = pgp::Settings{};
         pgp::settings().pgp_dir = dir.str();
-        pgp::settings().pgp_exe = dir / "bin/pgp";
+        pgp::settings().pgp_exe = velkor_test::write_listing_stand_in(dir);
         pgp::settings().key_ring = dir / "pubring.pgp";
         keys::free_key_lists();
     }

@@ -10,6 +10,7 @@
 #include "platform/files.hpp"
 #include "screen/display.hpp"
 #include "screen/keys.hpp"
+#include "support/contains.hpp"
 #include "support/headless.hpp"
 #include "support/temp_dir.hpp"
 
@@ -19,6 +20,7 @@ using velkor_test::HeadlessTest;
 using velkor_test::read_file;
 using velkor_test::ScopedEnv;
 using velkor_test::TempDir;
+using velkor_test::contains;
 
 class ConventionalEncryptTest : public HeadlessTest {
   protected:
@@ -100,7 +102,7 @@ TEST_F(ConventionalEncryptTest, APathLongerThan80CharactersIsRefused) {
     messages::conventional_encrypt();
     EXPECT_EQ(term().children_started, 0);
     platform::cells() = term().presented;
-    EXPECT_NE(row_text(11).find("The chosen path is too long!"), std::string::npos) << dump();
+    EXPECT_TRUE(contains(row_text(11), "The chosen path is too long!")) << dump();
 }
 
 }  // namespace

@@ -9,12 +9,14 @@
 #include "platform/console.hpp"
 #include "screen/keys.hpp"
 #include "screen/snapshots.hpp"
+#include "support/contains.hpp"
 #include "unit/messages/messages_fixture.hpp"
 
 namespace {
 
 using namespace screen;
 using platform::ScriptExhausted;
+using velkor_test::contains;
 
 class DecryptTest : public velkor_test::MessagesTest {
   protected:
@@ -169,7 +171,7 @@ TEST_F(DecryptTest, YesShowsThePlaintextInTheViewer) {
     keys().keys({'y'});
     EXPECT_THROW(messages::decryption_options(letter), ScriptExhausted);
     EXPECT_EQ(text_at(2, 2, 10), "Dear Anna,") << dump();
-    EXPECT_NE(row_text(1).find("V E L K O R"), std::string::npos);
+    EXPECT_TRUE(contains(row_text(1), "V E L K O R"));
     // No, Enter on the N shown, and Esc show nothing.
     for (std::uint8_t answer : {std::uint8_t{'n'}, key::enter, key::esc}) {
         SetUp();

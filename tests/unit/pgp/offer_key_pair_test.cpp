@@ -10,6 +10,7 @@
 #include "screen/display.hpp"
 #include "screen/input_widgets.hpp"
 #include "screen/keys.hpp"
+#include "support/contains.hpp"
 #include "support/headless.hpp"
 #include "support/temp_dir.hpp"
 
@@ -19,6 +20,7 @@ using velkor_test::HeadlessTest;
 using velkor_test::read_file;
 using velkor_test::ScopedEnv;
 using velkor_test::TempDir;
+using velkor_test::contains;
 
 class OfferKeyPairTest : public HeadlessTest {
   protected:
@@ -115,7 +117,7 @@ TEST_F(OfferKeyPairTest, TrueEvenWhenPgpCannotBeStarted) {
     term().push_char('y');
     term().push_char('x', 1000);
     EXPECT_TRUE(pgp::offer_key_pair());
-    EXPECT_NE(term().console_text.find("DOS error #3"), std::string::npos);
+    EXPECT_TRUE(contains(term().console_text, "DOS error #3"));
 }
 
 TEST_F(OfferKeyPairTest, MonochromeKeepsTheWidgetColours) {

@@ -11,6 +11,7 @@
 #include "screen/cursor.hpp"
 #include "screen/display.hpp"
 #include "screen/primitives.hpp"
+#include "support/contains.hpp"
 #include "support/headless.hpp"
 #include "support/temp_dir.hpp"
 
@@ -22,6 +23,7 @@ using velkor_test::HeadlessTest;
 using velkor_test::read_file;
 using velkor_test::ScopedEnv;
 using velkor_test::TempDir;
+using velkor_test::contains;
 
 const std::string stand_in = VELKOR_RECORDING_PGP;
 const std::string prompt = "Press any key to continue...";
@@ -218,8 +220,8 @@ TEST_F(RunPgpTest, AnArgumentStringThatCannotBePassedIsRefusedInABox) {
         EXPECT_EQ(term().console_text, "");
         const platform::CellGrid after = platform::cells_view();
         platform::cells() = term().presented;  // while the box waited
-        EXPECT_NE(row_text(11).find(c.line1), std::string::npos) << dump();
-        EXPECT_NE(row_text(12).find(c.line2), std::string::npos) << dump();
+        EXPECT_TRUE(contains(row_text(11), c.line1)) << dump();
+        EXPECT_TRUE(contains(row_text(12), c.line2)) << dump();
         EXPECT_EQ(char_at(1, 1), '.') << "the box stood on the caller's screen";
         platform::cells() = after;
         EXPECT_TRUE(screen_cleared());

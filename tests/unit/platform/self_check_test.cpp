@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/crc32.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -24,13 +25,9 @@ TEST(Crc32, KnownValues) {
 class SelfCheckFile : public ::testing::Test {
   protected:
     void SetUp() override {
-        path_ = fs::temp_directory_path() /
-                ("velkor-selfcheck-" +
-                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        path_ = dir.path() / "velkor";
         write(std::string(100000, 'x') + "program body");
     }
-    void TearDown() override { fs::remove(path_); }
 
     void write(const std::string& content) { std::ofstream(path_, std::ios::binary) << content; }
     void append(const std::string& content) {
@@ -47,6 +44,7 @@ class SelfCheckFile : public ::testing::Test {
     }
     SelfCheck check() { return platform::check_file(path_.string()); }
 
+    velkor_test::TempDir dir;
     fs::path path_;
 };
 

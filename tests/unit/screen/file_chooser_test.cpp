@@ -14,6 +14,7 @@
 #include "screen/display.hpp"
 #include "screen/keys.hpp"
 #include "screen/primitives.hpp"
+#include "support/contains.hpp"
 #include "support/headless.hpp"
 #include "support/temp_dir.hpp"
 
@@ -23,6 +24,7 @@ using namespace screen;
 using velkor_test::HeadlessTest;
 using velkor_test::TempDir;
 using Entries = std::vector<std::string>;
+using velkor_test::contains;
 
 TEST(MaskTest, PatternsMatchWithoutRegardToCase) {
     struct Case {
@@ -483,8 +485,8 @@ TEST_F(ChosenPathBoxTest, ALongerPathShowsABox) {
     term().push_char('x', 500);
     EXPECT_FALSE(chosen_path_fits("/" + std::string(80, 'p')));
     platform::cells() = term().presented;
-    EXPECT_NE(row_text(11).find("The chosen path is too long!"), std::string::npos) << dump();
-    EXPECT_NE(row_text(12).find("At most 80 characters can be used."), std::string::npos);
+    EXPECT_TRUE(contains(row_text(11), "The chosen path is too long!")) << dump();
+    EXPECT_TRUE(contains(row_text(12), "At most 80 characters can be used."));
 }
 
 }  // namespace

@@ -317,14 +317,29 @@ TEST_F(TagListTest, StartUpValuesAndMonochrome) {
     EXPECT_EQ(attr_at(37, 10), 0x0F) << "hot letter, white on black";
 }
 
-TEST_F(TagListTest, FixedTextItemsAndTheLimitOf255) {
+TEST_F(TagListTest, FixedTextItemsBeyond255) {
     std::vector<platform::FixedText<23>> items(300, platform::FixedText<23>("x"));
     items[0] = "first";
     tag_list_settings().visible_rows = 3;
-    keys().keys({key::end, ' ', key::enter});
+    keys().keys({key::end, ' ', key::up, ' ', key::enter});
     tag_list(items, 300);
-    EXPECT_EQ(tag_list_settings().current_item, 255);
-    EXPECT_TRUE(tag_list_settings().tags[255]);
+    EXPECT_EQ(tag_list_settings().current_item, 299);
+    EXPECT_EQ(tag_list_settings().tags.size(), 301u);
+    EXPECT_TRUE(tag_list_settings().tags[300]);
+    EXPECT_TRUE(tag_list_settings().tags[299]);
+    EXPECT_FALSE(tag_list_settings().tags[255]);
+}
+
+// The highlight's moves, whatever makes them, are told after the list has
+// acted; keys that do not move it are not.
+TEST_F(TagListTest, EveryMoveOfTheHighlightIsTold) {
+    std::vector<int> told;
+    tag_list_settings().highlight_moved = [&](int item) { told.push_back(item); };
+    keys().keys({key::down, key::up, key::up, key::end, key::home, ' ', 'D', 'c', key::pgdn,
+                 key::mouse_up, key::f1, key::enter});
+    run(people);  // all six fit: Up on the first item wraps
+    EXPECT_EQ(told, (std::vector<int>{2, 1, 6, 1, 5, 6, 5}));
+    tag_list_settings().highlight_moved = nullptr;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "screen/display.hpp"
 #include "screen/keys.hpp"
 #include "screen/primitives.hpp"
+#include "support/contains.hpp"
 #include "support/headless.hpp"
 #include "support/temp_dir.hpp"
 
@@ -21,6 +22,7 @@ namespace {
 using namespace screen;
 using velkor_test::HeadlessTest;
 using velkor_test::TempDir;
+using velkor_test::contains;
 
 // "line 1" to "line n", each ended by CR LF.
 std::string numbered_lines(int n) {
@@ -108,7 +110,7 @@ TEST_F(TextViewerTest, AFileThatIsTooLargeIsRefusedAndNothingShown) {
     text_viewer(big);
     const platform::CellGrid after = platform::cells_view();
     platform::cells() = term().presented;
-    EXPECT_NE(box_line().find("File too large to load!"), std::string::npos) << dump();
+    EXPECT_TRUE(contains(box_line(), "File too large to load!")) << dump();
     EXPECT_EQ(char_at(1, 1), '.') << "no viewer window under the box";
     EXPECT_EQ(after, before_);
 }
@@ -181,10 +183,30 @@ TEST_F(TextViewerTest, LinesAreCutTo82AndCtrlZEndsTheFile) {
     press(key::right);
     view(path);
     EXPECT_EQ(view_row(3), hundred.substr(1, 78));
-    // Control characters stand in the cells as themselves, to be shown as glyphs.
+    // Control characters stand in the cells as themselves, to be shown as
+    // glyphs; a tab goes to the next multiple of 8.
     SetUp();
     view(path);
-    EXPECT_EQ(view_row(5), padded("\x01\x07\t\x1b\xb3 end"));
+    EXPECT_EQ(view_row(5), padded("\x01\x07      \x1b\xb3 end"));
+}
+
+TEST_F(TextViewerTest, Utf8ShowsItsCharactersAndOtherFilesTheirBytes) {
+    // "Grüße" and a euro sign, which code page 437 lacks; a tab.
+    view(dir.write("utf8.txt", "Gr\xC3\xBC\xC3\x9F" "e\n5 \xE2\x82\xAC\n\tx\n"));
+    EXPECT_EQ(view_row(2), padded("Gr\x81\xE1" "e"));
+    EXPECT_EQ(view_row(3), padded("5 \xFE")) << "a mark where the character is missing";
+    EXPECT_EQ(view_row(4), padded("        x"));
+
+    // Not UTF-8 (a CP437 file): byte for byte, as the PC showed it.
+    SetUp();
+    view(dir.write("cp437.txt", "Gr\x81\xE1" "e \xC9\xCD\xBB\r\n"));
+    EXPECT_EQ(view_row(2), padded("Gr\x81\xE1" "e \xC9\xCD\xBB"));
+
+    // Tabs are expanded before a line is cut to its 82 characters.
+    SetUp();
+    press(key::end);
+    view(dir.write("tabs.txt", std::string(10, '\t') + "abcdefgh\n"));
+    EXPECT_EQ(view_row(2), std::string(76, ' ') + "ab");
 }
 
 TEST_F(TextViewerTest, EveryKeyOfTheTable) {

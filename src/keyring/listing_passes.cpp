@@ -1,0 +1,55 @@
+#include "keyring/listing_passes.hpp"
+
+#include "platform/text.hpp"
+
+namespace keyring {
+
+std::string_view read_header_lines(platform::TextLines& lines, KeyRing& ring) {
+    std::string_view line;
+    for (int i = 1; i <= 3; ++i) {
+        if (lines.eof()) {
+            ++ring.missing_header_lines;
+            line = {};
+        } else {
+            line = lines.read_line();
+        }
+    }
+    return line;
+}
+
+bool is_trust_table_header(std::string_view line) {
+    for (auto at = line.find("KeyID"); at != std::string_view::npos;
+         at = line.find("KeyID", at + 1)) {
+        const std::string_view after = line.substr(at + 5);
+        const auto word = after.find_first_not_of(' ');
+        if (word != 0 && word != std::string_view::npos && after.substr(word, 5) == "Trust")
+            return true;
+    }
+    return false;
+}
+
+void skip_to_trust_table(platform::TextLines& lines) {
+    while (!lines.eof()) {
+        if (is_trust_table_header(lines.read_line())) return;
+    }
+}
+
+bool is_key_line(std::string_view line) {
+    return line.find("pub") != std::string_view::npos || line.find("sec") != std::string_view::npos;
+}
+
+bool is_revoked_key_line(std::string_view line, const ListingLayout& layout) {
+    return platform::trimmed(cut(line, layout.view_user_id)) == "*** KEY REVOKED ***";
+}
+
+bool starts_key_line(std::string_view line) {
+    return line.starts_with("pub") || line.starts_with("sec");
+}
+
+std::string_view before_first(std::string_view text, char c) {
+    const auto at = text.find(c);
+    if (at == std::string_view::npos) return {};
+    return text.substr(0, at);
+}
+
+}  // namespace keyring

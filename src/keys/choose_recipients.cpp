@@ -1,0 +1,81 @@
+#include "keys/choose_recipients.hpp"
+
+#include "keys/key_browser.hpp"
+#include "keys/key_browser_screen.hpp"
+#include "keys/recipients_from_marks.hpp"
+#include "keys/user_id_list.hpp"
+#include "screen/cursor.hpp"
+#include "screen/display.hpp"
+#include "screen/environment_error.hpp"
+#include "screen/keys.hpp"
+#include "screen/message_boxes.hpp"
+#include "screen/primitives.hpp"
+#include "screen/tag_list.hpp"
+
+namespace keys {
+namespace {
+
+constexpr std::uint8_t key_data_error = 2;
+constexpr int notice_wait_ms = 4000;
+
+void set_list_settings() {
+    screen::TagListSettings& s = screen::tag_list_settings();
+    s.left = 26;
+    s.top = 10;
+    s.visible_rows = 6;
+    s.left_marker = 16;
+    s.right_marker = ' ';
+    s.exit_keys = screen::KeySet{screen::key::enter, screen::key::esc};
+    s.key_callback = recipients_key;
+    s.highlight_moved = nullptr;
+}
+
+}  // namespace
+
+bool& recipients_aborted() {
+    static bool aborted = false;
+    return aborted;
+}
+
+void recipients_key(std::uint8_t& key, int /*highlighted*/) {
+    if (key == screen::key::esc) {
+        recipients_aborted() = true;
+    } else if (key == screen::key::f1) {
+        screen::help_box("Selection of Message Recipients",
+                         "Use the spacebar to toggle the persons you want to send",
+                         "a PGP-encrypted message to.", "",
+                         "When you are finished selecting the recipients of your",
+                         "message, press ENTER to continue.  Press ESC to abort.", "");
+    }
+}
+
+void choose_recipients(const ComposeMessage& compose) {
+    using namespace screen::colour;
+    recipients_aborted() = false;
+    recipient_string().clear();
+    screen::hide_cursor();
+    UserIdList& list = user_id_list();
+    list.count = build_user_id_list();
+    if (list.count == 0) {
+        screen::environment_error(key_data_error);
+        return;
+    }
+    set_list_settings();
+    screen::put_text(26, 9, light_cyan, black, "Choose Recipients:");
+    screen::clear_row(24, yellow, black);
+    screen::put_centered(24, yellow, black,
+                         "F1 Help  -  Spacebar toggles on/off  -  ENTER when finished");
+    // Every entry is offered, the last one of the ring too.
+    screen::tag_list(list.entry, list.count);
+    screen::tag_list_settings().key_callback = nullptr;
+    if (recipients_aborted()) return;
+    if (!recipients_from_marks(list, recipient_string())) return;
+    if (!recipient_string().empty()) {
+        if (compose) compose();
+        return;
+    }
+    draw_no_recipients_notice();
+    screen::wait_key_or_timeout(notice_wait_ms);
+}
+
+}  // namespace keys

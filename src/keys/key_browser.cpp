@@ -1,0 +1,234 @@
+#include "keys/key_browser.hpp"
+
+#include <string>
+
+#include "keys/command_words.hpp"
+#include "keys/key_browser_screen.hpp"
+#include "keys/key_browser_state.hpp"
+#include "keys/key_data.hpp"
+#include "keys/key_details.hpp"
+#include "keys/key_operations_menu.hpp"
+#include "keys/pgp_arguments.hpp"
+#include "keys/recipients_from_marks.hpp"
+#include "keys/user_id_list.hpp"
+#include "pgp/run_pgp.hpp"
+#include "pgp/settings.hpp"
+#include "screen/cursor.hpp"
+#include "screen/display.hpp"
+#include "screen/environment_error.hpp"
+#include "screen/file_chooser.hpp"
+#include "screen/keys.hpp"
+#include "screen/primitives.hpp"
+#include "screen/snapshots.hpp"
+#include "screen/tag_list.hpp"
+
+namespace keys {
+namespace {
+
+// The screen as it was when the key came, for the boxes that put it back.
+constexpr int browser_slot = 9;
+constexpr std::uint8_t key_data_error = 2;
+
+// The message composition handed in, while the browser runs.
+const ComposeMessage*& compose_message() {
+    static const ComposeMessage* compose = nullptr;
+    return compose;
+}
+
+void draw_frame() {
+    const keyring::KeyRing& ring = key_data();
+    draw_key_browser_frame({user_id_list().count, ring.longest_name, ring.long_key_ids});
+}
+
+void show_details() {
+    const keyring::KeyRing& ring = key_data();
+    show_key_details(key_values(ring, key_browser_state().current), pgp::settings().my_name,
+                     ring.long_key_ids);
+}
+
+void put_back_screen() {
+    screen::restore_screen(browser_slot);
+    screen::discard_screen(browser_slot);
+}
+
+void end_list_and_regather() {
+    screen::tag_list_settings().finish_list = true;
+    key_browser_state().regather = true;
+}
+
+void set_list_settings() {
+    screen::TagListSettings& s = screen::tag_list_settings();
+    s.left = 1;
+    s.top = 1;
+    s.visible_rows = 5;
+    s.border_bg = screen::colour::blue;
+    s.normal_bg = screen::colour::blue;
+    s.right_marker = ' ';
+    s.exit_keys = screen::KeySet{screen::key::esc};
+    s.key_callback = key_browser_key;
+    s.highlight_moved = key_highlight_moved;
+}
+
+// The list's callbacks belong to this screen only.
+void clear_list_callbacks() {
+    screen::TagListSettings& s = screen::tag_list_settings();
+    s.key_callback = nullptr;
+    s.highlight_moved = nullptr;
+}
+
+void compose_to_marked() {
+    if (!recipients_from_marks(user_id_list(), recipient_string())) return;
+    if (recipient_string().empty()) {
+        draw_no_recipients_notice();
+        return;
+    }
+    if (compose_message() != nullptr && *compose_message()) (*compose_message())();
+    screen::tag_list_settings().finish_list = true;
+    key_browser_state().regather = false;
+    put_back_screen();
+}
+
+void add_a_key() {
+    const platform::PathText chosen =
+        screen::file_chooser(pgp::settings().pgp_dir, "*.asc *.pgp", 63, " Choose a PGP Key ");
+    if (chosen.empty() || !screen::chosen_path_fits(chosen)) return;
+    pgp_arguments() = add_key_arguments(chosen, pgp::settings().key_ring);
+    pgp::run_pgp(pgp_arguments());
+    end_list_and_regather();
+}
+
+void choose_another_ring() {
+    const platform::PathText chosen =
+        screen::file_chooser(pgp::settings().pgp_dir, "*.pgp", 32, " Choose a PGP Key Ring File ");
+    if (chosen.empty() || !screen::chosen_path_fits(chosen)) return;
+    pgp::settings().key_ring = chosen;
+    end_list_and_regather();
+}
+
+void operations_on_current() {
+    const keyring::KeyRing& ring = key_data();
+    const int current = key_browser_state().current;
+    if (current < 1 || current > static_cast<int>(ring.key_list.size())) return;
+    const keyring::KeyEntry& key = ring.key_list[static_cast<std::size_t>(current - 1)];
+    key_operations_menu({key.user_id.view(), key.key_id.view()});
+    // After a refresh the whole screen is rebuilt; otherwise the same key's
+    // values are written again over themselves.
+    if (!screen::tag_list_settings().finish_list) show_details();
+}
+
+}  // namespace
+
+int build_user_id_list() {
+    UserIdList& list = user_id_list();
+    const keyring::KeyRing& ring = key_data();
+    list.entry.clear();
+    list.key_id.clear();
+    const int count = keyring::key_count(ring);
+    list.entry.reserve(static_cast<std::size_t>(count));
+    list.key_id.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const keyring::KeyEntry& key = ring.key_list[static_cast<std::size_t>(i)];
+        list.entry.push_back(user_id_entry(key.user_id.view()));
+        list.key_id.emplace_back(key.key_id.view());
+    }
+    return count;
+}
+
+void refresh_key_browser() {
+    screen::clear_screen();
+    KeyBrowserState& state = key_browser_state();
+    if (state.regather) {
+        free_key_lists();
+        parse_key_listings(gather_key_data());
+    }
+    user_id_list().count = build_user_id_list();
+    screen::clear_screen();
+    draw_frame();
+    screen::tag_list_settings().finish_list = false;
+    state.regather = false;
+}
+
+void key_highlight_moved(int entry) {
+    KeyBrowserState& state = key_browser_state();
+    if (entry < 1 || entry > user_id_list().count) return;
+    state.current = entry;
+    draw_frame();
+    show_details();
+}
+
+void key_browser_key(std::uint8_t& key, int /*highlighted*/) {
+    screen::save_screen(browser_slot);
+    switch (key) {
+        case screen::key::f1:
+            key = show_key_browser_help();
+            put_back_screen();
+            break;
+        case screen::key::esc:
+            screen::tag_list_settings().finish_list = true;
+            key_browser_state().quit = true;
+            break;
+        case screen::key::f2:
+            operations_on_current();
+            break;
+        case screen::key::f3:
+            compose_to_marked();
+            break;
+        case screen::key::f4:
+            add_a_key();
+            break;
+        case screen::key::f5:
+        case screen::key::mouse_left_button:
+            choose_another_ring();
+            break;
+        default:
+            // Moves are the list's own; the details follow them through
+            // key_highlight_moved.
+            break;
+    }
+}
+
+void key_browser(const ComposeMessage& compose) {
+    KeyBrowserState& state = key_browser_state();
+    state.quit = false;
+    state.regather = false;
+    screen::tag_list_settings().finish_list = false;
+    recipient_string().clear();
+    screen::hide_cursor();
+    user_id_list().count = build_user_id_list();
+    if (user_id_list().count == 0) {
+        screen::environment_error(key_data_error);
+        return;
+    }
+    compose_message() = &compose;
+    screen::clear_screen();
+    draw_frame();
+    while (!state.quit) {
+        set_list_settings();
+        state.current = 1;
+        draw_frame();
+        show_details();
+        const UserIdList& list = user_id_list();
+        for (;;) {
+            screen::tag_list(list.entry, list.count);
+            if (screen::tag_list_settings().finish_list) break;
+            // The list ended by itself (the right button): it starts again
+            // on its first entry, with no check marks.
+            if (state.current != 1) key_highlight_moved(1);
+        }
+        if (state.quit) break;
+        refresh_key_browser();
+        // A refresh that leaves no key data ends the browser.
+        if (user_id_list().count == 0) {
+            clear_list_callbacks();
+            compose_message() = nullptr;
+            screen::environment_error(key_data_error);
+            return;
+        }
+    }
+    clear_list_callbacks();
+    compose_message() = nullptr;
+    screen::clear_area(1, 1, 80, 25, screen::colour::white, screen::colour::black);
+    screen::normal_cursor();
+}
+
+}  // namespace keys

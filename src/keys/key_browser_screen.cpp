@@ -1,0 +1,78 @@
+#include "keys/key_browser_screen.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "keys/user_id_list.hpp"
+#include "screen/display.hpp"
+#include "screen/keys.hpp"
+#include "screen/primitives.hpp"
+
+namespace keys {
+namespace {
+
+using namespace screen::colour;
+
+constexpr std::array<std::string_view, 5> legend = {
+    "F1 - Help",
+    "F2 - Edit/Copy key currently selected",
+    "F3 - Compose message to checkmarked recipients",
+    "F4 - Add a new key to current key ring",
+    "F5 - Choose a different PGP key ring",
+};
+
+constexpr std::array<std::pair<int, std::string_view>, 15> help_lines = {{
+    {5, "The Key Management screen organizes information that PGP keeps about"},
+    {6, "your public key ring and presents it to you in an easy to read format."},
+    {8, "Use a mouse or arrow keys to scroll up and down the list of persons"},
+    {9, "(\"UserID's\") that are on your key ring.  Velkor displays basic"},
+    {10, "information (UserID, E-Mail, KeyID, and Fingerprint) in a header"},
+    {11, "followed by a list of signatures attached to that key.  You may or"},
+    {12, "may not know who the identities of the signators to the key are; if"},
+    {13, "you do their name will appear, otherwise only a KeyID will display."},
+    {14, "To the right of the signature name is your trust of that signator."},
+    {15, "(Not your trust of this particular key!)"},
+    {17, "Finally the bottom two lines indicate your trust and PGP's decision"},
+    {18, "as to the validity of the selected key.  You may edit the trust of"},
+    {19, "this key as many times as you want, but PGP decides the validity."},
+    {21, "Consult your PGP documentation for detailed help with key management."},
+    {23, "Press any key to continue..."},
+}};
+
+}  // namespace
+
+void draw_key_browser_frame(const BrowserLayout& layout) {
+    using screen::put_text;
+    const int w = std::clamp(layout.longest_name, 0, static_cast<int>(entry_capacity));
+    if (layout.count < 6) screen::recolor_area(1, layout.count + 3, w + 7, 8, white, blue);
+    screen::draw_box(w + 8, 1, 80, 7, white, blue, 1);
+    for (std::size_t i = 0; i < legend.size(); ++i)
+        put_text(33, 2 + static_cast<int>(i), yellow, blue, legend[i]);
+    screen::draw_box(1, 8, 80, 24, white, blue, 1);
+    screen::put_centered(
+        25, light_red, black,
+        "Spacebar to checkmark UserID - Arrow or mouse to view keys - ESC to quit");
+    put_text(8, 9, light_grey, blue, "UserID: ");
+    put_text(8, 10, light_grey, blue, "E-mail: ");
+    put_text(layout.long_key_ids ? 54 : 56, 10, light_grey, blue, "KeyID: ");
+    put_text(8, 11, light_grey, blue, "Fingerprint: ");
+    put_text(8, 13, light_grey, blue, "Signatures Attached:");
+    put_text(43, 13, light_grey, blue, "Your Trust of This Person:");
+}
+
+void draw_no_recipients_notice() {
+    screen::draw_box(22, 12, 60, 14, black, magenta, 1);
+    screen::put_between(22, 60, 13, yellow, magenta, "There are no recipients checkmarked!");
+}
+
+std::uint8_t show_key_browser_help() {
+    screen::draw_box(1, 1, 80, 25, black, magenta, 1);
+    screen::put_centered(3, white, magenta, "H E L P");
+    for (const auto& [row, text] : help_lines)
+        screen::put_text(5, row, yellow, magenta, text);
+    return screen::read_key();
+}
+
+}  // namespace keys

@@ -1,0 +1,115 @@
+#include "keys/key_details.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "keys/user_id_list.hpp"
+#include "platform/text.hpp"
+#include "screen/display.hpp"
+#include "screen/primitives.hpp"
+
+namespace keys {
+namespace {
+
+using screen::colour::blue;
+using screen::colour::light_grey;
+using screen::colour::light_red;
+using screen::colour::yellow;
+
+// The last column inside the details box.
+constexpr int last_column = 79;
+
+// A value written from `col` on, kept inside the box and left of `before`
+// (the next thing on the row), so that it never runs over a label or into
+// the next row.
+void put_value(int col, int row, std::string_view text, int fg = yellow,
+               int before = last_column + 1) {
+    const int room = before - col;
+    if (room <= 0) return;
+    screen::put_text(col, row, fg, blue, text.substr(0, static_cast<std::size_t>(room)));
+}
+
+std::string_view without_blanks_around(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+void show_state(const KeyValues& key) {
+    std::string state;
+    if (key.revoked) state = "Key has been revoked.";
+    if (key.disabled) state += state.empty() ? "Key is disabled." : "  Key is disabled.";
+    if (!state.empty()) put_value(8, 12, state, light_red);
+}
+
+void show_ownership(const KeyValues& key, std::string_view name, std::string_view my_name) {
+    const platform::Text mine = platform::upper_case(my_name);
+    if (!mine.empty() &&
+        platform::upper_case(name).view().find(mine.view()) != std::string_view::npos) {
+        put_value(3, 22, "This is your key...", light_grey);
+        return;
+    }
+    // The owner trust follows the name on the same row; a long name is cut
+    // so that both stay inside the box.
+    const std::string_view trust = key.trust;
+    const int room = last_column + 1 - 31 - static_cast<int>(trust.size());
+    const std::string_view shown = name.substr(0, static_cast<std::size_t>(std::max(room, 0)));
+    put_value(3, 22, "Your personal trust of " + std::string(shown) + " is: ", light_grey);
+    put_value(static_cast<int>(shown.size()) + 31, 22, trust);
+    put_value(3, 23, "PGP has determined the validity (trustworthiness) to be: ", light_grey);
+    put_value(60, 23, is_trust_word(key.validity) ? key.validity : std::string_view{});
+}
+
+}  // namespace
+
+KeyValues key_values(const keyring::KeyRing& ring, int number) {
+    KeyValues v;
+    if (number < 1 || number > static_cast<int>(ring.key_list.size())) return v;
+    const keyring::KeyEntry& key = ring.key_list[static_cast<std::size_t>(number - 1)];
+    v.user_id = key.user_id.view();
+    v.email = key.email.view();
+    v.key_id = key.key_id.view();
+    v.revoked = key.revoked;
+    v.disabled = key.disabled;
+    const keyring::KeyDetails found = keyring::details_of(ring, number);
+    if (found.fingerprint != nullptr) v.fingerprint = found.fingerprint->fingerprint.view();
+    if (found.trust != nullptr) {
+        v.trust = found.trust->trust.view();
+        v.validity = found.trust->validity.view();
+    }
+    for (const keyring::SignatureEntry* s : found.signatures) {
+        if (v.signature_count == shown_signatures) {
+            v.more_signatures = true;
+            break;
+        }
+        v.signatures[v.signature_count++] = {s->signer_name.view(), s->signer_trust.view()};
+    }
+    return v;
+}
+
+bool is_trust_word(std::string_view text) {
+    return text == "complete" || text == "undefined" || text == "marginal" || text == "untrusted" ||
+           text == "unknown";
+}
+
+void show_key_details(const KeyValues& key, std::string_view my_name, bool long_key_ids) {
+    const std::string name = shown_name(key.user_id);
+    const int key_id_label = long_key_ids ? 54 : 56;
+    put_value(16, 9, name);
+    put_value(key_id_label + 7, 10, key.key_id);
+    put_value(16, 10, key.email.empty() ? std::string_view("no e-mail address") : key.email, yellow,
+              key_id_label - 1);
+    put_value(21, 11, without_blanks_around(key.fingerprint));
+    show_state(key);
+    for (std::size_t i = 0; i < key.signature_count && i < shown_signatures; ++i) {
+        const int row = 15 + static_cast<int>(i);
+        put_value(8, row, key.signatures[i].signer_name, yellow, 52);
+        put_value(53, row, key.signatures[i].signer_trust);
+    }
+    if (key.more_signatures)
+        put_value(3, 21, "Other signatures exist but not displayed...", light_grey);
+    show_ownership(key, name, my_name);
+}
+
+}  // namespace keys

@@ -1,0 +1,187 @@
+#include "keys/key_operations_menu.hpp"
+
+#include <array>
+#include <string>
+
+#include "keys/command_words.hpp"
+#include "keys/key_browser_state.hpp"
+#include "keys/pgp_arguments.hpp"
+#include "pgp/run_pgp.hpp"
+#include "pgp/settings.hpp"
+#include "screen/display.hpp"
+#include "screen/input_widgets.hpp"
+#include "screen/keys.hpp"
+#include "screen/menu_box.hpp"
+#include "screen/message_boxes.hpp"
+#include "screen/primitives.hpp"
+#include "screen/snapshots.hpp"
+#include "screen/tag_list.hpp"
+
+namespace keys {
+namespace {
+
+// The browser's screen, saved by its key handler before the menu was drawn.
+constexpr int browser_slot = 9;
+
+struct MenuItem {
+    std::string_view text;
+    std::string_view title;  // of its help box
+    std::array<std::string_view, 6> help;
+};
+
+constexpr std::array<MenuItem, 7> items{{
+    {"  Delete this key from your key ring",
+     "Delete a Key",
+     {"Just as you can add or remove physical keys from",
+      "your car keys, Velkor will remove the currently",
+      "highlighted key from your public key ring.", "",
+      "PGP assumes the default keyring to be PUBRING.PGP", ""}},
+    {"  Copy this key to an external file",
+     "Copying a Key",
+     {"This option non-destructively copies the currently",
+      "selected key into an external file.  Velkor uses",
+      "the PGP radix-64 option to create an ASCII file",
+      "rather than a binary file since this is now standard.",
+      "All certifying signatures attached to the key are", "copied along with it."}},
+    {"  Indicate your trust in this person",
+     "Editing Your Trust Parameter",
+     {"PGP uses a unique \"web of trust\" model as opposed to",
+      "hierarchical systems that are more commonly used in the",
+      "military and diplomatic services.", "You should give serious consideration as to your trust",
+      "of each and every key on your key ring and rank them",
+      "accordingly.  You may change this as often as desired."}},
+    {"  Certify this key as valid",
+     "Certifying Keys",
+     {"By certifying the currently highlighted key, you are",
+      "telling the rest of the world that the person who has",
+      "distributed this public key is in fact really who they",
+      "say they are.  (Note that your trust of them is another",
+      "matter entirely.)  You should meet this key holder in",
+      "person; indiscriminate certification is discouraged."}},
+    {"  Remove signature(s) from this key",
+     "Removing Signatures",
+     {"As a public key gets traded through PGP's \"web of trust\"",
+      "among several people (much like a baseball card), the key",
+      "will gradually gain \"signatures\" from others who are",
+      "certifying that the key actually belongs to that person.",
+      "However these signatories may become obselete for one",
+      "reason or another, and you may wish to remove them"}},
+    {"  Disable or reenable this key",
+     "Disable or Reenable a Key",
+     {"This option is useful for extremely large key rings",
+      "where you are waiting longer than a few seconds for",
+      "PGP to determine the certifying signatures of everyone",
+      "on your public key.  If you only communicate with",
+      "someone once or twice a year, you could disable their",
+      "key now and then reenable it when you need to later."}},
+    {"  Quit",
+     "Quit",
+     {"", "", "Leave this Key Management menu box without editing",
+      "any of the keys on your public key ring.", "", ""}},
+}};
+
+// The browser ends its list, lists the ring anew and rebuilds its screen.
+void ask_for_refresh() {
+    screen::tag_list_settings().finish_list = true;
+    key_browser_state().regather = true;
+    screen::clear_screen();
+}
+
+// The browser carries on with the same list, check marks and entry.
+void put_back_screen() {
+    screen::restore_screen(browser_slot);
+    screen::discard_screen(browser_slot);
+}
+
+void set_prompt_colours() {
+    screen::InputSettings& s = screen::input_settings();
+    if (screen::colour_display()) {
+        s.box_fg = screen::colour::black;
+        s.box_bg = screen::colour::magenta;
+        s.field_fg = screen::colour::black;
+        s.prompt_bg = screen::colour::magenta;
+    }
+}
+
+}  // namespace
+
+void key_operations_help(std::uint8_t& key, int item, int& /*exit_code*/) {
+    if (key != screen::key::f1 || item < 1 || item > static_cast<int>(items.size())) return;
+    const MenuItem& m = items[static_cast<std::size_t>(item - 1)];
+    screen::help_box(m.title, m.help[0], m.help[1], m.help[2], m.help[3], m.help[4], m.help[5]);
+}
+
+void key_operations_menu(const SelectedKey& key) {
+    screen::MenuDefinition menu;
+    screen::menu_defaults(menu);
+    if (screen::colour_display()) {
+        menu.normal_bg = screen::colour::magenta;
+        menu.border_fg = screen::colour::black;
+    }
+    menu.border_style = 1;
+    menu.title = "Key Management";
+    for (std::size_t i = 0; i < items.size(); ++i)
+        menu.items[i] = items[i].text;
+    menu.item_count = static_cast<int>(items.size());
+    menu.esc_leaves = true;
+    menu.key_callback = key_operations_help;
+
+    int choice = 1;
+    int exit_code = 0;
+    screen::menu_box(menu, true, choice, exit_code);
+    if (exit_code == 0 && choice >= key_operation::remove && choice < key_operation::quit)
+        run_key_operation(choice, key);
+}
+
+bool ask_extract_file_name(platform::Text& name) {
+    screen::InputSettings& s = screen::input_settings();
+    s.pad_char = 255;
+    s.cursor_at_start = true;
+    s.right_button_cancels = true;
+    s.exit_keys = screen::KeySet{screen::key::enter, screen::key::esc};
+    set_prompt_colours();
+    name.clear();
+    screen::input_line(19, 22, 12, "File name to extract key to: ", 1, name);
+    return s.last_key != screen::key::esc && !name.empty();
+}
+
+void run_key_operation(int choice, const SelectedKey& key) {
+    const std::string quoted = quoted_user_id(key.user_id, key.key_id);
+    const std::string_view ring = pgp::settings().key_ring;
+    pgp::ArgumentString& arguments = pgp_arguments();
+    switch (choice) {
+        case key_operation::remove:
+            arguments = remove_key_arguments(quoted, ring);
+            break;
+        case key_operation::extract: {
+            platform::Text name;
+            if (!ask_extract_file_name(name)) {
+                put_back_screen();
+                return;
+            }
+            arguments = extract_key_arguments(quoted, name, ring);
+            break;
+        }
+        case key_operation::edit_trust:
+            arguments = edit_trust_arguments(quoted, ring);
+            break;
+        case key_operation::certify:
+            arguments = certify_key_arguments(quoted, pgp::settings().my_name, ring);
+            break;
+        case key_operation::remove_signatures:
+            arguments = remove_signatures_arguments(quoted, ring);
+            break;
+        case key_operation::disable:
+            arguments = disable_key_arguments(quoted, ring);
+            break;
+        default:
+            return;
+    }
+    pgp::run_pgp(arguments);
+    if (choice == key_operation::extract || choice == key_operation::disable)
+        put_back_screen();
+    else
+        ask_for_refresh();
+}
+
+}  // namespace keys

@@ -1,0 +1,625 @@
+// The key browser, headless: its screen by cells, the details of keys with
+// 0, 5 and 6 signatures, the user's own key, the trust words, the details
+// following every move of the highlight, F1, F3, F4, F5 and the refresh
+// cycle, and rings without key data or with more than 255 keys.
+
+#include "keys/key_browser.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "keys/key_browser_screen.hpp"
+#include "keys/key_browser_state.hpp"
+#include "keys/key_data.hpp"
+#include "keys/key_details.hpp"
+#include "keys/recipient_string.hpp"
+#include "keys/user_id_list.hpp"
+#include "keys_screen_test.hpp"
+#include "pgp/settings.hpp"
+#include "platform/console.hpp"
+#include "platform/text.hpp"
+#include "screen/display.hpp"
+#include "screen/input_widgets.hpp"
+#include "screen/keys.hpp"
+#include "screen/snapshots.hpp"
+#include "screen/tag_list.hpp"
+#include "support/headless.hpp"
+#include "support/key_script.hpp"
+#include "support/temp_dir.hpp"
+#include "test_ring.hpp"
+
+namespace {
+
+using namespace screen;
+using keys_test::fingerprint_for;
+using keys_test::TestKey;
+using velkor_test::HeadlessTest;
+using velkor_test::KeyScript;
+using velkor_test::read_file;
+using velkor_test::TempDir;
+
+// The ring of PGP's own examples: the user's own key, certified keys, an
+// unknown signer, a disabled key, a revoked key.
+std::vector<TestKey> example_ring() {
+    return {
+        {"Anna Lindqvist <anna@example.org>",
+         "5A3C19E7",
+         fingerprint_for(4),
+         "ultimate",
+         "complete",
+         {{"ultimate", "Anna Lindqvist <anna@example.org>"}}},
+        {"Bruno Marek <bruno@example.net>",
+         "0C44D21B",
+         fingerprint_for(3),
+         "marginal",
+         "complete",
+         {{"ultimate", "Anna Lindqvist <anna@example.org>"},
+          {"marginal", "Bruno Marek <bruno@example.net>"}}},
+        {"Chidi Okafor <chidi@example.com>",
+         "9E01F6A8",
+         fingerprint_for(2),
+         "untrusted",
+         "marginal",
+         {{"undefined", "(KeyID: 3F8E2277)"},
+          {"marginal", "Bruno Marek <bruno@example.net>"},
+          {"undefined", "Chidi Okafor <chidi@example.com>"}},
+         false,
+         true},
+        {"Dora Wexler <dora@example.net>",
+         "47B2AC0D",
+         fingerprint_for(1),
+         "untrusted",
+         "undefined",
+         {{"undefined", "Dora Wexler <dora@example.net>"}},
+         true},
+    };
+}
+
+class KeyBrowserTest : public keys_test::KeysScreenTest {
+  protected:
+    void SetUp() override {
+        KeysScreenTest::SetUp();
+        pgp::settings().my_name = "ANNA";
+        pgp::settings().pgp_dir = dir.str();
+        pgp::settings().key_ring = dir / "pubring.pgp";
+        keys_test::use_keys(example_ring());
+    }
+
+    // Runs the browser until it waits for a key the script does not hold.
+    void run_until_it_waits() {
+        EXPECT_THROW(keys::key_browser(compose), platform::ScriptExhausted);
+    }
+    // The signature rows 15 to 19: "signer | trust" each, empty rows left out.
+    static std::vector<std::string> signature_rows() {
+        std::vector<std::string> rows;
+        for (int row = 15; row <= 19; ++row)
+            if (!value_at(8, row).empty())
+                rows.push_back(value_at(8, row, 44) + " | " + value_at(53, row));
+        return rows;
+    }
+};
+
+TEST_F(KeyBrowserTest, TheScreenByCells) {
+    run_until_it_waits();
+    // The list: four entries, frame columns 1 to 21 (longest entry 14), rows 1 to 6.
+    EXPECT_EQ(char_at(1, 1), 218);
+    EXPECT_EQ(char_at(21, 6), 217);
+    EXPECT_EQ(attr_at(1, 1), 0x1E);
+    EXPECT_EQ(text_at(2, 2, 19), "\x10  Anna Lindqvist  ");
+    EXPECT_EQ(attr_at(5, 2), 0x4F);
+    EXPECT_EQ(text_at(5, 5, 14), "Dora Wexler   ");
+    EXPECT_EQ(char_at(20, 2), ' ') << "no right marker";
+    // The blue area under the short list: columns 1 to 21, rows 7 and 8.
+    EXPECT_TRUE(area_has_attr(1, 7, 21, 7, 0x1F));
+    // The legend box from column 22 (longest name 14), its lines from column 33.
+    EXPECT_EQ(char_at(22, 1), 218);
+    EXPECT_EQ(char_at(80, 7), 217);
+    EXPECT_EQ(attr_at(22, 1), 0x1F);
+    const std::vector<std::string> legend = {"F1 - Help", "F2 - Edit/Copy key currently selected",
+                                             "F3 - Compose message to checkmarked recipients",
+                                             "F4 - Add a new key to current key ring",
+                                             "F5 - Choose a different PGP key ring"};
+    for (std::size_t i = 0; i < legend.size(); ++i) {
+        const int row = 2 + static_cast<int>(i);
+        EXPECT_EQ(text_at(33, row, static_cast<int>(legend[i].size())), legend[i]);
+        EXPECT_EQ(attr_at(33, row), 0x1E);
+    }
+    // The details box and its labels.
+    EXPECT_EQ(char_at(1, 8), 218);
+    EXPECT_EQ(char_at(80, 24), 217);
+    EXPECT_EQ(attr_at(1, 8), 0x1F);
+    struct Label {
+        int col, row;
+        std::string text;
+    };
+    for (const Label& l : std::vector<Label>{{8, 9, "UserID: "},
+                                             {8, 10, "E-mail: "},
+                                             {54, 10, "KeyID: "},
+                                             {8, 11, "Fingerprint: "},
+                                             {8, 13, "Signatures Attached:"},
+                                             {43, 13, "Your Trust of This Person:"}}) {
+        EXPECT_EQ(text_at(l.col, l.row, static_cast<int>(l.text.size())), l.text);
+        EXPECT_EQ(attr_at(l.col, l.row), 0x17) << l.text;
+    }
+    const std::string bottom =
+        "Spacebar to checkmark UserID - Arrow or mouse to view keys - ESC to quit";
+    EXPECT_EQ(text_at(4, 25, 72), bottom);
+    EXPECT_EQ(attr_at(4, 25), 0x0C);
+    // The first key's values, yellow on blue.
+    EXPECT_EQ(value_at(16, 9), "Anna Lindqvist");
+    EXPECT_EQ(attr_at(16, 9), 0x1E);
+    EXPECT_EQ(value_at(16, 10, 37), "anna@example.org");
+    EXPECT_EQ(text_at(61, 10, 8), "5A3C19E7");
+    EXPECT_EQ(attr_at(61, 10), 0x1E);
+    EXPECT_EQ(text_at(21, 11, 50), fingerprint_for(4));
+    EXPECT_EQ(signature_rows(), std::vector<std::string>{"Anna Lindqvist | ultimate"});
+    EXPECT_EQ(value_at(3, 22), "This is your key...");
+    EXPECT_EQ(value_at(3, 23), "");
+}
+
+TEST_F(KeyBrowserTest, TheShortListAreaAndSixCharacterKeyIds) {
+    struct Case {
+        int keys;
+        keys_test::Layout layout;
+        int first_blue_row;  // 0: no area
+        int key_id_label;
+    };
+    for (const Case& c :
+         {Case{1, keys_test::Layout::pgp23a, 4, 56}, Case{5, keys_test::Layout::pgp263, 0, 54},
+          Case{7, keys_test::Layout::pgp263, 0, 54}}) {
+        std::vector<TestKey> ring;
+        for (int i = 0; i < c.keys; ++i)
+            ring.push_back({"Person " + std::to_string(i) + " <p@x>",
+                            "AB1234" + std::to_string(10 + i),
+                            fingerprint_for(static_cast<unsigned>(i))});
+        keys_test::use_keys(ring, c.layout);
+        platform::cells().fill(platform::Cell{});
+        run_until_it_waits();
+        // w = 8 ("Person 0"): the list and the area span columns 1 to 15.
+        if (c.first_blue_row != 0) {
+            EXPECT_TRUE(area_has_attr(1, c.first_blue_row, 15, 7, 0x1F)) << c.keys << dump();
+            EXPECT_EQ(attr_at(1, c.first_blue_row - 1), 0x1E) << "the list's frame";
+        }
+        EXPECT_EQ(char_at(16, 1), 218) << c.keys;
+        EXPECT_EQ(text_at(c.key_id_label, 10, 7), "KeyID: ") << c.keys;
+        const std::string id = c.layout == keys_test::Layout::pgp23a ? "123410" : "AB123410";
+        EXPECT_EQ(value_at(c.key_id_label + 7, 10, 8), id) << c.keys;
+        EXPECT_EQ(char_at(c.key_id_label - 1, 10), ' ');
+        // Up to five entries show; with seven the list scrolls.
+        EXPECT_EQ(char_at(15, 7), c.keys == 7 ? 217 : c.keys == 5 ? 217 : ' ');
+        EXPECT_EQ(char_at(15, 6), c.keys == 7 ? 25 : c.keys == 5 ? 179 : ' ');
+    }
+}
+
+TEST_F(KeyBrowserTest, TheDetailsOfKeysByCase) {
+    auto signatures = [](int n) {
+        std::vector<std::pair<std::string, std::string>> s;
+        for (int i = 1; i <= n; ++i)
+            s.push_back(
+                {i % 2 ? "complete" : "marginal", "Signer " + std::to_string(i) + " <s@x>"});
+        return s;
+    };
+    struct Case {
+        TestKey key;
+        std::vector<std::string> signature_rows;
+        std::string notice;  // row 21
+        std::string row_22;  // the trust of the owner, or "This is your key..."
+        std::string row_23;  // PGP's validity
+        std::string email;   // as shown
+        std::string state;   // row 12
+    };
+    const std::string validity_line = "PGP has determined the validity (trustworthiness) to be: ";
+    const std::vector<Case> cases = {
+        {{"Nobody Signed <n@x>", "11111111", fingerprint_for(11), "unknown", "undefined"},
+         {},
+         "",
+         "Your personal trust of Nobody Signed is: unknown",
+         validity_line + "undefined",
+         "n@x",
+         ""},
+        {{"Five Sigs <f@x>", "22222222", fingerprint_for(12), "marginal", "complete",
+          signatures(5)},
+         {"Signer 1 | complete", "Signer 2 | marginal", "Signer 3 | complete",
+          "Signer 4 | marginal", "Signer 5 | complete"},
+         "",
+         "Your personal trust of Five Sigs is: marginal",
+         validity_line + "complete",
+         "f@x",
+         ""},
+        {{"Six Sigs", "33333333", fingerprint_for(13), "complete", "marginal", signatures(6)},
+         {"Signer 1 | complete", "Signer 2 | marginal", "Signer 3 | complete",
+          "Signer 4 | marginal", "Signer 5 | complete"},
+         "Other signatures exist but not displayed...",
+         "Your personal trust of Six Sigs is: complete",
+         validity_line + "marginal",
+         "no e-mail address",
+         ""},
+        // The user's own key (MyName ANNA in any case inside the name).
+        {{"Joanna Anderson <jo@x>", "44444444", fingerprint_for(14), "ultimate", "complete"},
+         {},
+         "",
+         "This is your key...",
+         "",
+         "jo@x",
+         ""},
+        // Validity words that are not PGP's trust words show empty.
+        {{"Odd Validity <o@x>", "55555555", fingerprint_for(15), "untrusted", "Complete"},
+         {},
+         "",
+         "Your personal trust of Odd Validity is: untrusted",
+         platform::trimmed(validity_line),
+         "o@x",
+         ""},
+        {{"Full Validity <v@x>", "66666666", fingerprint_for(16), "<3>", "full"},
+         {},
+         "",
+         "Your personal trust of Full Validity is: <3>",
+         platform::trimmed(validity_line),
+         "v@x",
+         ""},
+    };
+    // A last key after the one shown: the check listing's last line counts
+    // as no key line.
+    const TestKey last{"Zed Last <z@x>", "99999999",  fingerprint_for(99),
+                       "unknown",        "undefined", {{"unknown", "Zed Last"}}};
+    for (const Case& c : cases) {
+        keys_test::use_keys({c.key, last});
+        platform::cells().fill(platform::Cell{});
+        run_until_it_waits();
+        const std::string name = keys::shown_name(c.key.user_id);
+        EXPECT_EQ(value_at(16, 9), name);
+        EXPECT_EQ(value_at(16, 10, 37), c.email) << name;
+        EXPECT_EQ(value_at(61, 10, 8), c.key.key_id) << name;
+        EXPECT_EQ(value_at(21, 11), c.key.fingerprint) << name;
+        EXPECT_EQ(value_at(8, 12), c.state) << name;
+        EXPECT_EQ(signature_rows(), c.signature_rows) << name;
+        EXPECT_EQ(value_at(3, 21), c.notice) << name;
+        if (!c.notice.empty()) {
+            EXPECT_EQ(attr_at(3, 21), 0x17);
+        }
+        EXPECT_EQ(value_at(3, 22), c.row_22) << name;
+        EXPECT_EQ(attr_at(3, 22), 0x17) << name;
+        EXPECT_EQ(value_at(3, 23), c.row_23) << name;
+        if (c.row_22 != "This is your key...") {
+            // The owner trust stands at the name's length + 31, in yellow.
+            const int col = static_cast<int>(name.size()) + 31;
+            EXPECT_EQ(value_at(col, 22), c.key.trust) << name;
+            EXPECT_EQ(attr_at(col, 22), 0x1E) << name;
+            EXPECT_EQ(attr_at(col - 1, 22), 0x17) << name;
+            if (keys::is_trust_word(c.key.validity)) {
+                EXPECT_EQ(attr_at(60, 23), 0x1E) << name;
+            }
+        }
+    }
+}
+
+TEST_F(KeyBrowserTest, ADisabledAndARevokedKey) {
+    keys().keys({key::down, key::down});
+    run_until_it_waits();
+    EXPECT_EQ(value_at(16, 9), "Chidi Okafor");
+    EXPECT_EQ(value_at(8, 12), "Key is disabled.");
+    EXPECT_EQ(attr_at(8, 12), 0x1C);
+    EXPECT_EQ(signature_rows(),
+              (std::vector<std::string>{"(KeyID: 3F8E2277) | undefined", "Bruno Marek | marginal",
+                                        "Chidi Okafor | undefined"}));
+    SetUp();
+    keys().keys({key::end});
+    run_until_it_waits();
+    EXPECT_EQ(value_at(16, 9), "Dora Wexler");
+    EXPECT_EQ(value_at(16, 10, 37), "dora@example.net");
+    EXPECT_EQ(value_at(21, 11), fingerprint_for(1));
+    EXPECT_EQ(value_at(8, 12), "Key has been revoked.");
+    EXPECT_EQ(value_at(3, 22), "Your personal trust of Dora Wexler is: untrusted");
+}
+
+TEST_F(KeyBrowserTest, WithoutMyNameTheTrustLinesAlwaysShow) {
+    pgp::settings().my_name = "";
+    run_until_it_waits();
+    EXPECT_EQ(value_at(16, 9), "Anna Lindqvist");
+    EXPECT_EQ(value_at(3, 22), "Your personal trust of Anna Lindqvist is: ultimate");
+}
+
+TEST_F(KeyBrowserTest, KeysWithoutFingerprintOrTrustShowThoseValuesEmpty) {
+    keyring::Listings l = keys_test::listings_of(example_ring());
+    l.fingerprints = {};  // missing: its placeholder
+    l.check = {};
+    keys::parse_key_listings(l);
+    keys().keys({key::down});
+    run_until_it_waits();
+    EXPECT_EQ(value_at(16, 9), "Bruno Marek");
+    EXPECT_EQ(value_at(21, 11), "");
+    EXPECT_EQ(signature_rows(), std::vector<std::string>{});
+    EXPECT_EQ(value_at(3, 22), "Your personal trust of Bruno Marek is:");
+    EXPECT_EQ(value_at(60, 23), "");
+}
+
+// Whatever moves the highlight, the panel shows the highlighted key, and F2
+// acts on it.
+TEST_F(KeyBrowserTest, TheDetailsFollowEveryMoveOfTheHighlight) {
+    struct Case {
+        std::vector<std::uint8_t> keys;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {{key::down}, "Bruno Marek"},
+        {{key::down, key::down, key::up}, "Bruno Marek"},
+        {{key::up}, "Dora Wexler"},  // all four fit: Up on the first wraps
+        {{key::end}, "Dora Wexler"},
+        {{key::end, key::home}, "Anna Lindqvist"},
+        {{key::pgdn}, "Dora Wexler"},
+        {{key::pgdn, key::pgup}, "Anna Lindqvist"},
+        {{'c'}, "Chidi Okafor"},
+        {{key::end, key::down}, "Anna Lindqvist"},  // and Down on the last wraps
+        {{key::mouse_down, key::mouse_down}, "Chidi Okafor"},
+        {{key::down, key::mouse_up}, "Anna Lindqvist"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        for (std::uint8_t k : c.keys)
+            keys().keys({k});
+        run_until_it_waits();
+        EXPECT_EQ(value_at(16, 9), c.shown);
+        EXPECT_EQ(keys::key_browser_state().current, c.shown == "Anna Lindqvist" ? 1
+                                                     : c.shown == "Bruno Marek"  ? 2
+                                                     : c.shown == "Chidi Okafor" ? 3
+                                                                                 : 4);
+        EXPECT_EQ(tag_list_settings().current_item, 0) << "the list still runs";
+    }
+}
+
+TEST_F(KeyBrowserTest, HelpScreenAndTheKeyThatClosesIt) {
+    std::vector<std::string> help;
+    term().on_present = [&](const platform::CellGrid&) {
+        if (help.empty() && text_at(37, 3, 7) == "H E L P")
+            for (int row = 1; row <= 25; ++row)
+                help.push_back(text_at(1, row, 80));
+    };
+    keys().keys({key::down, key::f1, ' '});  // Space closes the help and marks entry 2
+    run_until_it_waits();
+    term().on_present = nullptr;
+    ASSERT_EQ(help.size(), 25u);
+    EXPECT_EQ(help[4].substr(4, 68),
+              "The Key Management screen organizes information that PGP keeps about");
+    const std::string line_9 = "(\"UserID's\") that are on your key ring.  Velkor displays basic";
+    EXPECT_EQ(help[8].substr(4, line_9.size()), line_9);
+    EXPECT_EQ(help[22].substr(4, 28), "Press any key to continue...");
+    EXPECT_EQ(help[0][0], '\xDA');
+    // The browser's screen is back, and Space went on to the list.
+    EXPECT_EQ(value_at(16, 9), "Bruno Marek");
+    EXPECT_EQ(char_at(3, 3), 251);
+    EXPECT_TRUE(tag_list_settings().tags[2]);
+    EXPECT_FALSE(screen_saved(9));
+}
+
+TEST_F(KeyBrowserTest, F3ComposesToTheMarkedEntriesOrSaysThereAreNone) {
+    keys().keys({key::f3});
+    run_until_it_waits();
+    EXPECT_EQ(composed, 0);
+    EXPECT_EQ(text_at(22, 12, 1), "\xDA");
+    EXPECT_EQ(attr_at(22, 12), 0x50);
+    EXPECT_EQ(text_at(23, 13, 36), "There are no recipients checkmarked!");
+    EXPECT_EQ(attr_at(23, 13), 0x5E);
+
+    // Marks on entries 4 and 2 (in that order) compose to both, in list order;
+    // the browser then starts again at the first entry with no marks.
+    SetUp();
+    keys().keys({key::end, ' ', key::home, key::down, ' ', key::f3, key::down});
+    run_until_it_waits();
+    EXPECT_EQ(composed, 1);
+    EXPECT_EQ(composed_for, "\"Bruno Marek\" \"Dora Wexler\" ");
+    EXPECT_EQ(value_at(16, 9), "Bruno Marek");
+    EXPECT_EQ(keys::key_browser_state().current, 2);
+    EXPECT_FALSE(tag_list_settings().tags[2]);
+    EXPECT_FALSE(keys::key_browser_state().regather);
+}
+
+// A revoked or disabled key says so under its fingerprint, in light red;
+// values too long for their place stop short of the next one.
+TEST_F(KeyBrowserTest, TheKeysStateAndLongValues) {
+    struct Case {
+        bool revoked, disabled;
+        std::string state;
+    };
+    const std::string long_name(70, 'N');
+    const std::string long_email = std::string(45, 'e') + "@x";
+    for (const Case& c :
+         {Case{true, false, "Key has been revoked."}, Case{false, true, "Key is disabled."},
+          Case{true, true, "Key has been revoked.  Key is disabled."}, Case{false, false, ""}}) {
+        platform::cells().fill(platform::Cell{});
+        keys::draw_key_browser_frame({4, 14, true});
+        keys::KeyValues d;
+        const std::string user_id = long_name + " <n@x>";
+        d.user_id = user_id;
+        d.email = long_email;
+        d.key_id = "5A3C19E7";
+        d.trust = "undefined";
+        d.signatures[0] = {std::string_view(long_name), "complete"};
+        d.signature_count = 1;
+        d.revoked = c.revoked;
+        d.disabled = c.disabled;
+        keys::show_key_details(d, "", true);
+        EXPECT_EQ(value_at(8, 12), c.state);
+        if (!c.state.empty()) {
+            EXPECT_EQ(attr_at(8, 12), 0x1C);
+        }
+        EXPECT_EQ(text_at(16, 9, 64), std::string(64, 'N'));
+        EXPECT_EQ(char_at(80, 9), 179) << "the frame stays";
+        EXPECT_EQ(text_at(16, 10, 37), long_email.substr(0, 37));
+        EXPECT_EQ(text_at(53, 10, 8), " KeyID: ");
+        EXPECT_EQ(text_at(61, 10, 8), "5A3C19E7");
+        EXPECT_EQ(text_at(8, 15, 45), std::string(44, 'N') + " ");
+        EXPECT_EQ(value_at(53, 15), "complete");
+        EXPECT_EQ(value_at(3, 22),
+                  "Your personal trust of " + std::string(40, 'N') + " is: undefined");
+        EXPECT_EQ(char_at(80, 22), 179);
+    }
+}
+
+// More keys than 255: all listed, marked and shown.
+TEST_F(KeyBrowserTest, TenThousandKeys) {
+    std::vector<TestKey> ring;
+    for (int i = 1; i <= 10000; ++i)
+        ring.push_back({"User " + std::to_string(i) + " <u" + std::to_string(i) + "@x>",
+                        "0000" + std::to_string(1000 + i % 9000),
+                        fingerprint_for(static_cast<unsigned>(i)), "marginal", "complete"});
+    ring.back().key_id = "FFFFFFFF";
+    keys_test::use_keys(ring);
+    keys().keys({key::end, ' ', key::up, ' ', key::f3});
+    run_until_it_waits();
+    EXPECT_EQ(composed_for, "\"User 9999\" \"User 10000\" ");
+    platform::cells().fill(platform::Cell{});
+    SetUp();
+    keys_test::use_keys(ring);
+    keys().keys({key::end});
+    run_until_it_waits();
+    EXPECT_EQ(value_at(16, 9), "User 10000");
+    EXPECT_EQ(value_at(61, 10, 8), "FFFFFFFF");
+    EXPECT_EQ(value_at(21, 11), fingerprint_for(10000));
+    EXPECT_EQ(text_at(5, 6, 10), "User 10000");
+    EXPECT_EQ(keys::user_id_list().count, 10000);
+}
+
+TEST_F(KeyBrowserTest, NoKeyDataShowsTheErrorScreenAndEnds) {
+    struct Case {
+        const char* what;
+        keyring::Listings listings;
+    };
+    keyring::Listings failed;  // gathering failed: "Key ring error"
+    keyring::Listings empty = keys_test::listings_of({});
+    for (const Case& c : {Case{"the placeholder", failed}, Case{"no keys", empty}}) {
+        keys::parse_key_listings(c.listings);
+        keys().type('x');
+        keys::key_browser(compose);
+        EXPECT_EQ(term().scripted_left(), 0u) << c.what;
+        EXPECT_EQ(text_at(1, 1, 80), std::string(80, ' ')) << "cleared after the error screen";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The browser with a stand-in PGP that logs its arguments and lists the
+// ring from canned listings; "-ka" makes the ring the one of the after-*
+// listings.
+class KeyBrowserRunTest : public KeyBrowserTest {
+  protected:
+    void SetUp() override {
+        KeyBrowserTest::SetUp();
+        dir.write(
+            "bin/pgp",
+            "#!/bin/sh\n"
+            "here=$(dirname \"$0\")\n"
+            "printf '%s\\n' \"$*\" >> \"$here/log\"\n"
+            "case \"$1\" in\n"
+            "  -kv) cat \"$here/kv.txt\";;\n"
+            "  -kc) cat \"$here/kc.txt\";;\n"
+            "  -kvc) cat \"$here/kvc.txt\";;\n"
+            "  -ka) for f in kv kc kvc; do cp \"$here/after-$f.txt\" \"$here/$f.txt\"; done;;\n"
+            "esac\n",
+            0700);
+        std::filesystem::remove(dir / "bin/log");
+        pgp::settings().pgp_exe = dir / "bin/pgp";
+        pgp::settings().pgp_dir = dir.make_dir("home");
+        pgp::settings().key_ring = ring();
+        write_listings("", example_ring());
+        std::vector<TestKey> more = example_ring();
+        more.insert(more.begin() + 1, TestKey{"Ellen Frost <ellen@example.net>",
+                                              "E11E0001",
+                                              fingerprint_for(5),
+                                              "unknown",
+                                              "undefined",
+                                              {{"unknown", "Ellen Frost"}}});
+        write_listings("after-", more);
+    }
+    void write_listings(const std::string& prefix, const std::vector<TestKey>& ring) {
+        const keyring::Listings l = keys_test::listings_of(ring);
+        dir.write("bin/" + prefix + "kv.txt", l.view.text);
+        dir.write("bin/" + prefix + "kc.txt", l.check.text);
+        dir.write("bin/" + prefix + "kvc.txt", l.fingerprints.text);
+    }
+    std::string log() const { return read_file(dir / "bin/log"); }
+    std::string ring() const { return dir / "home/pubring.pgp"; }
+    std::string listed(const std::string& r) const {
+        return "-kv * " + r + "\n-kc * " + r + "\n-kvc * " + r + "\n";
+    }
+};
+
+TEST_F(KeyBrowserRunTest, F4AddsTheChosenKeyFileAndTheRingIsListedAgain) {
+    dir.write("home/new.asc", "a key\n");
+    keys().keys({key::down, ' ', key::f4, key::alt_o});
+    run_until_it_waits();
+    EXPECT_EQ(log(), "-ka " + (dir / "home/new.asc") + " " + ring() + "\n" + listed(ring()));
+    EXPECT_EQ(keys::user_id_list().count, 5);
+    EXPECT_EQ(text_at(5, 3, 11), "Ellen Frost");
+    EXPECT_EQ(value_at(16, 9), "Anna Lindqvist") << "the browser starts again at the first entry";
+    EXPECT_EQ(char_at(3, 3), ' ') << "with no check marks";
+    EXPECT_FALSE(keys::key_browser_state().regather);
+
+    // Cancelled, nothing runs.
+    SetUp();
+    keys().keys({key::f4, key::esc});
+    run_until_it_waits();
+    EXPECT_EQ(log(), "");
+}
+
+TEST_F(KeyBrowserRunTest, F5AndTheLeftButtonChooseAnotherRingForTheRestOfTheRun) {
+    dir.write("home/pubring.pgp", "");
+    dir.write("home/second.pgp", "");
+    for (std::uint8_t k : {key::f5, key::mouse_left_button}) {
+        SetUp();
+        keys().keys({k, key::tab, 's', key::alt_o, key::esc});
+        keys::key_browser(compose);
+        EXPECT_EQ(pgp::settings().key_ring.str(), dir / "home/second.pgp");
+        EXPECT_EQ(log(), listed(dir / "home/second.pgp"));
+    }
+}
+
+TEST_F(KeyBrowserRunTest, F2OperationsActOnTheHighlightedKey) {
+    keys().keys({key::down, ' ', key::f2, '3'});
+    run_until_it_waits();
+    EXPECT_EQ(log(), "-ke Bruno Marek <bruno@example.net> " + ring() + "\n" + listed(ring()));
+    EXPECT_EQ(keys::key_browser_state().current, 1) << "refreshed";
+
+    // Disabling puts the screen back as it was: same entry, same marks.
+    SetUp();
+    keys().keys({key::down, ' ', key::down, key::f2, '6'});
+    run_until_it_waits();
+    EXPECT_EQ(log(), "-kd Chidi Okafor <chidi@example.com> " + ring() + "\n");
+    EXPECT_EQ(value_at(16, 9), "Chidi Okafor");
+    EXPECT_EQ(char_at(3, 3), 251);
+    EXPECT_TRUE(tag_list_settings().tags[2]);
+}
+
+TEST_F(KeyBrowserRunTest, ARefreshThatLeavesNoKeyDataEndsTheBrowser) {
+    dir.write("home/new.asc", "a key\n");
+    write_listings("after-", {});
+    keys().keys({key::f4, key::alt_o});
+    keys().type('x', 40000);  // after PGP's last screen: closes the error screen
+    keys::key_browser(compose);
+    EXPECT_EQ(term().scripted_left(), 0u);
+    EXPECT_FALSE(tag_list_settings().highlight_moved) << "the browser's callbacks are gone";
+}
+
+TEST_F(KeyBrowserRunTest, TheRightButtonStartsTheListAgain) {
+    keys().keys({' ', key::down, key::down, key::mouse_right_button});
+    run_until_it_waits();
+    EXPECT_EQ(keys::key_browser_state().current, 1);
+    EXPECT_EQ(value_at(16, 9), "Anna Lindqvist");
+    EXPECT_EQ(char_at(3, 2), ' ');
+    EXPECT_EQ(log(), "");
+}
+
+TEST_F(KeyBrowserRunTest, EscEndsTheBrowserOnAClearedScreen) {
+    keys().keys({key::down, key::esc});
+    keys::key_browser(compose);
+    EXPECT_TRUE(area_has_attr(1, 1, 80, 25, 0x0F));
+    EXPECT_EQ(text_at(1, 1, 2000), std::string(2000, ' '));
+    EXPECT_EQ(platform::cursor().shape, platform::CursorShape::underline);
+    EXPECT_FALSE(tag_list_settings().key_callback);
+}
+
+}  // namespace

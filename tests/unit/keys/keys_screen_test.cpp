@@ -1,0 +1,41 @@
+#include "keys_screen_test.hpp"
+
+#include <algorithm>
+
+#include "keys/key_browser_state.hpp"
+#include "keys/key_data.hpp"
+#include "pgp/settings.hpp"
+#include "platform/text.hpp"
+#include "screen/display.hpp"
+#include "screen/input_widgets.hpp"
+#include "screen/snapshots.hpp"
+#include "screen/tag_list.hpp"
+
+namespace keys_test {
+
+void KeysScreenTest::SetUp() {
+    HeadlessTest::SetUp();
+    term().set_mouse(true);
+    screen::prepare_display();
+    screen::choose_help_colours();
+    screen::reset_input_settings();
+    screen::reset_tag_list_settings();
+    screen::discard_all_screens();
+    pgp::settings() = pgp::Settings{};
+    keys::key_browser_state() = keys::KeyBrowserState{};
+    keys::free_key_lists();
+    script_.emplace(term());
+}
+
+void KeysScreenTest::TearDown() {
+    keys::free_key_lists();
+    screen::discard_all_screens();
+    pgp::settings() = pgp::Settings{};
+    HeadlessTest::TearDown();
+}
+
+std::string KeysScreenTest::value_at(int col, int row, int length) {
+    return platform::trimmed(text_at(col, row, std::min(length, 80 - col)));
+}
+
+}  // namespace keys_test
