@@ -130,6 +130,22 @@ TEST_F(KeyCommands, EditOwnerTrust) {
     EXPECT_TRUE(contains(pgp({"-kc", "*", "pubring.pgp"}).out, "  " + id("G") + " marginal "));
 }
 
+TEST_F(KeyCommands, EditOwnerTrustShowsTheKeysTrustAsPgpDoes) {
+    // Fay: owner trust complete, certified by Anna, the owner's own key.
+    PgpRun r = pgp({"-ke", "fay", "pubring.pgp"}, "\n");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(contains(
+        r.out, "\nKey for user ID: Fay Doe <fay@example.org>\n255-bit key, key ID " + id("F") +
+                   ", created 2020/01/02\n"
+                   "This user is completely trusted to certify other "
+                   "keys.\n"
+                   "This key/userID association is fully certified.\n"
+                   "  Axiomatically trusted certification from:\n"
+                   "  Anna Owner <anna@own.example>\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "Current trust for this key's owner is: complete"));
+}
+
 TEST_F(KeyCommands, EditOwnKey) {
     // A new user ID (not primary), then a pass phrase for the unprotected key.
     PgpRun r = pgp({"-ke", "anna@own", "pubring.pgp"},

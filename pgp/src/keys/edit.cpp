@@ -1,5 +1,6 @@
 #include <chrono>
 #include <thread>
+#include <unordered_map>
 
 #include "cli/exit_codes.hpp"
 #include "keys/commands.hpp"
@@ -32,11 +33,67 @@ std::string validity_sentence(char validity) {
     }
 }
 
+// PGP's sentence about how far the key's owner is trusted as an introducer;
+// none while the trust is undefined.
+std::string owner_sentence(char owner_trust) {
+    switch (owner_trust) {
+        case 'u':
+            return "This user is ultimately trusted to certify other keys.\n";
+        case 'f':
+            return "This user is completely trusted to certify other keys.\n";
+        case 'm':
+            return "This user is generally trusted to certify other keys.\n";
+        case 'n':
+            return "This user is untrusted to certify other keys.\n";
+        default:
+            return {};
+    }
+}
+
+// The word before "certification from:": the signer's owner trust, when
+// the signer's own key is fully valid.
+std::string certification_word(const Key& signer) {
+    bool valid = signer.validity == 'f' || signer.validity == 'u';
+    switch (valid ? signer.owner_trust : '-') {
+        case 'u':
+            return "Axiomatically trusted";
+        case 'f':
+            return "Completely trusted";
+        case 'm':
+            return "Generally trusted";
+        case 'n':
+            return "Untrusted";
+        default:
+            return "Questionable";
+    }
+}
+
+// The trust display: the key, its owner's trust, and per user ID its
+// validity and the certifications by keys on the ring (not the key's own).
+std::string trust_display(const Session& session, const KeyTarget& t, const Key& key) {
+    std::unordered_map<std::uint64_t, const Key*> by_id;
+    for (const Key& k : t.listing.keys)
+        by_id.emplace(k.key_id, &k);
+    RingListing sigs = list_ring(session, t.ring, Listing::signatures, {key.fingerprint});
+    const Key* signed_key = sigs.keys.empty() ? nullptr : &sigs.keys.front();
+    std::string display = show_key_block(key) + owner_sentence(key.owner_trust);
+    for (std::size_t i = 0; i < key.user_ids.size(); ++i) {
+        display += validity_sentence(key.user_ids[i].validity);
+        if (signed_key == nullptr || i >= signed_key->user_ids.size()) continue;
+        for (const Signature& sig : signed_key->user_ids[i].signatures) {
+            auto signer = by_id.find(sig.signer);
+            if (sig.signer == key.key_id || signer == by_id.end()) continue;
+            const UserId* name = primary_user_id(*signer->second);
+            display += "  " + certification_word(*signer->second) + " certification from:\n  " +
+                       (name != nullptr ? name->text : std::string()) + "\n";
+        }
+    }
+    return display;
+}
+
 int edit_owner_trust(Session& session, const KeyTarget& t, const Key& key) {
     session.say("\nNo secret key available.  Editing public key trust parameter.\n");
-    std::string display = show_key_block(key);
-    for (const UserId& uid : key.user_ids)
-        display += validity_sentence(uid.validity);
+    std::string display = trust_display(session, t, key);
     display += "\nCurrent trust for this key's owner is: " +
                std::string(owner_trust_word(key.owner_trust)) + "\n";
     session.say(display);
