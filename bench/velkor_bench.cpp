@@ -334,6 +334,13 @@ int main(int argc, char** argv) {
         parse.push_back(work + "/listings" + std::to_string(n));
     collect(parse);
 
+    progress("the key browser");
+    std::vector<std::string> browser{options.build + "/bench/key_browser_bench", "--figures",
+                                     "--runs", std::to_string(options.smoke ? 1 : 7)};
+    for (int n : options.keys)
+        browser.push_back(work + "/listings" + std::to_string(n));
+    collect(browser);
+
     progress("terminal bytes");
     collect({options.build + "/bench/terminal_bytes", "--figures"});
 

@@ -34,6 +34,10 @@ void load_settings() {
     s.pgp_exe = find_pgp_exe();
     s.pgp_dir = pgp_directory();
     if (s.pgp_dir.empty()) screen::environment_error(1);
+    // Said once, here, rather than as a failed start at the first action.
+    if (s.pgp_exe.empty())
+        screen::error_box(" PGP Not Found ", "No pgp program was found along PATH or in PGPPATH.",
+                          "Install one, or add its directory to PATH.");
 
     s.my_name.clear();
     s.key_ring = s.pgp_dir.str() + "/pubring.pgp";

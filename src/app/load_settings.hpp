@@ -14,8 +14,9 @@ namespace app {
 constexpr std::size_t max_pgp_dir_length = platform::PathText::capacity - 12;
 
 // Fills pgp::settings() from the environment and CONFIG.TXT. Shows the
-// environment error screen when PGPPATH is missing; leaves the screen blank
-// (white on black, or cleared after that error screen).
+// environment error screen when PGPPATH is missing, and a box when no pgp
+// program is found; leaves the screen blank (white on black, or cleared
+// after that error screen).
 void load_settings();
 
 // The PGP program: the first executable "pgp" along PATH, else along

@@ -73,7 +73,7 @@ void draw_screen() {
     put_centered(4, colour::yellow, colour::black, "V E L K O R");
     clear_row(24, colour::light_grey, colour::black);
     clear_row(25, colour::light_grey, colour::black);
-    put_centered(24, colour::light_cyan, colour::black, "F1 - Help   F2 - View a DOS Text File");
+    put_centered(24, colour::light_cyan, colour::black, "F1 - Help   F2 - View a Text File");
     put_centered(25, colour::light_grey, colour::black,
                  "Velkor v 3.2a \xFE an interactive front-end for PGP \xFE F1 for help");
 }

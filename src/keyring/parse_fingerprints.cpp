@@ -34,14 +34,27 @@ void parse_fingerprints(const Listing& listing, bool gathered_ok, KeyRing& ring)
     while (!lines.eof()) {
         const std::string_view line = lines.read_line();
         if (!is_key_line(line)) continue;
-        // The line after a key line holds its fingerprint; a revoked key's
-        // user ID stands on that line, and its fingerprint on the next.
+        // PGP prints the fingerprint line after the key's first user ID: on
+        // the line after the key line, or, for a revoked key, after the user
+        // ID line below it. It is the first line with the label before the
+        // next key line; without one, the line after the key line stands
+        // for it, whatever it holds.
         std::string_view next = lines.read_line();
         const auto labelled = [](std::string_view l) {
             return l.find(fingerprint_label) != std::string_view::npos;
         };
-        if (is_revoked_key_line(line, layout) && !labelled(next) && labelled(lines.peek_line()))
-            next = lines.read_line();
+        if (!labelled(next) && (!is_key_line(next) || is_revoked_key_line(line, layout))) {
+            platform::TextLines ahead = lines;
+            while (!ahead.eof()) {
+                const std::string_view later = ahead.read_line();
+                if (labelled(later)) {
+                    next = later;
+                    lines = ahead;
+                    break;
+                }
+                if (is_key_line(later)) break;
+            }
+        }
         list.push_back({cut(line, layout.fingerprint_key_id), fingerprint_of(next, layout)});
     }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "keyring/listing_files.hpp"
+#include "platform/exit_wipes.hpp"
 #include "platform/files.hpp"
 #include "platform/process.hpp"
 #include "platform/text_file.hpp"
@@ -63,6 +64,7 @@ ListingRuns run_listing_batch(const ListingRun& run) {
         int status = 0;
         platform::ChildOptions options;
         options.stdout_path = listing_path(run.pgp_dir, n);
+        platform::exit_wipes::add(options.stdout_path);  // wiped on every way out, too
         if (platform::run_child(run.pgp_exe, args, options, &status) != 0) return runs;
         if (!listing_succeeded(option, status)) {
             runs.started = true;

@@ -160,7 +160,11 @@ void key_browser_key(std::uint8_t& key, int /*highlighted*/) {
     screen::save_screen(browser_slot);
     switch (key) {
         case screen::key::f1:
+            // The key that closes the help goes on to the list, except Esc
+            // and the right button, which only close it: they would end the
+            // list and so drop the check marks.
             key = show_key_browser_help();
+            if (key == screen::key::esc || key == screen::key::mouse_right_button) key = 0;
             put_back_screen();
             break;
         case screen::key::esc:

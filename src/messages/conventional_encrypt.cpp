@@ -11,7 +11,7 @@ void conventional_encrypt() {
     const platform::PathText chosen =
         screen::file_chooser(pgp::settings().message_dir, "*.*", 63, " Choose a File to Encrypt ");
     if (chosen.empty()) return;
-    // The path is kept in 80 characters; a longer one is refused, not cut.
+    // A path longer than a path text holds is refused, not cut.
     if (!screen::chosen_path_fits(chosen)) return;
     pgp::ArgumentString arguments("-c ");
     arguments.add_file(chosen);

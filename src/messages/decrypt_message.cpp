@@ -54,7 +54,7 @@ void decryption_options_help(std::uint8_t& key, int /*highlighted*/) {
 }
 
 void decrypt_message() {
-    const platform::Text chosen = screen::file_chooser(pgp::settings().message_dir, "*.pgp *.asc",
+    const platform::PathText chosen = screen::file_chooser(pgp::settings().message_dir, "*.pgp *.asc",
                                                        63, " Choose an Encrypted File ");
     if (chosen.empty() || !screen::chosen_path_fits(chosen)) return;
     decryption_options(chosen);
@@ -65,7 +65,7 @@ void decryption_options(std::string_view given) {
     screen::hide_cursor();
     std::string path(given);
     if (!platform::file_exists(path)) {
-        const platform::Text chosen =
+        const platform::PathText chosen =
             screen::file_chooser(pgp::settings().pgp_dir, "*.asc *.pgp *.txt *.doc", 63,
                                  " Choose Encrypted File ");
         if (chosen.empty()) return;

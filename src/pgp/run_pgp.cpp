@@ -46,12 +46,16 @@ void refuse(ArgumentString::Fault fault) {
     end_like_a_run();
 }
 
-void report_failed_start(int code, std::string_view program, std::string_view arguments) {
+// The DOS code is the program's report; the system's own reason follows
+// its message where it says more ("Access denied (Permission denied)").
+void report_failed_start(int code, std::string_view reason, std::string_view program,
+                         std::string_view arguments) {
     std::string text = "\nDOS error #" + std::to_string(code) +
                        " has occurred while processing: " + std::string(program) + " " +
                        std::string(arguments) + "\n\n";
     if (const std::string_view message = dos_error_message(code); !message.empty()) {
         text += message;
+        if (!reason.empty()) text += " (" + std::string(reason) + ")";
         text += "\n";
     }
     text += "\n";
@@ -100,13 +104,14 @@ std::uint8_t run_pgp(const ArgumentString& arguments, int* pgp_exit_status) {
     const platform::PathText& program = settings().pgp_exe;
 
     screen::set_text_colour(screen::colour::yellow);
+    std::string reason;
     const int code =
         platform::run_child(program.str(), platform::split_dos_words(arguments.text().view()),
                             {.stdout_path = {}, .text_colour = screen::colour::yellow},
-                            pgp_exit_status);
+                            pgp_exit_status, &reason);
 
     if (code != 0) {
-        report_failed_start(code, program.view(), arguments.text().view());
+        report_failed_start(code, reason, program.view(), arguments.text().view());
     } else {
         platform::console_write("\nPress any key to continue...", screen::colour::yellow);
         screen::wait_key_or_timeout(final_prompt_wait_ms);

@@ -21,11 +21,13 @@ std::string_view dos_error_message(int code);
 // Runs the PGP program of the settings with `arguments` (split into words by
 // the DOS rules, never through a shell). Returns 0 when PGP was started and
 // has ended (its own exit status is not looked at), otherwise the DOS error
-// code of the start, or refused_code when the argument string cannot be
-// passed as built. The screen is left cleared, the cursor hidden. An empty
-// program path in the settings becomes pgp_dir + "/pgp" for good. When
-// `pgp_exit_status` is given it receives PGP's own exit status (128 + N when
-// signal N ended it), or -1 when PGP did not run.
+// code of the start (reported on the console with the system's own reason
+// after the DOS message, where it says more), or refused_code when the
+// argument string cannot be passed as built. The screen is left cleared,
+// the cursor hidden. An empty program path in the settings becomes
+// pgp_dir + "/pgp" for good. When `pgp_exit_status` is given it receives
+// PGP's own exit status (128 + N when signal N ended it), or -1 when PGP
+// did not run.
 std::uint8_t run_pgp(const ArgumentString& arguments, int* pgp_exit_status = nullptr);
 
 }  // namespace pgp

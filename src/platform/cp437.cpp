@@ -161,7 +161,7 @@ constexpr char high_ascii[129] =
     "CueaaaaceeeiiiAA"   // 128
     "EaAooouuyOUcLYPf"   // 144
     "aiounNao?--%%!<>"   // 160
-    "###|++++++|+++++"   // 176
+    ":%#|++++++|+++++"   // 176: the three shades stay apart (a scroll bar's track and thumb)
     "++++-++++++++=++"   // 192
     "+++++++++++#####"   // 208
     "aBGpSsmtFTOd8fen"   // 224

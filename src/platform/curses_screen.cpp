@@ -280,6 +280,13 @@ void CursesScreen::resume() {
     repaint_all();
 }
 
+void CursesScreen::after_stop() {
+    // The terminal shows the cursor now, whatever ncurses believes.
+    curs_set(1);
+    if (!cursor_visible_) curs_set(0);
+    repaint_all();
+}
+
 void CursesScreen::end() {
     if (ended_ || !p_ || p_->screen == nullptr) return;
     ended_ = true;

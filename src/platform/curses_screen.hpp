@@ -64,6 +64,9 @@ class CursesScreen {
     // cursor shown (the alternate screen stays). resume() takes it back.
     void suspend();
     void resume();
+    // After the program was stopped and the terminal taken again: the
+    // cursor's visibility is sent anew and the next update repaints all.
+    void after_stop();
     // Ends ncurses for good (the terminal modes found at start).
     void end();
     // The same for whichever screen is open; a plain function, so that it

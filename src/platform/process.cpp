@@ -7,9 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <termios.h>
+
 #include <cerrno>
+#include <cstring>
 
 #include "platform/console.hpp"
+#include "platform/job_control.hpp"
 
 extern char** environ;
 
@@ -102,11 +106,82 @@ class InterruptsIgnored {
     struct sigaction old_quit_ {};
 };
 
+// The system's words for a failed start, where they say more than the DOS
+// message of its code: a missing file or directory is just what the DOS
+// messages say.
+std::string reason_for(int err) {
+    if (err == ENOENT) return {};
+    return std::strerror(err);
+}
+
+// The child stopped (Ctrl-Z, or a stop passed on to it): the program stops
+// too, so that the shell has the terminal, and when it goes on in the
+// foreground it hands the child the terminal again, in the child's own
+// modes, and lets it go on.
+void pass_stop_on(pid_t child, int tty) {
+    struct termios child_modes {};
+    const bool have_modes = ::tcgetattr(tty, &child_modes) == 0;
+    job_control::take_terminal_back(tty);
+    do {
+        job_control::stop_self();
+        // Continued in the background (bg): the child must not have the
+        // terminal then, so wait for the foreground.
+    } while (::tcgetpgrp(tty) != ::getpgrp());
+    job_control::take_continued();
+    if (have_modes) ::tcsetattr(tty, TCSADRAIN, &child_modes);
+    job_control::give_terminal_to(tty, child);
+    ::kill(-child, SIGCONT);
+}
+
+// Waits until the child has ended; with a terminal, passes its stops on.
+// Returns the child's exit status (128 + N when signal N ended it), or -1
+// when it could not be learnt.
+int wait_for(pid_t child, int tty) {
+    for (;;) {
+        int status = 0;
+        const pid_t r = ::waitpid(child, &status, tty >= 0 ? WUNTRACED : 0);
+        if (r < 0) {
+            if (errno != EINTR) return -1;
+            // A stop asked of the program itself goes to the child, whose
+            // stop then stops the program.
+            if (tty >= 0 && job_control::take_stop_request()) ::kill(-child, SIGTSTP);
+            continue;
+        }
+        if (WIFSTOPPED(status)) {
+            pass_stop_on(child, tty);
+            continue;
+        }
+        if (WIFEXITED(status)) return WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+        return -1;
+    }
+}
+
+// Keeps the ending signals waiting while the child is started and noted,
+// so that an end in between cannot leave it running.
+class EndSignalsHeld {
+  public:
+    EndSignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2})
+            sigaddset(&held, sig);
+        ::sigprocmask(SIG_BLOCK, &held, &old_);
+    }
+    ~EndSignalsHeld() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
+    EndSignalsHeld(const EndSignalsHeld&) = delete;
+    EndSignalsHeld& operator=(const EndSignalsHeld&) = delete;
+
+  private:
+    sigset_t old_{};
+};
+
 }  // namespace
 
 int run_child(const std::string& program, const std::vector<std::string>& args,
-              const ChildOptions& options, int* exit_status) {
+              const ChildOptions& options, int* exit_status, std::string* reason) {
     if (exit_status != nullptr) *exit_status = -1;
+    if (reason != nullptr) reason->clear();
     std::vector<char*> argv;
     argv.reserve(args.size() + 2);
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -128,7 +203,15 @@ int run_child(const std::string& program, const std::vector<std::string>& args,
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attr, &all);
     posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    // A process group of its own, so that it can be ended as a whole (with
+    // whatever it starts) and be handed the terminal.
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(&attr,
+                             POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+    const int tty = job_control::terminal_for_child();
+    // The child makes itself the foreground group before it runs, so that
+    // it never reads the terminal from the background.
+    if (tty >= 0) posix_spawn_file_actions_addtcsetpgrp_np(&actions, tty);
 
     int result = 0;
     {
@@ -138,21 +221,23 @@ int run_child(const std::string& program, const std::vector<std::string>& args,
         InterruptsIgnored quiet;
         begin_child(options.text_colour);
         pid_t pid = 0;
-        const int err = ::posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
+        int err = 0;
+        {
+            EndSignalsHeld held;
+            err = ::posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
+            if (err == 0) job_control::child_running(pid, tty);
+        }
         if (err != 0) {
             result = program.empty() ? dos_error::file_not_found : dos_code_for(err, program);
+            if (reason != nullptr && !program.empty()) *reason = reason_for(err);
         } else {
-            int status = 0;
-            pid_t waited = 0;
-            while ((waited = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
-            }
-            if (exit_status != nullptr && waited == pid) {
-                if (WIFEXITED(status))
-                    *exit_status = WEXITSTATUS(status);
-                else if (WIFSIGNALED(status))
-                    *exit_status = 128 + WTERMSIG(status);
-            }
+            const int status = wait_for(pid, tty);
+            job_control::child_running(0, -1);
+            if (exit_status != nullptr) *exit_status = status;
         }
+        // Also after a failed start: the child may have taken the terminal
+        // before its program could not be run.
+        job_control::take_terminal_back(tty);
         end_child();
     }
     posix_spawnattr_destroy(&attr);

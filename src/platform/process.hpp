@@ -33,12 +33,20 @@ struct ChildOptions {
 
 // Runs `program` with `args` (not including the program itself) on the
 // console, with the program's environment and working directory, and waits
-// for it to end. While it runs, Ctrl-C and Ctrl-\ reach the child only.
+// for it to end. The child is a process group of its own and, on a
+// terminal, the terminal's foreground group while it runs: Ctrl-C,
+// Ctrl-\ and Ctrl-Z reach it alone, and a stop of the child stops the
+// program too (job_control.hpp). On every way out the child's group is
+// ended first.
 // Returns 0 when the child was started and has ended, otherwise the DOS
 // error code of the failed start. The child's own exit status is no start
 // error; when `exit_status` is given it receives that status (128 + N when
-// signal N ended the child), or -1 when the child did not start.
+// signal N ended the child), or -1 when the child did not start. After a
+// failed start `reason`, when given, receives the system's own words for
+// the failure where they say more than the code's DOS message ("Permission
+// denied"), and is empty otherwise.
 int run_child(const std::string& program, const std::vector<std::string>& args,
-              const ChildOptions& options = {}, int* exit_status = nullptr);
+              const ChildOptions& options = {}, int* exit_status = nullptr,
+              std::string* reason = nullptr);
 
 }  // namespace platform

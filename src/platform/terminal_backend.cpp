@@ -15,14 +15,15 @@
 #include <cstdlib>
 
 #include "platform/cp437.hpp"
+#include "platform/job_control.hpp"
 #include "platform/pc_colours.hpp"
 #include "platform/terminal_restore.hpp"
 
 namespace platform {
 namespace {
 
-// SIGWINCH reaches the input loop through this pipe (the handler writes a
-// byte); the two descriptors are what the signal handler needs.
+// SIGWINCH, SIGTSTP and SIGCONT reach the input loop through this pipe (the
+// handlers write a byte); the two descriptors are what the handlers need.
 int winch_pipe[2] = {-1, -1};
 
 void on_winch(int /*sig*/) {
@@ -135,8 +136,11 @@ bool TerminalBackend::set_up(int tty_fd, std::string& error) {
         restore::undo_all();
         return false;
     }
+    // Ctrl-Z is ours before ncurses opens, which would otherwise handle it
+    // itself (and wrongly while a child runs).
+    job_control::install(in_fd_, winch_pipe[1]);
     write_out(save_modes);
-    restore::add_bytes(restore_modes);
+    restore::add_bytes(restore_modes, std::string(save_modes) + alt_sends_esc);
 
     // Characters are shown and read in the user's character set.
     std::setlocale(LC_CTYPE, "");
@@ -146,7 +150,8 @@ bool TerminalBackend::set_up(int tty_fd, std::string& error) {
         restore::undo_all();
         return false;
     }
-    restore::add_bytes(screen_->cap("sgr0") + screen_->leave_alternate());
+    restore::add_bytes(screen_->cap("sgr0") + screen_->leave_alternate(),
+                       screen_->enter_alternate());
     restore::add_action(CursesScreen::end_current);
 
     // Raw mode: no echo, no line editing, no signals from Ctrl-C, Ctrl-Z or
@@ -167,7 +172,7 @@ bool TerminalBackend::set_up(int tty_fd, std::string& error) {
         mouse_on_ = mouse_reporting_on;
         mouse_off_ = mouse_reporting_off;
         write_out(mouse_on_);
-        restore::add_bytes(mouse_off_);
+        restore::add_bytes(mouse_off_, mouse_on_);
     }
     has_shape_ = !screen_->cap("Ss").empty();
     restore::add_bytes(screen_->cap("sgr0") + screen_->cap("cnorm") +
@@ -189,6 +194,7 @@ void TerminalBackend::shutdown() {
     if (closed_) return;
     closed_ = true;
     restore::undo_all();
+    job_control::uninstall();
     screen_.reset();
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
@@ -216,6 +222,7 @@ void TerminalBackend::write_out(std::string_view bytes) const {
 void TerminalBackend::present(const CellGrid& cells, const CursorState& cursor) {
     if (closed_ || in_child_) return;
     console_text_ = false;
+    console_replay_.clear();
     if (too_small_) {
         shown_ = cells;
         shown_cursor_ = cursor;
@@ -312,6 +319,14 @@ void TerminalBackend::wait_input(int timeout_ms, std::deque<InputEvent>& out) {
         }
         if ((fds[1].revents & POLLIN) != 0) {
             drain_winch_pipe();
+            if (job_control::take_stop_request()) {
+                stop();
+            } else if (job_control::take_continued()) {
+                // Continued after a stop that was not ours (SIGSTOP): the
+                // shell has set its own modes meanwhile.
+                ::tcsetattr(in_fd_, TCSADRAIN, &raw_);
+                after_stop();
+            }
             check_size();
         }
         if ((fds[0].revents & POLLIN) != 0) {
@@ -330,6 +345,27 @@ void TerminalBackend::read_terminal(std::deque<InputEvent>& out) {
         decoder_.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)), now_ms(), out);
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         hang_up();
+    }
+}
+
+void TerminalBackend::stop() {
+    // Given back exactly as at the end, then taken again as at the start.
+    restore::give_back();
+    job_control::stop_self();
+    job_control::take_continued();
+    restore::take_again();
+    after_stop();
+}
+
+void TerminalBackend::after_stop() {
+    decoder_.reset();
+    shape_sent_ = -1;
+    screen_->after_stop();
+    const bool text = console_text_;
+    check_size();  // repaints the cells, or the request to enlarge the terminal
+    if (text && !too_small_) {
+        // The text after a child program, which the cells do not hold.
+        write_out(screen_->cap("clear") + console_replay_);
     }
 }
 
@@ -380,6 +416,7 @@ void TerminalBackend::begin_child(int text_colour) {
 void TerminalBackend::end_child() {
     if (closed_ || !in_child_) return;
     in_child_ = false;
+    console_replay_.clear();
     after_child_ = true;
     screen_->resume();
     write_out(mouse_on_);
@@ -424,6 +461,7 @@ void TerminalBackend::console_write(std::string_view text, int fg) {
     // to be when it next draws.
     s += screen_->cap("sgr0");
     write_out(s);
+    if (console_replay_.size() < max_console_replay) console_replay_ += s;
 }
 
 }  // namespace platform

@@ -49,6 +49,10 @@ class TerminalBackend final : public Backend {
     void check_size();
     void show_size_notice();
     void read_terminal(std::deque<InputEvent>& out);
+    // SIGTSTP: the terminal given back, the program stopped, the terminal
+    // taken again and repainted when it goes on.
+    void stop();
+    void after_stop();
     [[noreturn]] void hang_up();
 
     int in_fd_ = -1;
@@ -76,6 +80,10 @@ class TerminalBackend final : public Backend {
     bool after_child_ = false;  // the next repaint first makes sure of the alternate screen
     bool closed_ = false;
     int shape_sent_ = -1;  // the CursorShape last sent
+    // The text written after a child program since it ended, so that it
+    // stands again after a stop.
+    std::string console_replay_;
+    static constexpr std::size_t max_console_replay = 65536;
 };
 
 }  // namespace platform

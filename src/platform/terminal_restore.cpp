@@ -11,6 +11,9 @@
 #include <cstring>
 #include <exception>
 
+#include "platform/exit_wipes.hpp"
+#include "platform/job_control.hpp"
+
 namespace platform::restore {
 namespace {
 
@@ -20,7 +23,10 @@ struct Step {
     int fd = -1;
     std::size_t length = 0;
     char bytes[256] = {};
+    std::size_t redo_length = 0;
+    char redo[256] = {};
     struct termios modes {};
+    struct termios redo_modes {};  // in force when the terminal was given back
     void (*action)() = nullptr;
 };
 
@@ -58,6 +64,10 @@ Step* next_step() {
 
 void run_steps(bool orderly) {
     if (undoing.exchange(true)) return;
+    // A child must not go on reading the terminal, and no temporary file
+    // may stay behind, once the program has gone.
+    job_control::end_running_child();
+    exit_wipes::wipe_all();
     for (std::size_t i = count.load(); i-- > 0;) {
         const Step& s = steps[i];
         const int saved_errno = errno;
@@ -117,12 +127,14 @@ void set_output(int fd) {
     output_fd.store(fd);
 }
 
-bool add_bytes(std::string_view bytes) {
+bool add_bytes(std::string_view bytes, std::string_view redo) {
     Step* s = next_step();
-    if (s == nullptr || bytes.size() > sizeof s->bytes) return false;
+    if (s == nullptr || bytes.size() > sizeof s->bytes || redo.size() > sizeof s->redo) return false;
     s->kind = Step::Kind::bytes;
-    std::memcpy(s->bytes, bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(s->bytes, bytes.data(), bytes.size());
     s->length = bytes.size();
+    if (!redo.empty()) std::memcpy(s->redo, redo.data(), redo.size());
+    s->redo_length = redo.size();
     count.fetch_add(1);
     return true;
 }
@@ -184,6 +196,30 @@ void undo_all(bool orderly) {
     ::sigprocmask(SIG_BLOCK, &block, &old);
     run_steps(orderly);
     ::sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+void give_back() {
+    for (std::size_t i = count.load(); i-- > 0;) {
+        Step& s = steps[i];
+        if (s.kind == Step::Kind::bytes) {
+            write_all(output_fd.load(), s.bytes, s.length);
+        } else if (s.kind == Step::Kind::modes) {
+            ::tcgetattr(s.fd, &s.redo_modes);
+            ::tcsetattr(s.fd, TCSADRAIN, &s.modes);
+        }
+    }
+}
+
+void take_again() {
+    const std::size_t n = count.load();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Step& s = steps[i];
+        if (s.kind == Step::Kind::bytes) {
+            write_all(output_fd.load(), s.redo, s.redo_length);
+        } else if (s.kind == Step::Kind::modes) {
+            ::tcsetattr(s.fd, TCSADRAIN, &s.redo_modes);
+        }
+    }
 }
 
 }  // namespace platform::restore

@@ -101,7 +101,7 @@ void apply_mask(Chooser& ch) {
     fill_lists(ch);
 }
 
-std::optional<platform::Text> press_ok(Chooser& ch) {
+std::optional<platform::PathText> press_ok(Chooser& ch) {
     const std::string_view typed = ch.name.view();
     if (!platform::trimmed(typed).empty() && !has_wildcards(typed)) {
         if (platform::is_directory(typed)) {
@@ -110,7 +110,7 @@ std::optional<platform::Text> press_ok(Chooser& ch) {
             set_name(ch, ch.mask);
             return std::nullopt;
         }
-        return platform::Text(typed);
+        return platform::PathText(typed);
     }
     if (ch.files.entries.empty()) {
         refuse();
@@ -122,16 +122,16 @@ std::optional<platform::Text> press_ok(Chooser& ch) {
         return std::nullopt;
     }
     const std::string path = join(ch.dir, entry);
-    if (!platform::Text::fits(path)) {
+    if (!platform::PathText::fits(path)) {
         error_box("", "The path of this file is too long!", "");
         return std::nullopt;
     }
-    return platform::Text(path);
+    return platform::PathText(path);
 }
 
 }  // namespace chooser
 
-platform::Text file_chooser(std::string_view start_dir, std::string_view mask, int attribute,
+platform::PathText file_chooser(std::string_view start_dir, std::string_view mask, int attribute,
                             std::string_view title) {
     using namespace chooser;
     const platform::CellGrid under = platform::cells_view();
@@ -145,7 +145,7 @@ platform::Text file_chooser(std::string_view start_dir, std::string_view mask, i
     set_name(ch, mask);
     fill_lists(ch);
 
-    std::optional<platform::Text> result;
+    std::optional<platform::PathText> result;
     Outcome outcome = Outcome::stay;
     while (outcome == Outcome::stay) {
         draw(ch);
@@ -155,7 +155,7 @@ platform::Text file_chooser(std::string_view start_dir, std::string_view mask, i
 
     platform::cells() = under;
     platform::cursor() = cursor_before;
-    return outcome == Outcome::chosen ? *result : platform::Text();
+    return outcome == Outcome::chosen ? *result : platform::PathText();
 }
 
 }  // namespace screen

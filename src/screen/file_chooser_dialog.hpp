@@ -81,7 +81,7 @@ struct Chooser {
     std::string mask;  // the mask the file list was filled with
     int attribute = 0;
     std::string_view title;
-    platform::Text name;  // the name box
+    platform::PathText name;  // the name box
     std::size_t name_cursor = 0;
     std::size_t name_scroll = 0;
     ListState files;
@@ -132,7 +132,7 @@ void enter_directory(Chooser& ch, std::string_view entry);
 // The name box holds wildcards: they become the mask.
 void apply_mask(Chooser& ch);
 // OK: the chosen path, or nothing when the dialog stays open.
-std::optional<platform::Text> press_ok(Chooser& ch);
+std::optional<platform::PathText> press_ok(Chooser& ch);
 // A beep for what cannot be done.
 void refuse();
 
@@ -141,6 +141,6 @@ void refuse();
 enum class Outcome { stay, chosen, cancelled };
 // Acts on one key or mouse action; the chosen path goes into `result`.
 Outcome handle_key(Chooser& ch, std::uint8_t k, bool extended,
-                   std::optional<platform::Text>& result);
+                   std::optional<platform::PathText>& result);
 
 }  // namespace screen::chooser

@@ -12,10 +12,10 @@ namespace {
 constexpr std::int64_t double_click_ms = 600;
 
 void edit_name(Chooser& ch, std::uint8_t k, bool extended) {
-    platform::Text& name = ch.name;
+    platform::PathText& name = ch.name;
     std::size_t& cur = ch.name_cursor;
     if (!extended && k >= 32 && k != key::ctrl_backspace) {
-        if (name.size() < platform::Text::capacity) {
+        if (name.size() < platform::PathText::capacity) {
             name.insert(cur, static_cast<char>(k));
             ++cur;
         }
@@ -46,7 +46,7 @@ void jump_to_letter(ListState& list, char c) {
     });
 }
 
-Outcome choose_entry(Chooser& ch, ListState& list, std::optional<platform::Text>& result) {
+Outcome choose_entry(Chooser& ch, ListState& list, std::optional<platform::PathText>& result) {
     if (&list == &ch.dirs) {
         if (list.count() > 0) enter_directory(ch, list.entry(list.cursor.current));
         return Outcome::stay;
@@ -55,7 +55,7 @@ Outcome choose_entry(Chooser& ch, ListState& list, std::optional<platform::Text>
     return result ? Outcome::chosen : Outcome::stay;
 }
 
-Outcome press_button(Chooser& ch, Focus button, std::optional<platform::Text>& result) {
+Outcome press_button(Chooser& ch, Focus button, std::optional<platform::PathText>& result) {
     switch (button) {
         case Focus::ok:
             result = press_ok(ch);
@@ -99,7 +99,7 @@ ListState* list_at(Chooser& ch, int col, int row, const ListGeometry** geometry,
     return nullptr;
 }
 
-Outcome click(Chooser& ch, const MouseReport& at, std::optional<platform::Text>& result) {
+Outcome click(Chooser& ch, const MouseReport& at, std::optional<platform::PathText>& result) {
     if (inside(at.col, at.row, name_col, name_row, name_col + name_width - 1, name_row)) {
         ch.focus = Focus::name;
         ch.name_cursor =
@@ -161,7 +161,7 @@ void wheel(Chooser& ch, const MouseReport& at, bool up) {
 }  // namespace
 
 Outcome handle_key(Chooser& ch, std::uint8_t k, bool extended,
-                   std::optional<platform::Text>& result) {
+                   std::optional<platform::PathText>& result) {
     if (!extended && k == key::esc) return Outcome::cancelled;
     if (!extended && k == key::tab) {
         ch.focus = static_cast<Focus>((static_cast<int>(ch.focus) + 1) % focus_count);

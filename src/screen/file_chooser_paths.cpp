@@ -127,7 +127,7 @@ std::vector<std::string> directory_list_entries(std::string_view dir, int attrib
 
 bool chosen_path_fits(std::string_view path) {
     if (path.size() <= chosen_path_capacity) return true;
-    error_box("", "The chosen path is too long!", "At most 80 characters can be used.");
+    error_box("", "The chosen path is too long!", "At most 4,096 characters can be used.");
     return false;
 }
 

@@ -89,8 +89,8 @@ int highlighted_row(const Screen& s) {
 class MainMenu : public ::testing::Test {
   protected:
     // Velkor with a PGP home that holds an empty key ring file, and no PGP
-    // program to be found: the gathering fails at once, the key lists get
-    // their placeholders, and the main menu follows the title screen.
+    // program to be found: a box says so, the gathering fails at once, the
+    // key lists get their placeholders, and the main menu follows.
     void start(std::vector<std::pair<std::string, std::string>> more_env = {}) {
         const fs::path home = t.dir() / "pgp-home";
         const fs::path no_programs = t.dir() / "bin";
@@ -103,6 +103,9 @@ class MainMenu : public ::testing::Test {
         ASSERT_TRUE(t.start({{velkor()}, env}));
         ASSERT_TRUE(t.wait_for_text(6, "V E L K O R")) << t.capture().text();
         t.send_keys({"Enter"});
+        ASSERT_TRUE(t.wait_for_text(11, "No pgp program was found along PATH or in PGPPATH."))
+            << t.capture().text();
+        t.send_keys({"x"});
         ASSERT_TRUE(menu_shown_with(11)) << t.capture().text();
     }
     // Waits until the menu box stands with the item of this row highlighted.
@@ -147,15 +150,15 @@ TEST(EnvironmentError, WithoutPgppathTheErrorScreenShowsAndAKeyGoesOn) {
     const std::vector<Line> lines = {
         {5, "You must set PGP's environment variable \"PGPPATH\" before Velkor"},
         {6, "can use PGP correctly.  You may want to insert this line into your"},
-        {7, "AUTOEXEC.BAT file so that it is set automatically for you:"},
-        {9, "               SET pgppath=[drive]:\\[pathname]"},
-        {11, "If your PGP.EXE program resides in C:\\PGP, then you would type:"},
-        {13, "                     SET pgppath=c:\\pgp"},
+        {7, "~/.profile file so that it is set automatically for you:"},
+        {9, "               export PGPPATH=[pathname]"},
+        {11, "If your pgp program resides in ~/.pgp, then you would type:"},
+        {13, "                     export PGPPATH=~/.pgp"},
         {15, "Please correct this before restarting Velkor for the change to"},
         {16, "take effect.  Consult your PGP documentation for additional help"},
         {17, "in the correct installation and use of PGP.  Also consult your"},
-        {18, "DOS manual for the syntax and usage of the DOS \"SET\" command."},
-        {20, "Note:  PGP also uses the DOS environment variable \"TZ\" (time zone)"},
+        {18, "shell's manual for the syntax and usage of the \"export\" command."},
+        {20, "Note:  PGP also uses the environment variable \"TZ\" (time zone)"},
         {21, "which should also be set for complete optimization of PGP."},
     };
     for (const Line& line : lines) {
@@ -167,6 +170,8 @@ TEST(EnvironmentError, WithoutPgppathTheErrorScreenShowsAndAKeyGoesOn) {
         EXPECT_EQ(text_between(s, row, 2, 79), "") << "row " << row;
     EXPECT_FALSE(s.cursor_visible);
 
+    t.send_keys({"x"});
+    ASSERT_TRUE(t.wait_for_text(9, " PGP Not Found ")) << t.capture().text();
     t.send_keys({"x"});
     ASSERT_TRUE(t.wait_for_text(22, "Create Your Key Pair Now? ")) << t.capture().text();
     EXPECT_FALSE(contains(t.capture().text(), "PGP Environment Variable Error"));
@@ -199,7 +204,7 @@ TEST_F(MainMenu, TheBoxStandsWhereAndHowItBelongsOnAColourDisplay) {
     expect_colours(s, 11, 22, 58, white, red, "highlighted item");
     EXPECT_EQ(text_between(s, 4, 11, 69), std::string(24, ' ') + "V E L K O R");
     EXPECT_EQ(text_between(s, 24, 1, 80),
-              std::string(21, ' ') + "F1 - Help   F2 - View a DOS Text File");
+              std::string(23, ' ') + "F1 - Help   F2 - View a Text File");
     EXPECT_FALSE(s.cursor_visible);
     quit();
 }

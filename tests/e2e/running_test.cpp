@@ -65,6 +65,10 @@ class RunningTest : public ::testing::Test {
         ASSERT_TRUE(t.start({{e2e::build_path("src/velkor")}, env}));
         ASSERT_TRUE(t.wait_for_text(6, "V E L K O R")) << t.capture().text();
         t.send_keys({"Enter"});
+        if (!fs::exists(fs::path(path_dir) / "pgp")) {
+            ASSERT_TRUE(t.wait_for_text(9, " PGP Not Found ")) << t.capture().text();
+            t.send_keys({"x"});
+        }
         ASSERT_TRUE(t.wait_for_text(9, "Main Menu")) << t.capture().text();
     }
     void quit() {
@@ -134,6 +138,23 @@ TEST_F(RunningTest, F2ShowsAFileInTheViewer) {
     t.send_keys({"PPage"});  // nothing above the first line
     t.send_keys({"NPage"});
     ASSERT_TRUE(t.wait_for_text(2, "line 23", 5000, 2)) << t.capture().text();
+    t.send_keys({"Escape"});
+    ASSERT_TRUE(t.wait_for_text(9, "Main Menu")) << t.capture().text();
+    quit();
+}
+
+// Without a UTF-8 locale the scroll bar's thumb has a stand-in of its own.
+TEST_F(RunningTest, WithoutAUtf8LocaleTheThumbStandsApartFromTheTrack) {
+    start_to_menu(recording_dir(), {{"LC_ALL", "C"}});
+    t.send_keys({"F2"});
+    ASSERT_TRUE(t.wait_for_text(3, " View a Text File ")) << t.capture().text();
+    t.send_keys({"M-o"});
+    ASSERT_TRUE(t.wait_for_text(2, "line 1 ", 5000, 2)) << t.capture().text();
+    const e2e::Screen s = t.capture();
+    EXPECT_EQ(s.at(80, 2).ch, U'^') << s.text();
+    EXPECT_EQ(s.at(80, 3).ch, U'#') << s.text();  // the thumb, at the top
+    for (int row = 4; row <= 22; ++row)
+        EXPECT_EQ(s.at(80, row).ch, U':') << "row " << row << "\n" << s.text();
     t.send_keys({"Escape"});
     ASSERT_TRUE(t.wait_for_text(9, "Main Menu")) << t.capture().text();
     quit();

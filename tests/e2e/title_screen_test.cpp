@@ -35,8 +35,8 @@ bool shows(TmuxTerminal& t, const std::string& text) {
 class Velkor : public ::testing::Test {
   protected:
     // Velkor with a PGP home holding only an (empty) key ring file and no
-    // pgp on the path: after the title screen it goes straight on to the
-    // main menu.
+    // pgp on the path: after the title screen and the box that says so it
+    // goes on to the main menu.
     void start(const std::vector<std::string>& args = {}) {
         fs::create_directories(t.dir() / "pgp-home");
         std::ofstream(t.dir() / "pgp-home" / "pubring.pgp").flush();
@@ -51,6 +51,9 @@ class Velkor : public ::testing::Test {
         ASSERT_TRUE(t.wait_for_text(17, "Velkor v 3.2a")) << t.capture().text();
     }
     void quit_from_main_menu() {
+        // No pgp on the path: a box says so first; a key closes it.
+        ASSERT_TRUE(shows(t, " PGP Not Found ")) << t.capture().text();
+        t.send_keys({"x"});
         ASSERT_TRUE(shows(t, "Main Menu")) << t.capture().text();
         t.send_keys({"5"});
         EXPECT_EQ(t.exit_code(), 0);

@@ -455,6 +455,13 @@ bool TmuxTerminal::kill(int signal) {
     return pid > 0 && ::kill(pid, signal) == 0;
 }
 
+std::string TmuxTerminal::pane_format(const std::string& format) {
+    std::string out = tmux({"display-message", "-t", "e2e", "-p", format});
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
 std::string TmuxTerminal::stty_after() {
     exit_code();
     return read_file(dir() / "stty-after");

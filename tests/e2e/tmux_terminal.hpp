@@ -126,6 +126,10 @@ class TmuxTerminal {
     std::optional<int> exit_code(int timeout_ms = 5000);
     // Sends a signal to the program.
     bool kill(int signal);
+    // A tmux format expanded for the pane, e.g. "#{alternate_on}" (1 while
+    // the alternate screen shows) or "#{mouse_any_flag}" (1 while mouse
+    // motion is reported); without the line end.
+    std::string pane_format(const std::string& format);
 
     [[nodiscard]] const std::string& stty_before() const { return stty_before_; }
     // `stty -a` in the pane after the program ended (empty before that).

@@ -55,9 +55,9 @@ TEST_F(MainMenuTest, ScreenAndBoxOnAColourDisplay) {
     EXPECT_EQ(attr_at(10, 3), 0x0D);
     EXPECT_EQ(text_at(35, 4, 11), "V E L K O R");
     EXPECT_EQ(attr_at(35, 4), 0x0E);
-    const std::string keys_line = "F1 - Help   F2 - View a DOS Text File";
-    EXPECT_EQ(text_at(40 - 37 / 2, 24, 37), keys_line);
-    EXPECT_EQ(attr_at(40 - 37 / 2, 24), 0x0B);
+    const std::string keys_line = "F1 - Help   F2 - View a Text File";
+    EXPECT_EQ(text_at(40 - 33 / 2, 24, 33), keys_line);
+    EXPECT_EQ(attr_at(40 - 33 / 2, 24), 0x0B);
     // Row 25: a notice centred in light grey on black.
     const std::string notice = row_text(25);
     const auto first = notice.find_first_not_of(' ');

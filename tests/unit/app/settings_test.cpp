@@ -40,6 +40,8 @@ class SettingsTest : public HeadlessTest {
         cwd_ = fs::current_path();
         screen::prepare_display();
         pgp::settings() = pgp::Settings{};
+        // A pgp to be found, unless a test says otherwise.
+        set("PATH", fs::path(VELKOR_RECORDING_PGP).parent_path().string());
     }
     void TearDown() override {
         fs::current_path(cwd_);
@@ -165,6 +167,30 @@ TEST_F(SettingsTest, EnvironmentWithoutPgppath) {
         EXPECT_EQ(row_text(3), std::string(80, ' '));
         EXPECT_EQ(term().scripted_left(), 0u);
         TearDown();
+    }
+}
+
+// Without a pgp program a box says so once, before anything runs PGP.
+TEST_F(SettingsTest, NoPgpProgramIsSaidInABox) {
+    TempDir home;
+    set("PGPPATH", home.str());
+    for (const bool found : {false, true}) {
+        set("PATH", found ? fs::path(VELKOR_RECORDING_PGP).parent_path().string() : home.str());
+        platform::CellGrid box{};
+        term().on_present = [&box](const platform::CellGrid& cells) {
+            if (cells[platform::cell_index(10, 7)].ch == 218) box = cells;
+        };
+        term().push_char('k', 100);
+        app::load_settings();
+        EXPECT_EQ(pgp::settings().pgp_exe.empty(), !found);
+        EXPECT_EQ(term().scripted_left(), found ? 1u : 0u);
+        if (found) continue;
+        platform::cells() = box;
+        EXPECT_NE(row_text(9).find(" PGP Not Found "), std::string::npos) << dump();
+        EXPECT_NE(row_text(11).find("No pgp program was found along PATH or in PGPPATH."),
+                  std::string::npos)
+            << dump();
+        EXPECT_EQ(char_at(70, 11), 179) << dump();
     }
 }
 

@@ -41,6 +41,9 @@ TEST_F(StartupTest, PreparationSetsTheWidgetStartUpValues) {
 
 TEST_F(StartupTest, SingleArgumentLoadsTheSettings) {
     velkor_test::ScopedEnv pgppath("PGPPATH", nullptr);
+    // A pgp to be found, so that no box says it is missing.
+    velkor_test::ScopedEnv path("PATH",
+                                std::filesystem::path(VELKOR_RECORDING_PGP).parent_path().string());
     pgp::settings() = pgp::Settings{};
     term().push_char('k', 10);  // the kind-1 screen waits for it
     term().push_char(screen::key::esc);  // no such file: the choice is cancelled

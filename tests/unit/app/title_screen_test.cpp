@@ -55,7 +55,9 @@ TEST_F(TitleScreenTest, InteractiveRunEndsWithTheStartupScreen) {
     velkor_test::TempDir home;
     home.write("pubring.pgp", "");
     velkor_test::ScopedEnv pgppath("PGPPATH", home.str().c_str());
+    velkor_test::ScopedEnv path("PATH", home.str().c_str());  // no pgp to be found
     term().push_char('x');                 // the title screen
+    term().push_char('x');                 // the box that says so
     term().push_char(screen::key::esc);    // the main menu: to Quit
     term().push_char(screen::key::enter);  // and out
     EXPECT_EQ(app::velkor_main({"one", "two"}), 0);

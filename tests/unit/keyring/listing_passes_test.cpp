@@ -205,6 +205,28 @@ TEST(ListingPassTest, RevokedAndDisabledKeysInEveryLayout) {
     }
 }
 
+// The fingerprint is the labelled line before the next key line, wherever
+// it stands; a revoked key's user ID line may hold "pub" (it is no key
+// line); a key without a fingerprint line keeps the Part's line after it.
+TEST(ListingPassTest, FingerprintFromItsLabelledLine) {
+    const std::string fp = "0B 5E 93 D7 26 48 FA C1  6D 30 A9 84 F2 17 5C E3";
+    const auto ring = parse_key_ring(listings(
+        {.fingerprints =
+             long_head + key_line("*** KEY REVOKED ***", "47B2AC0D") + "\n" + std::string(30, ' ') +
+             "Dora <dora@pub.example>\n" + "            Key fingerprint = " + fp + "\n" +
+             key_line("Anna <anna@example.org>") + "\n" + std::string(30, ' ') +
+             "Anna at work <anna@work.example>\n" + "            Key fingerprint = " + fp + "\n" +
+             key_line("Bruno <bruno@example.net>", "0C44D21B") + "\n" + std::string(30, ' ') +
+             "Bruno at home <bruno@home.example>\n" +
+             key_line("Chidi <chidi@example.com>", "9E01F6A8") + "\n"}));
+    EXPECT_EQ(fingerprint_rows(ring), (std::vector<FingerprintRow>{
+                                          {"47B2AC0D", fp},
+                                          {"5A3C19E7", fp},
+                                          {"0C44D21B", "Bruno at home <bruno@home.example>"},
+                                          {"9E01F6A8", ""},
+                                      }));
+}
+
 TEST(ListingPassTest, RevokedKeyWithoutItsUserIdLine) {
     // A revoked key line followed at once by the next key line (or by the
     // end) keeps the revocation text as its user ID; nothing is skipped.

@@ -66,6 +66,10 @@ TEST(CommandWords, TheSixKeyOperationsAndAddingAKey) {
          "-ks \"Alice Smith <alice>\" -u ALICE /home/al/.pgp/pubring.pgp"},
         {add_key_arguments("/tmp/new key.asc", "/k/my ring.pgp"),
          "-ka \"/tmp/new key.asc\" \"/k/my ring.pgp\""},
+        // Paths that begin with "-" are never taken for options.
+        {remove_key_arguments(q, "-kr"), "-kr \"Alice Smith <alice>\" ./-kr"},
+        {extract_key_arguments(q, "-kx", "-ring.pgp"),
+         "-kxa \"Alice Smith <alice>\" ./-kx ./-ring.pgp"},
         {extract_key_arguments(q, "a b", "/k/my ring.pgp"),
          "-kxa \"Alice Smith <alice>\" \"a b\" \"/k/my ring.pgp\""},
     };

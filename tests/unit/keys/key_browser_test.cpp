@@ -394,6 +394,14 @@ TEST_F(KeyBrowserTest, HelpScreenAndTheKeyThatClosesIt) {
     EXPECT_FALSE(screen_saved(9));
 }
 
+TEST_F(KeyBrowserTest, EscOnTheHelpScreenOnlyClosesIt) {
+    keys().keys({' ', key::f1, key::esc, key::down});
+    run_until_it_waits();
+    EXPECT_FALSE(keys::key_browser_state().quit);
+    EXPECT_TRUE(tag_list_settings().tags[1]) << "the check mark stays";
+    EXPECT_EQ(value_at(16, 9), "Bruno Marek");
+}
+
 TEST_F(KeyBrowserTest, F3ComposesToTheMarkedEntriesOrSaysThereAreNone) {
     keys().keys({key::f3});
     run_until_it_waits();
@@ -480,6 +488,80 @@ TEST_F(KeyBrowserTest, TenThousandKeys) {
     EXPECT_EQ(value_at(21, 11), fingerprint_for(10000));
     EXPECT_EQ(text_at(5, 6, 10), "User 10000");
     EXPECT_EQ(keys::user_id_list().count, 10000);
+}
+
+// Listings made by genuine PGP 2.6.3i, 2.6.2 and 2.3a (the short layout).
+TEST_F(KeyBrowserTest, GenuinePgpListings) {
+    auto fixture = [](const std::string& version, const char* name) {
+        return keyring::Listing{keyring::Listing::State::read,
+                                read_file(std::string(VELKOR_SOURCE_DIR) +
+                                          "/tests/unit/keyring/listings/" + version + "/" + name)};
+    };
+    struct Case {
+        std::string version;
+        std::vector<std::string> entries;
+        std::string bruno_id;
+        std::vector<std::string> bruno_signatures;
+        std::string bruno_validity;
+        int key_id_col;
+    };
+    const std::vector<Case> cases = {
+        {"pgp-2.6.3i",
+         {"Dora Wexler", "Chidi Okafor", "Bruno Marek", "Anna Lindqvist"},
+         "0C44D21B",
+         {"Anna Lindqvist | ultimate", "Bruno Marek | marginal"},
+         "complete",
+         61},
+        {"pgp-2.6.2",
+         {"Dora Wexler", "Chidi Okafor", "Bruno Marek", "Anna Lindqvist"},
+         "0C44D21B",
+         {},
+         "undefined",
+         61},
+        {"pgp-2.3a",
+         {"Chidi Okafor", "Bruno Marek", "Anna Lindqvist"},
+         "44D21B",
+         {"Anna Lindqvist | ultimate"},
+         "complete",
+         63},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        keyring::Listings l;
+        l.gathered_ok = true;
+        l.view = fixture(c.version, "kv.txt");
+        l.check = fixture(c.version, "kc.txt");
+        l.fingerprints = fixture(c.version, "kvc.txt");
+        keys::parse_key_listings(l);
+        keys().keys({'B'});
+        run_until_it_waits();
+        for (std::size_t i = 0; i < c.entries.size(); ++i)
+            EXPECT_EQ(value_at(5, 2 + static_cast<int>(i), 16), c.entries[i]) << c.version;
+        EXPECT_EQ(value_at(16, 9), "Bruno Marek") << c.version;
+        EXPECT_EQ(value_at(16, 10, 37), "bruno@example.net") << c.version;
+        EXPECT_EQ(value_at(c.key_id_col, 10, 8), c.bruno_id) << c.version;
+        EXPECT_EQ(text_at(c.key_id_col - 7, 10, 7), "KeyID: ") << c.version;
+        EXPECT_EQ(value_at(21, 11), "E2 04 7B 19 CC 35 6A F0  11 8D 92 4E 07 B3 5F 6C")
+            << c.version;
+        EXPECT_EQ(signature_rows(), c.bruno_signatures) << c.version;
+        EXPECT_EQ(value_at(3, 22), "Your personal trust of Bruno Marek is: marginal") << c.version;
+        EXPECT_EQ(value_at(60, 23), c.bruno_validity) << c.version;
+        // Chidi's key is disabled; Dora's (not in 2.3a's ring) revoked.
+        SetUp();
+        keys::parse_key_listings(l);
+        keys().keys({'C'});
+        run_until_it_waits();
+        EXPECT_EQ(value_at(8, 12), "Key is disabled.") << c.version;
+        if (c.entries.size() == 4) {
+            SetUp();
+            keys::parse_key_listings(l);
+            run_until_it_waits();
+            EXPECT_EQ(value_at(16, 9), "Dora Wexler") << c.version;
+            EXPECT_EQ(value_at(8, 12), "Key has been revoked.") << c.version;
+            EXPECT_EQ(value_at(21, 11), "0B 5E 93 D7 26 48 FA C1  6D 30 A9 84 F2 17 5C E3")
+                << c.version;
+        }
+    }
 }
 
 TEST_F(KeyBrowserTest, NoKeyDataShowsTheErrorScreenAndEnds) {

@@ -89,20 +89,21 @@ TEST_F(ConventionalEncryptTest, ACancelledChoiceRunsNothing) {
     EXPECT_FALSE(platform::file_exists(record));
 }
 
-TEST_F(ConventionalEncryptTest, APathLongerThan80CharactersIsRefused) {
-    const std::string deep = dir.make_dir("messages/" + std::string(70, 'd'));
+// DOS kept 80 characters of a path; a POSIX path of 96 and more is
+// encrypted as it stands.
+TEST_F(ConventionalEncryptTest, ALongPathIsEncryptedWhole) {
+    const std::string deep = dir.make_dir("messages/" + std::string(200, 'd'));
     pgp::settings().message_dir = dir / "messages";
-    dir.write("messages/" + std::string(70, 'd') + "/file.txt", "x\n");
-    ASSERT_GT(deep.size() + 9, 80u);
+    dir.write("messages/" + std::string(200, 'd') + "/file.txt", "x\n");
+    ASSERT_GT(deep.size() + 9, 96u);
     // Into the long directory by the file list, then OK on its file.
     term().push_char(screen::key::tab);
     press(screen::key::alt_o);
     press(screen::key::alt_o);
-    term().push_char('x', 1000);  // closes the box
+    term().push_char('x', 1000);  // ends PGP's last screen
     messages::conventional_encrypt();
-    EXPECT_EQ(term().children_started, 0);
-    platform::cells() = term().presented;
-    EXPECT_TRUE(contains(row_text(11), "The chosen path is too long!")) << dump();
+    EXPECT_EQ(term().children_started, 1);
+    EXPECT_EQ(read_file(record), platform::current_directory() + "\n-c\n" + deep + "/file.txt\n");
 }
 
 }  // namespace

@@ -103,11 +103,13 @@ TEST_F(RunPgpTest, AFailedStartIsReportedInTheWordsOfDosAndWaitsForAKey) {
         int code;
         std::string message;
     };
+    // The system's reason follows where it says more than the DOS message.
     const Case cases[] = {
         {dir / "missing", 2, "File could not be found\n"},
         {dir / "nodir/pgp", 3, "PGP could not be found\n"},
-        {not_executable, 5, "Access denied\n"},
-        {bad_format, 11, "Invalid format\n"},
+        {not_executable + "/pgp", 3, "PGP could not be found (Not a directory)\n"},
+        {not_executable, 5, "Access denied (Permission denied)\n"},
+        {bad_format, 11, "Invalid format (Exec format error)\n"},
     };
     for (const Case& c : cases) {
         term().console_text.clear();

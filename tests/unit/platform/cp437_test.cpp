@@ -57,6 +57,11 @@ TEST(Cp437, AsciiStandInsArePrintable) {
     EXPECT_EQ(cp437_ascii_stand_in(186), '|');
     EXPECT_EQ(cp437_ascii_stand_in(201), '+');
     EXPECT_EQ(cp437_ascii_stand_in(251), 'v');
+    // A scroll bar's thumb (178) stands out from its track (176), and the
+    // three shades from one another.
+    EXPECT_EQ(cp437_ascii_stand_in(176), ':');
+    EXPECT_EQ(cp437_ascii_stand_in(177), '%');
+    EXPECT_EQ(cp437_ascii_stand_in(178), '#');
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ TEST_F(EnvironmentErrorTest, KindsShowTheirHeadingAndLinesThenClear) {
     };
     const Case cases[] = {
         {1, "PGP Environment Variable Error", 7, 9,
-         "               SET pgppath=[drive]:\\[pathname]"},
+         "               export PGPPATH=[pathname]"},
         {1, "PGP Environment Variable Error", 7, 21,
          "which should also be set for complete optimization of PGP."},
         {2, "PGP Key Data Gathering Error", 9, 9,

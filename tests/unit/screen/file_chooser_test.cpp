@@ -346,10 +346,12 @@ TEST_F(FileChooserTest, ALongNameScrollsInsideItsBox) {
 }
 
 TEST_F(FileChooserTest, AnUnusableStartDirectoryStartsInTheCurrentOne) {
+    // A long start directory is a path like any other (DOS kept 80
+    // characters of it).
     const std::string long_start = dir.make_dir(std::string(70, 'l') + "/" + std::string(20, 'm'));
     for (const std::string& start : {dir / "missing", long_start, std::string()}) {
         show_dialog_then_escape(start, "*.*", 32);
-        const std::string here = platform::real_path(".");
+        const std::string here = start == long_start ? long_start : platform::real_path(".");
         EXPECT_EQ(text_at(20, 18, static_cast<int>(std::min<std::size_t>(here.size(), 42))),
                   here.size() <= 42 ? here : "..." + here.substr(here.size() - 39))
             << start;
@@ -474,8 +476,8 @@ TEST_F(FileChooserTest, HelpLayout) {
     platform::cells() = before_;
 }
 
-TEST(ChosenPathTest, EightyCharactersFitOneMoreIsRefused) {
-    EXPECT_TRUE(chosen_path_fits(std::string(80, 'p')));
+TEST(ChosenPathTest, AWholePathFits) {
+    EXPECT_TRUE(chosen_path_fits(std::string(4096, 'p')));
 }
 
 class ChosenPathBoxTest : public HeadlessTest {};
@@ -483,10 +485,10 @@ class ChosenPathBoxTest : public HeadlessTest {};
 TEST_F(ChosenPathBoxTest, ALongerPathShowsABox) {
     screen::prepare_display();
     term().push_char('x', 500);
-    EXPECT_FALSE(chosen_path_fits("/" + std::string(80, 'p')));
+    EXPECT_FALSE(chosen_path_fits("/" + std::string(4096, 'p')));
     platform::cells() = term().presented;
     EXPECT_TRUE(contains(row_text(11), "The chosen path is too long!")) << dump();
-    EXPECT_TRUE(contains(row_text(12), "At most 80 characters can be used."));
+    EXPECT_TRUE(contains(row_text(12), "At most 4,096 characters can be used."));
 }
 
 }  // namespace

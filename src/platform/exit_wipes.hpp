@@ -1,0 +1,20 @@
+#pragma once
+// Temporary files that must not outlive the program: each registered file
+// is wiped (truncated to zero length, then erased) on every way out, a
+// fatal signal included, after the running child has been ended and
+// before the terminal is given back.
+
+#include <string_view>
+
+namespace platform::exit_wipes {
+
+// Registers a file (once; registering it again does nothing). False when
+// the path is too long or the table is full: the file is then not wiped at
+// the end, which the caller's own wipe must see to.
+bool add(std::string_view path);
+
+// Wipes every registered file that is a regular file; a missing one is
+// left alone. Async-signal-safe.
+void wipe_all();
+
+}  // namespace platform::exit_wipes
