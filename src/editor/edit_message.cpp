@@ -40,9 +40,12 @@ platform::Text typed_start(const FileName& file_name) {
 // text grows leaves the text as it was.
 void edit_one_key(EditorState& s) {
     place_cursor(s);
-    const platform::PcKey key = read_editor_key();
+    const EditorInput input = read_editor_input();
     try {
-        handle_key(s, key);
+        if (input.click)
+            click_at(s, input.col, input.row);
+        else
+            handle_key(s, input.key);
     } catch (const std::bad_alloc&) {
         screen::error_box("Memory Error", "There is not enough memory to add to the text.",
                           "Save it now to keep what you have written.");

@@ -69,11 +69,24 @@ std::uint8_t editor_attribute(int foreground, int background) {
     return static_cast<std::uint8_t>((foreground + 16 * background) & 127);
 }
 
-platform::PcKey read_editor_key() {
+EditorInput read_editor_input() {
+    using platform::MouseAction;
     for (;;) {
         const auto event = platform::next_event();
-        if (event && event->kind == platform::InputEvent::Kind::key) return event->key;
+        if (!event) continue;
+        if (event->kind == platform::InputEvent::Kind::key) return {event->key};
+        const bool press = event->action == MouseAction::left_press ||
+                           event->action == MouseAction::double_click;
+        if (press && platform::mouse_present()) return {{}, true, event->col, event->row};
     }
+}
+
+void click_at(EditorState& s, int col, int row) {
+    if (row < first_text_row || row >= first_text_row + text_rows) return;
+    if (col < 1 || col >= platform::screen_columns) return;  // column 80 stays blank
+    const int line = s.top_line + row - first_text_row;
+    if (line > s.line_count) return;
+    set_cursor(s, line, s.left_column + col - 1);
 }
 
 void handle_key(EditorState& s, platform::PcKey key) {

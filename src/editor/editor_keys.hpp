@@ -12,8 +12,23 @@
 
 namespace editor {
 
-// The next keystroke from the keyboard (mouse actions are passed over).
-platform::PcKey read_editor_key();
+// A keystroke, or a left click on a cell of the screen.
+struct EditorInput {
+    platform::PcKey key;
+    bool click = false;
+    int col = 0;  // the cell clicked
+    int row = 0;
+};
+
+// The next keystroke from the keyboard, or the next left click when the
+// terminal reports the mouse (every other mouse action is passed over).
+EditorInput read_editor_input();
+
+// A click on a cell of the text rows puts the cursor there: on the line
+// shown on that row and the column shown in that cell (place_cursor then
+// keeps it within its bounds). A click on the title line, the ruler,
+// column 80 or a row below the last line does nothing.
+void click_at(EditorState& s, int col, int row);
 
 // Acts on one keystroke: a character from 32 to 126 or 128 to 255 is
 // typed, the rest looked up in the command table.

@@ -18,6 +18,11 @@ struct Console {
     // True while the terminal shows a child program's text instead of the
     // cells; the first draw afterwards repaints the cells.
     bool showing_console_text = false;
+    // The last left press, for telling a double click.
+    bool press_known = false;
+    int press_col = 0;
+    int press_row = 0;
+    std::int64_t press_at = 0;
 };
 
 Console& console() {
@@ -29,6 +34,32 @@ Console& console() {
     runtime_error(error::heap_overflow);
 }
 
+// A left press on the cell of the previous one, soon enough, is the second
+// press of a double click; a third press starts a new pair.
+void tell_double_click(Console& c, InputEvent& e) {
+    if (e.kind != InputEvent::Kind::mouse) return;
+    if (e.action == MouseAction::right_press) c.press_known = false;
+    if (e.action != MouseAction::left_press) return;
+    if (c.press_known && e.col == c.press_col && e.row == c.press_row &&
+        e.at_ms - c.press_at <= double_click_ms) {
+        e.action = MouseAction::double_click;
+        c.press_known = false;
+        return;
+    }
+    c.press_known = true;
+    c.press_col = e.col;
+    c.press_row = e.row;
+    c.press_at = e.at_ms;
+}
+
+// Takes what the backend has for the queue (waiting at most timeout_ms).
+void take_input(Console& c, int timeout_ms) {
+    const std::size_t first = c.queue.size();
+    backend().wait_input(timeout_ms, c.queue);
+    for (std::size_t i = first; i < c.queue.size(); ++i)
+        tell_double_click(c, c.queue[i]);
+}
+
 }  // namespace
 
 void use_backend(std::unique_ptr<Backend> next) {
@@ -37,6 +68,7 @@ void use_backend(std::unique_ptr<Backend> next) {
     c.backend = std::move(next);
     c.queue.clear();
     c.showing_console_text = false;
+    c.press_known = false;
     std::set_new_handler(out_of_memory);
 }
 
@@ -72,7 +104,7 @@ void present() {
 std::optional<InputEvent> next_event(int timeout_ms) {
     Console& c = console();
     present();
-    if (c.queue.empty()) backend().wait_input(timeout_ms, c.queue);
+    if (c.queue.empty()) take_input(c, timeout_ms);
     if (c.queue.empty()) return std::nullopt;
     InputEvent event = c.queue.front();
     c.queue.pop_front();
@@ -83,7 +115,7 @@ const InputEvent* peek_event() {
     Console& c = console();
     if (c.queue.empty()) {
         present();
-        backend().wait_input(0, c.queue);
+        take_input(c, 0);
     }
     return c.queue.empty() ? nullptr : &c.queue.front();
 }

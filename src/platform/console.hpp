@@ -29,6 +29,8 @@ CursorState& cursor();
 void present();
 
 // The next input event, waiting at most timeout_ms (negative: forever).
+// A left press on the cell of the previous left press, within
+// double_click_ms of it, comes as MouseAction::double_click.
 std::optional<InputEvent> next_event(int timeout_ms = -1);
 // The first waiting input event, without waiting and without taking it.
 const InputEvent* peek_event();

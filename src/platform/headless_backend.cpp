@@ -27,7 +27,23 @@ void HeadlessBackend::push_text(std::string_view text) {
 
 void HeadlessBackend::push_mouse(int col, int row, bool left, bool right, int wheel,
                                  std::int64_t delay_ms) {
-    push(InputEvent::mouse(col, row, left, right, wheel), delay_ms);
+    // What the report was follows from the buttons held before it, as a
+    // terminal's press, release and motion reports tell.
+    MouseAction action = MouseAction::move;
+    if (wheel != 0) {
+        action = wheel < 0 ? MouseAction::wheel_up : MouseAction::wheel_down;
+    } else if (left && !left_held_) {
+        action = MouseAction::left_press;
+    } else if (right && !right_held_) {
+        action = MouseAction::right_press;
+    } else if ((!left && left_held_) || (!right && right_held_)) {
+        action = MouseAction::release;
+    }
+    if (wheel == 0) {
+        left_held_ = left;
+        right_held_ = right;
+    }
+    push(InputEvent::mouse(col, row, left, right, wheel, action), delay_ms);
 }
 
 void HeadlessBackend::present(const CellGrid& cells, const CursorState& cursor) {
@@ -52,7 +68,9 @@ void HeadlessBackend::wait_input(int timeout_ms, std::deque<InputEvent>& out) {
         clock_ = due;
     }
     while (!script_.empty() && script_.front().at_ms <= clock_) {
-        out.push_back(script_.front().event);
+        InputEvent event = script_.front().event;
+        event.at_ms = script_.front().at_ms;
+        out.push_back(event);
         script_.pop_front();
     }
 }

@@ -39,6 +39,8 @@ class HeadlessBackend final : public Backend {
     void push_char(std::uint8_t ch, std::int64_t delay_ms = 0);
     void push_scan(std::uint8_t scan, std::int64_t delay_ms = 0);
     void push_text(std::string_view text);
+    // A mouse report: the pointer's cell and the buttons held after it; a
+    // button held now and not before is its press, one let go its release.
     void push_mouse(int col, int row, bool left = false, bool right = false, int wheel = 0,
                     std::int64_t delay_ms = 0);
     [[nodiscard]] std::size_t scripted_left() const { return script_.size(); }
@@ -83,6 +85,8 @@ class HeadlessBackend final : public Backend {
     std::int64_t clock_ = 0;
     bool mouse_ = false;
     bool colour_ = true;
+    bool left_held_ = false;  // the buttons of the last scripted mouse report
+    bool right_held_ = false;
 };
 
 }  // namespace platform

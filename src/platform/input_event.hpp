@@ -14,21 +14,54 @@ struct PcKey {
     friend bool operator==(const PcKey&, const PcKey&) = default;
 };
 
+// What one mouse report was. A double click is a left press on the cell of
+// the previous left press, within double_click_ms of it (the console decides
+// that, for every backend alike).
+enum class MouseAction : std::uint8_t {
+    move,          // the pointer moved (with or without a button held)
+    left_press,
+    right_press,
+    release,       // a button went up
+    wheel_up,
+    wheel_down,
+    other,         // a button the program does not use (the middle one, the wheel sideways)
+    double_click,  // a left press that is the second of a double click
+};
+
+constexpr std::int64_t double_click_ms = 400;
+
 struct InputEvent {
     enum class Kind : std::uint8_t { key, mouse };
     Kind kind = Kind::key;
     PcKey key;  // kind key
-    // kind mouse: the pointer's terminal cell (1-based) and the buttons held
-    // after the event; wheel is -1 for a turn up, +1 for a turn down.
+    // kind mouse: the pointer's terminal cell (1-based), the buttons held
+    // after the event, wheel -1 for a turn up and +1 for a turn down, and
+    // what the report was.
     int col = 0;
     int row = 0;
     bool left = false;
     bool right = false;
     int wheel = 0;
+    MouseAction action = MouseAction::move;
+    // When the event arrived, on the backend's monotonic clock.
+    std::int64_t at_ms = 0;
 
-    static InputEvent from_key(PcKey k) { return InputEvent{Kind::key, k, 0, 0, false, false, 0}; }
-    static InputEvent mouse(int col, int row, bool left, bool right, int wheel = 0) {
-        return InputEvent{Kind::mouse, {}, col, row, left, right, wheel};
+    static InputEvent from_key(PcKey k) {
+        InputEvent e;
+        e.key = k;
+        return e;
+    }
+    static InputEvent mouse(int col, int row, bool left, bool right, int wheel,
+                            MouseAction action) {
+        InputEvent e;
+        e.kind = Kind::mouse;
+        e.col = col;
+        e.row = row;
+        e.left = left;
+        e.right = right;
+        e.wheel = wheel;
+        e.action = action;
+        return e;
     }
 };
 

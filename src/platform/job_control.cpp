@@ -105,7 +105,7 @@ bool take_continued() {
     return continued.exchange(false);
 }
 
-void stop_self() {
+void stop_self(bool whole_group) {
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
@@ -116,7 +116,11 @@ void stop_self() {
     sigaddset(&tstp, SIGTSTP);
     sigset_t mask;
     ::sigprocmask(SIG_UNBLOCK, &tstp, &mask);
-    ::raise(SIGTSTP);
+    if (whole_group) {
+        ::kill(0, SIGTSTP);
+    } else {
+        ::raise(SIGTSTP);
+    }
     ::sigprocmask(SIG_SETMASK, &mask, nullptr);
     ::sigaction(SIGTSTP, &old, nullptr);
     stop_requested.store(false);

@@ -33,10 +33,13 @@ bool take_stop_request();
 // True once for each SIGCONT that arrived (and was not taken since).
 bool take_continued();
 
-// Stops the program as SIGTSTP's default action does; returns when it has
-// been continued (at once in an orphaned process group, which a stop
-// signal does not stop).
-void stop_self();
+// Stops the program as SIGTSTP's default action does, and with
+// `whole_group` every process of its process group, as Ctrl-Z on the
+// terminal would (a make or a script that started the program is then
+// seen stopped by the shell). Returns when the program has been continued
+// (at once in an orphaned process group, which a stop signal does not
+// stop).
+void stop_self(bool whole_group = false);
 
 // Makes a process group the terminal's foreground group, and the program's
 // own group again (with SIGTTOU blocked, as a shell does).

@@ -50,6 +50,12 @@ Params parse_params(std::string_view text) {
     return p;
 }
 
+// Every event made from one feed or tick carries its time.
+void stamp(std::deque<InputEvent>& out, std::size_t from, std::int64_t at_ms) {
+    for (std::size_t i = from; i < out.size(); ++i)
+        out[i].at_ms = at_ms;
+}
+
 }  // namespace
 
 void KeyDecoder::reset() {
@@ -67,18 +73,22 @@ std::optional<std::int64_t> KeyDecoder::deadline() const {
 void KeyDecoder::feed(std::string_view bytes, std::int64_t at_ms, std::deque<InputEvent>& out) {
     if (bytes.empty()) return;
     tick(at_ms, out);
+    const std::size_t first = out.size();
     pending_.append(bytes);
     last_byte_ms_ = at_ms;
     while (!pending_.empty() && parse_one(out) == Parse::done) {
     }
+    stamp(out, first, at_ms);
 }
 
 void KeyDecoder::tick(std::int64_t now_ms, std::deque<InputEvent>& out) {
     if (now_ms - last_byte_ms_ < esc_quiet_ms) return;
+    const std::size_t first = out.size();
     skipping_ = false;
     while (!pending_.empty()) {
         if (parse_one(out) == Parse::need_more) resolve_unfinished(out);
     }
+    stamp(out, first, now_ms);
 }
 
 void KeyDecoder::resolve_unfinished(std::deque<InputEvent>& out) {
@@ -490,9 +500,12 @@ void KeyDecoder::mouse(int code, int col, int row, bool release, std::deque<Inpu
     if ((code & 64) != 0 && (code & 128) == 0) {
         // The wheel: 64 is a turn up, 65 a turn down; sideways is ignored.
         if (button < 2)
-            out.push_back(InputEvent::mouse(col, row, left_, right_, button == 0 ? -1 : 1));
+            out.push_back(InputEvent::mouse(col, row, left_, right_, button == 0 ? -1 : 1,
+                                            button == 0 ? MouseAction::wheel_up
+                                                        : MouseAction::wheel_down));
         return;
     }
+    MouseAction action = MouseAction::other;
     if ((code & 128) == 0) {
         if ((code & 32) != 0) {
             // Motion reports the button held (3: none).
@@ -503,16 +516,20 @@ void KeyDecoder::mouse(int code, int col, int row, bool release, std::deque<Inpu
             } else if (button == 2) {
                 right_ = true;
             }
+            action = MouseAction::move;
         } else if (release) {
             if (button == 0 || button == 3) left_ = false;
             if (button == 2 || button == 3) right_ = false;
+            action = MouseAction::release;
         } else if (button == 0) {
             left_ = true;
+            action = MouseAction::left_press;
         } else if (button == 2) {
             right_ = true;
+            action = MouseAction::right_press;
         }
     }
-    out.push_back(InputEvent::mouse(col, row, left_, right_, 0));
+    out.push_back(InputEvent::mouse(col, row, left_, right_, 0, action));
 }
 
 }  // namespace platform

@@ -114,8 +114,9 @@ std::string reason_for(int err) {
     return std::strerror(err);
 }
 
-// The child stopped (Ctrl-Z, or a stop passed on to it): the program stops
-// too, so that the shell has the terminal, and when it goes on in the
+// The child stopped (Ctrl-Z, or a stop passed on to it): the program's
+// whole process group stops too, as the terminal's Ctrl-Z would have
+// stopped it, so that the shell has the terminal; when it goes on in the
 // foreground it hands the child the terminal again, in the child's own
 // modes, and lets it go on.
 void pass_stop_on(pid_t child, int tty) {
@@ -123,7 +124,7 @@ void pass_stop_on(pid_t child, int tty) {
     const bool have_modes = ::tcgetattr(tty, &child_modes) == 0;
     job_control::take_terminal_back(tty);
     do {
-        job_control::stop_self();
+        job_control::stop_self(true);
         // Continued in the background (bg): the child must not have the
         // terminal then, so wait for the foreground.
     } while (::tcgetpgrp(tty) != ::getpgrp());

@@ -50,8 +50,10 @@ void fill_lists(Chooser& ch) {
         dirs.push_back(std::move(d));
     ch.files = ListState{std::move(files)};
     ch.dirs = ListState{std::move(dirs)};
+    // A name clicked in the list that is gone goes with it.
+    if (name_is_picked(ch)) set_name(ch, ch.mask);
+    ch.picked_name.clear();
     show_message("");
-    ch.click_list = nullptr;
 }
 
 void keep_cursor_in_view(Chooser& ch) {
@@ -101,7 +103,12 @@ void apply_mask(Chooser& ch) {
     fill_lists(ch);
 }
 
+bool name_is_picked(const Chooser& ch) {
+    return !ch.picked_name.empty() && ch.name.view() == ch.picked_name;
+}
+
 std::optional<platform::PathText> press_ok(Chooser& ch) {
+    if (name_is_picked(ch)) return platform::PathText(ch.picked_path);
     const std::string_view typed = ch.name.view();
     if (!platform::trimmed(typed).empty() && !has_wildcards(typed)) {
         if (platform::is_directory(typed)) {
@@ -147,10 +154,16 @@ platform::PathText file_chooser(std::string_view start_dir, std::string_view mas
 
     std::optional<platform::PathText> result;
     Outcome outcome = Outcome::stay;
+    forget_last_click();
     while (outcome == Outcome::stay) {
         draw(ch);
-        const std::uint8_t k = read_key();
-        outcome = handle_key(ch, k, extended_key(), result);
+        const std::uint8_t k = read_pointer_key();
+        if (const MouseReport* m = pointer_event()) {
+            const MouseReport at = *m;  // the help box reads keys of its own
+            outcome = handle_pointer(ch, at, result);
+        } else {
+            outcome = handle_key(ch, k, extended_key(), result);
+        }
     }
 
     platform::cells() = under;

@@ -13,6 +13,7 @@
 
 #include "platform/files.hpp"
 #include "platform/fixed_text.hpp"
+#include "screen/keys.hpp"
 #include "screen/list_cursor.hpp"
 
 namespace screen::chooser {
@@ -87,10 +88,11 @@ struct Chooser {
     ListState files;
     ListState dirs;
     Focus focus = Focus::name;
-    // The last click on a list entry, for the double click.
-    const ListState* click_list = nullptr;
-    int click_item = 0;
-    std::int64_t click_at = 0;
+    // A click on a file puts its name into the name box; while the box
+    // holds that name, OK takes the file of the directory it was clicked in.
+    std::string picked_name;
+    std::string picked_path;
+    int hover_button = -1;  // the button under the pointer, drawn as focused; -1: none
 };
 
 // --- The path and mask logic (file_chooser_paths.cpp) ---------------------
@@ -131,6 +133,8 @@ void keep_cursor_in_view(Chooser& ch);
 void enter_directory(Chooser& ch, std::string_view entry);
 // The name box holds wildcards: they become the mask.
 void apply_mask(Chooser& ch);
+// True while the name box holds the name a click on a file put there.
+bool name_is_picked(const Chooser& ch);
 // OK: the chosen path, or nothing when the dialog stays open.
 std::optional<platform::PathText> press_ok(Chooser& ch);
 // A beep for what cannot be done.
@@ -139,8 +143,10 @@ void refuse();
 // --- The input (file_chooser_input.cpp) -----------------------------------
 
 enum class Outcome { stay, chosen, cancelled };
-// Acts on one key or mouse action; the chosen path goes into `result`.
+// Acts on one key; the chosen path goes into `result`.
 Outcome handle_key(Chooser& ch, std::uint8_t k, bool extended,
                    std::optional<platform::PathText>& result);
+// Acts on one mouse action.
+Outcome handle_pointer(Chooser& ch, const MouseReport& m, std::optional<platform::PathText>& result);
 
 }  // namespace screen::chooser

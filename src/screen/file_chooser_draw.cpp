@@ -57,8 +57,10 @@ void draw_list(const Chooser& ch, const ListState& list, const ListGeometry& g, 
 void draw_buttons(const Chooser& ch) {
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const Button& b = buttons[i];
+        // The button under the pointer shows as the focused one does.
         const bool focused =
-            static_cast<int>(ch.focus) == static_cast<int>(Focus::ok) + static_cast<int>(i);
+            static_cast<int>(ch.focus) == static_cast<int>(Focus::ok) + static_cast<int>(i) ||
+            ch.hover_button == static_cast<int>(i);
         put(b.col, button_row, focused ? button_focus_colour : button_colour, b.text);
         put(b.col + static_cast<int>(b.hot), button_row, button_hot_colour,
             b.text.substr(b.hot, 1));

@@ -44,11 +44,18 @@ void file_chooser_help(int /*focused_control*/) {
     put_text(button_col, y2 - 1, 15, 1, button);
     put_text(button_col + 2, y2 - 1, 10, 1, "O");
 
+    forget_last_click();
     for (;;) {
-        const std::uint8_t k = read_key();
+        const std::uint8_t k = read_pointer_key();
+        if (const MouseReport* m = pointer_event()) {
+            // A click inside the box is a click on its one button.
+            if (m->left_click() && m->col >= x1 && m->col <= x2 && m->row >= y1 && m->row <= y2)
+                break;
+            continue;
+        }
         const bool extended = extended_key();
         if (!extended && (k == key::enter || k == key::esc || k == key::space)) break;
-        if (extended && (k == key::alt_o || k == key::mouse_left_button)) break;
+        if (extended && k == key::alt_o) break;
     }
     platform::cells() = under;
     platform::cursor() = cursor_before;

@@ -4,12 +4,10 @@
 #include "screen/file_chooser.hpp"
 #include "screen/file_chooser_dialog.hpp"
 #include "screen/keys.hpp"
+#include "screen/list_pointer.hpp"
 
 namespace screen::chooser {
 namespace {
-
-// Two clicks on one entry within this time choose it.
-constexpr std::int64_t double_click_ms = 600;
 
 void edit_name(Chooser& ch, std::uint8_t k, bool extended) {
     platform::PathText& name = ch.name;
@@ -83,7 +81,13 @@ bool inside(int col, int row, int x1, int y1, int x2, int y2) {
     return col >= x1 && col <= x2 && row >= y1 && row <= y2;
 }
 
-// The list (and its geometry) whose entries or scroll bar hold the cell.
+// Where a list's entries stand: its columns left of the scroll bar.
+ListPlace place_of(const ListGeometry& g) {
+    return {g.col, g.bar_col - 1, list_top};
+}
+
+// The list (and its geometry and focus) whose entries or scroll bar hold
+// the cell, or nullptr.
 ListState* list_at(Chooser& ch, int col, int row, const ListGeometry** geometry, Focus* focus) {
     const int bottom = list_top + list_rows - 1;
     if (inside(col, row, files_geometry.col, list_top, files_geometry.bar_col, bottom)) {
@@ -99,6 +103,59 @@ ListState* list_at(Chooser& ch, int col, int row, const ListGeometry** geometry,
     return nullptr;
 }
 
+// The button on the cell, or -1.
+int button_at(int col, int row) {
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const Button& b = buttons[i];
+        if (inside(col, row, b.col, button_row, b.col + static_cast<int>(b.text.size()) - 1,
+                   button_row))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// A click on a scroll bar: an arrow moves the highlight by one, the track
+// between the arrows stands for the whole list.
+void scroll_bar(ListState& list, int offset) {
+    ListCursor& cursor = list.cursor;
+    if (!cursor.scrolls()) return;
+    if (offset == 0) {
+        cursor.previous(false);
+    } else if (offset == list_rows - 1) {
+        cursor.next(false);
+    } else {
+        cursor.move_to(1 + (offset - 1) * (list.count() - 1) / (list_rows - 3));
+    }
+}
+
+// A click on a file puts its name into the name box. When the file's path
+// would not fit, the box goes back to the mask instead, so that OK takes
+// the highlighted entry and says that its path is too long.
+void pick(Chooser& ch, int item) {
+    const std::string& entry = ch.files.entry(item);
+    const std::string path = join(ch.dir, entry);
+    if (!platform::PathText::fits(path)) {
+        ch.picked_name.clear();
+        set_name(ch, ch.mask);
+        return;
+    }
+    ch.picked_name = entry;
+    ch.picked_path = path;
+    set_name(ch, entry);
+}
+
+// A double click on an entry: a directory is shown, a file taken.
+Outcome open_entry(Chooser& ch, ListState& list, int item, std::optional<platform::PathText>& result) {
+    const std::string& entry = list.entry(item);
+    if (&list == &ch.dirs || entry.back() == '/') {
+        enter_directory(ch, entry);
+        return Outcome::stay;
+    }
+    pick(ch, item);
+    result = press_ok(ch);
+    return result ? Outcome::chosen : Outcome::stay;
+}
+
 Outcome click(Chooser& ch, const MouseReport& at, std::optional<platform::PathText>& result) {
     if (inside(at.col, at.row, name_col, name_row, name_col + name_width - 1, name_row)) {
         ch.focus = Focus::name;
@@ -106,56 +163,45 @@ Outcome click(Chooser& ch, const MouseReport& at, std::optional<platform::PathTe
             std::min(ch.name.size(), ch.name_scroll + static_cast<std::size_t>(at.col - name_col));
         return Outcome::stay;
     }
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
-        const Button& b = buttons[i];
-        if (inside(at.col, at.row, b.col, button_row, b.col + static_cast<int>(b.text.size()) - 1,
-                   button_row)) {
-            ch.focus = static_cast<Focus>(static_cast<int>(Focus::ok) + static_cast<int>(i));
-            return press_button(ch, ch.focus, result);
-        }
+    if (const int b = button_at(at.col, at.row); b >= 0) {
+        ch.focus = static_cast<Focus>(static_cast<int>(Focus::ok) + b);
+        return press_button(ch, ch.focus, result);
     }
     const ListGeometry* g = nullptr;
     Focus focus = Focus::name;
     ListState* list = list_at(ch, at.col, at.row, &g, &focus);
     if (list == nullptr) return Outcome::stay;
     ch.focus = focus;
-    ListCursor& cursor = list->cursor;
-    const int offset = at.row - list_top;
     if (at.col == g->bar_col) {
-        if (!cursor.scrolls()) return Outcome::stay;
-        if (offset == 0) {
-            cursor.previous(false);
-        } else if (offset == list_rows - 1) {
-            cursor.next(false);
-        } else {
-            // The track between the arrows stands for the whole list.
-            cursor.move_to(1 + (offset - 1) * (list->count() - 1) / (list_rows - 3));
-        }
+        scroll_bar(*list, at.row - list_top);
         return Outcome::stay;
     }
-    const int item = cursor.top + offset;
-    const bool twice =
-        ch.click_list == list && ch.click_item == item && at.at_ms - ch.click_at <= double_click_ms;
-    if (!cursor.to_row(offset)) return Outcome::stay;
-    ch.click_list = list;
-    ch.click_item = item;
-    ch.click_at = at.at_ms;
-    if (!twice) return Outcome::stay;
-    ch.click_list = nullptr;
-    return choose_entry(ch, *list, result);
+    const ListPoint p = point_list(list->cursor, place_of(*g), at);
+    if (p.what == ListPointing::double_press) return open_entry(ch, *list, p.item, result);
+    // A single click highlights; on a file it also fills the name box.
+    if (p.what == ListPointing::press && list == &ch.files && ch.files.entry(p.item).back() != '/')
+        pick(ch, p.item);
+    return Outcome::stay;
 }
 
-void wheel(Chooser& ch, const MouseReport& at, bool up) {
+// The wheel scrolls the list under the pointer, else the list that has the
+// focus.
+void wheel(Chooser& ch, const MouseReport& at) {
     const ListGeometry* g = nullptr;
     Focus focus = Focus::name;
     ListState* list = list_at(ch, at.col, at.row, &g, &focus);
     if (list == nullptr && ch.focus == Focus::files) list = &ch.files;
     if (list == nullptr && ch.focus == Focus::dirs) list = &ch.dirs;
-    if (list == nullptr) return;
-    if (up)
-        list->cursor.previous(false);
-    else
-        list->cursor.next(false);
+    if (list != nullptr) point_list(list->cursor, {}, at);
+}
+
+// Moving over an entry highlights it, over a button shows it as focused.
+void hover(Chooser& ch, const MouseReport& at) {
+    ch.hover_button = button_at(at.col, at.row);
+    const ListGeometry* g = nullptr;
+    Focus focus = Focus::name;
+    if (ListState* list = list_at(ch, at.col, at.row, &g, &focus))
+        point_list(list->cursor, place_of(*g), at);
 }
 
 }  // namespace
@@ -180,12 +226,6 @@ Outcome handle_key(Chooser& ch, std::uint8_t k, bool extended,
             case key::alt_h:
             case key::f1:
                 return press_button(ch, Focus::help, result);
-            case key::mouse_left_button:
-                return click(ch, last_mouse_report(), result);
-            case key::mouse_up:
-            case key::mouse_down:
-                if (last_mouse_report().wheel) wheel(ch, last_mouse_report(), k == key::mouse_up);
-                return Outcome::stay;
             default:
                 break;
         }
@@ -193,7 +233,7 @@ Outcome handle_key(Chooser& ch, std::uint8_t k, bool extended,
     switch (ch.focus) {
         case Focus::name:
             if (!extended && k == key::enter) {
-                if (has_wildcards(ch.name.view())) {
+                if (has_wildcards(ch.name.view()) && !name_is_picked(ch)) {
                     apply_mask(ch);
                     return Outcome::stay;
                 }
@@ -212,6 +252,23 @@ Outcome handle_key(Chooser& ch, std::uint8_t k, bool extended,
         default:
             if (!extended && (k == key::enter || k == key::space))
                 return press_button(ch, ch.focus, result);
+            return Outcome::stay;
+    }
+}
+
+Outcome handle_pointer(Chooser& ch, const MouseReport& m, std::optional<platform::PathText>& result) {
+    switch (m.kind) {
+        case MouseKind::move:
+            hover(ch, m);
+            return Outcome::stay;
+        case MouseKind::left_press:
+        case MouseKind::double_click:
+            return click(ch, m, result);
+        case MouseKind::wheel_up:
+        case MouseKind::wheel_down:
+            wheel(ch, m);
+            return Outcome::stay;
+        default:
             return Outcome::stay;
     }
 }

@@ -88,11 +88,28 @@ bool is_exit_key(const InputSettings& s, std::uint8_t key, bool extended) {
 
 enum class Ending { store, keep };
 
+// The mouse on the field: in a text field a left click puts the cursor on
+// the place shown in the cell clicked (not past the place behind the text);
+// on the Y/N field it
+// is the left mouse button, which ends the input and stores. The right
+// button keeps its meaning wherever it is pressed. False when the action
+// goes on as its key code; anything else the mouse does changes nothing.
+bool point(Field& f, const MouseReport& m, bool yes_no) {
+    if (m.kind == MouseKind::right_press) return false;
+    const bool on_field = m.row == f.row && m.col >= f.col && m.col < f.col + f.length;
+    if (!m.left_click() || !on_field) return true;
+    if (yes_no) return false;  // key is the left mouse button
+    f.cursor = std::min(f.first + m.col - f.col, f.behind_text());
+    return true;
+}
+
 // Edits the field until a key ends it.
 Ending edit(InputSettings& s, Field& f, bool yes_no) {
+    forget_last_click();
     for (;;) {
         draw_field(s, f);
-        std::uint8_t key = read_key();
+        std::uint8_t key = read_pointer_key();
+        if (const MouseReport* m = pointer_event(); m && point(f, *m, yes_no)) continue;
         const bool extended = extended_key();
         if (yes_no && !extended && key >= 'a' && key <= 'z')
             key = static_cast<std::uint8_t>(key - 'a' + 'A');

@@ -5,15 +5,18 @@
 namespace screen {
 namespace {
 
-// The key reading's own state: the flag of the last code, and the real
-// mouse pointer's last known cell, from which the virtual pointer moves.
+// The key reading's own state: the flag of the last code, the real mouse
+// pointer's last known cell (from which the virtual pointer moves, and
+// against which a pointing move is told), and the last mouse report.
 struct KeyState {
     bool mouse = false;
     bool extended = false;
     bool pointer_known = false;
     int pointer_col = 0;
     int pointer_row = 0;
+    bool from_mouse = false;  // the last code of read_pointer_key came from the mouse
     MouseReport last_mouse;
+    bool click_seen = false;  // a left press was delivered since forget_last_click
 };
 
 KeyState& state() {
@@ -34,15 +37,20 @@ struct VirtualPointer {
     int row = 13;
 };
 
+void note_pointer(const platform::InputEvent& e) {
+    KeyState& s = state();
+    s.pointer_known = true;
+    s.pointer_col = e.col;
+    s.pointer_row = e.row;
+}
+
 void follow(VirtualPointer& p, const platform::InputEvent& e) {
     KeyState& s = state();
     if (s.pointer_known) {
         p.col += e.col - s.pointer_col;
         p.row += e.row - s.pointer_row;
     }
-    s.pointer_known = true;
-    s.pointer_col = e.col;
-    s.pointer_row = e.row;
+    note_pointer(e);
 }
 
 // Waits until the button that was pressed is up again.
@@ -66,6 +74,53 @@ std::uint8_t direction(const VirtualPointer& p) {
     return 0;
 }
 
+// The code of a move onto (col, row), by its direction from where the
+// pointer was (from the centre cell when that is not known); rows first.
+std::uint8_t move_code(int col, int row) {
+    const KeyState& s = state();
+    const int from_col = s.pointer_known ? s.pointer_col : 40;
+    const int from_row = s.pointer_known ? s.pointer_row : 13;
+    if (row < from_row) return key::mouse_up;
+    if (row > from_row) return key::mouse_down;
+    if (col < from_col) return key::mouse_left;
+    if (col > from_col) return key::mouse_right;
+    return key::mouse_down;
+}
+
+// What a mouse event means to a pointing screen: its code and kind, or 0
+// when it means nothing (a button let go, a move within the cell, a button
+// the program does not use, the second press of a double click whose first
+// the screen did not see).
+std::uint8_t pointing_code(const platform::InputEvent& e, MouseKind& kind) {
+    using platform::MouseAction;
+    KeyState& s = state();
+    switch (e.action) {
+        case MouseAction::move:
+            if (s.pointer_known && e.col == s.pointer_col && e.row == s.pointer_row) return 0;
+            kind = MouseKind::move;
+            return move_code(e.col, e.row);
+        case MouseAction::left_press:
+            kind = MouseKind::left_press;
+            s.click_seen = true;
+            return key::mouse_left_button;
+        case MouseAction::double_click:
+            if (!s.click_seen) return 0;
+            kind = MouseKind::double_click;
+            return key::mouse_left_button;
+        case MouseAction::right_press:
+            kind = MouseKind::right_press;
+            return key::mouse_right_button;
+        case MouseAction::wheel_up:
+            kind = MouseKind::wheel_up;
+            return key::mouse_up;
+        case MouseAction::wheel_down:
+            kind = MouseKind::wheel_down;
+            return key::mouse_down;
+        default:
+            return 0;
+    }
+}
+
 }  // namespace
 
 std::optional<std::uint8_t> key_code(platform::PcKey k) {
@@ -81,8 +136,12 @@ platform::PcKey pc_key_for_extended(std::uint8_t code) {
     return {0, static_cast<std::uint8_t>(code - 6)};
 }
 
-MouseReport last_mouse_report() {
-    return state().last_mouse;
+const MouseReport* pointer_event() {
+    return state().from_mouse ? &state().last_mouse : nullptr;
+}
+
+void forget_last_click() {
+    state().click_seen = false;
 }
 
 bool extended_key() {
@@ -99,6 +158,8 @@ bool mouse_present() {
 }
 
 std::uint8_t read_key() {
+    using platform::MouseAction;
+    state().from_mouse = false;
     VirtualPointer pointer;
     bool mouse_muted = false;  // after a dropped key, only the keyboard counts
     for (;;) {
@@ -116,36 +177,57 @@ std::uint8_t read_key() {
         follow(pointer, *e);
         if (mouse_muted) continue;
         std::uint8_t code = 0;
-        const MouseReport report{e->col, e->row, e->wheel != 0, platform::now_ms()};
-        if (e->wheel != 0) {
-            code = e->wheel < 0 ? key::mouse_up : key::mouse_down;
-        } else if (e->left && !e->right) {
+        const bool wheel = e->action == MouseAction::wheel_up || e->action == MouseAction::wheel_down;
+        // A press counts when it is the only button down; the second press of
+        // a double click is not a press of its own here.
+        if (wheel) {
+            code = e->action == MouseAction::wheel_up ? key::mouse_up : key::mouse_down;
+        } else if (e->action == MouseAction::left_press && !e->right) {
             code = key::mouse_left_button;
             wait_release(true, pointer);
-        } else if (e->right && !e->left) {
+        } else if (e->action == MouseAction::right_press && !e->left) {
             code = key::mouse_right_button;
             wait_release(false, pointer);
         }
-        if (e->wheel == 0) {
+        if (!wheel) {
             if (const std::uint8_t moved = direction(pointer)) code = moved;
         }
         if (code != 0) {
             state().extended = true;
-            state().last_mouse = report;
             return code;
         }
+    }
+}
+
+std::uint8_t read_pointer_key() {
+    KeyState& s = state();
+    s.from_mouse = false;
+    for (;;) {
+        const auto e = platform::next_event();
+        if (!e) continue;
+        if (e->kind == platform::InputEvent::Kind::key) {
+            if (const auto code = key_code(e->key)) {
+                s.extended = e->key.extended();
+                return *code;
+            }
+            continue;
+        }
+        if (!mouse_present()) continue;
+        MouseKind kind = MouseKind::move;
+        const std::uint8_t code = pointing_code(*e, kind);
+        note_pointer(*e);
+        if (code == 0) continue;
+        s.extended = true;
+        s.from_mouse = true;
+        s.last_mouse = MouseReport{e->col, e->row, kind, kind == MouseKind::move && e->left, e->at_ms};
+        return code;
     }
 }
 
 bool key_waiting() {
     while (const platform::InputEvent* e = platform::peek_event()) {
         if (e->kind == platform::InputEvent::Kind::key) return true;
-        if (mouse_present()) {
-            KeyState& s = state();
-            s.pointer_known = true;
-            s.pointer_col = e->col;
-            s.pointer_row = e->row;
-        }
+        if (mouse_present()) note_pointer(*e);
         platform::drop_event();
     }
     return false;

@@ -34,31 +34,66 @@ std::optional<std::uint8_t> key_code(platform::PcKey k);
 // and for the editor); codes 128..133 are the mouse's and have none.
 platform::PcKey pc_key_for_extended(std::uint8_t code);
 
-// Waits for the next key or mouse action and returns its code.
+// Waits for the next key or mouse action and returns its code. The mouse
+// works as the PC's did: a virtual pointer starts on the centre cell at each
+// call and gives 128 to 131 once it has left the cells round it; a press
+// gives 133 or 132 and waits until the button is up. Screens that wait for
+// "any key or mouse action" read this way.
 std::uint8_t read_key();
 // True when the last code of read_key came from an extended key or the mouse.
 bool extended_key();
 
-// The mouse action behind the last mouse code (128..133) of read_key: the
-// pointer's screen cell when it happened (for a click, where the button went
-// down), whether it was a turn of the wheel (128 and 129 come from the wheel
-// as well as from moving), and the time it was read. Widgets that act on the
-// cell clicked read it after read_key returned a mouse code.
-struct MouseReport {
-    int col = 0;
-    int row = 0;
-    bool wheel = false;
-    std::int64_t at_ms = 0;
+// Waits for the next key or mouse action, as read_key does for the keys;
+// the mouse, though, says where the pointer is instead of the PC's relative
+// moves. Each mouse action gives a mouse code together with a report
+// (pointer_event): a move onto another cell gives 128 to 131 by its
+// direction, a left press or the second press of a double click 133, a
+// right press 132, the wheel 128 (up) or 129 (down). A button let go gives
+// nothing. Widgets that show items read with this and act on the cell.
+std::uint8_t read_pointer_key();
+
+// What the mouse did, for a mouse code of read_pointer_key.
+enum class MouseKind : std::uint8_t {
+    move,
+    left_press,
+    right_press,
+    wheel_up,
+    wheel_down,
+    // The second left press on one cell within 400 ms. Delivered only when
+    // the first press was delivered as well since the last
+    // forget_last_click, so that a double click that chose something on
+    // one screen does not act on the next.
+    double_click,
 };
-MouseReport last_mouse_report();
+
+struct MouseReport {
+    int col = 0;  // the pointer's screen cell
+    int row = 0;
+    MouseKind kind = MouseKind::move;
+    bool left_held = false;  // a move with the left button down: a drag
+    std::int64_t at_ms = 0;
+
+    [[nodiscard]] bool left_click() const {
+        return kind == MouseKind::left_press || kind == MouseKind::double_click;
+    }
+};
+
+// The report of the last code read_pointer_key gave, when that code came
+// from the mouse; nullptr when it came from the keyboard (or read_key read
+// it).
+const MouseReport* pointer_event();
+
+// A screen that has just opened calls this: a press that completes a double
+// click whose first press it did not see is dropped.
+void forget_last_click();
 
 // Returns after the time-out, or as soon as a key has been pressed (the key
 // is consumed). The longest wait is (timeout div 100 - 1) x 100 ms; only the
 // keyboard ends it early.
 void wait_key_or_timeout(int timeout_ms);
 
-// Forgets the flag and the pointer's last position, and decides whether a
-// mouse is read (at start-up).
+// Forgets the flag, the pointer's last position and the last click, and
+// decides whether a mouse is read (at start-up).
 void reset_key_reading();
 // True when the terminal reports the mouse; decided by reset_key_reading.
 bool mouse_present();

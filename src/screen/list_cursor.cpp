@@ -34,16 +34,10 @@ void ListCursor::next(bool wrap) {
     move_to(current == count && wrap ? 1 : current + 1);
 }
 
-void ListCursor::page_up() {
+void ListCursor::page_by(int delta) {
     if (count == 0) return;
-    top = std::max(top - rows, 1);
-    move_to(current - rows);
-}
-
-void ListCursor::page_down() {
-    if (count == 0) return;
-    top = std::min(top + rows, last_top());
-    move_to(current + rows);
+    top = std::clamp(top + delta, 1, last_top());
+    move_to(current + delta);
 }
 
 bool ListCursor::to_row(int row) {

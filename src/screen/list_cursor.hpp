@@ -38,10 +38,11 @@ struct ListCursor {
     void next(bool wrap);
     void first() { move_to(1); }
     void last() { move_to(count); }
-    // By a page: the highlight and the window both `rows` items back or on
-    // (neither past the ends).
-    void page_up();
-    void page_down();
+    // The highlight and the window both `delta` items on (back when
+    // negative), neither past the ends; by a page for PgUp and PgDn.
+    void page_by(int delta);
+    void page_up() { page_by(-rows); }
+    void page_down() { page_by(rows); }
     // The item on row `row` of the window (0 for the top row) when there is
     // one; false (nothing changed) otherwise.
     bool to_row(int row);

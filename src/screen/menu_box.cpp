@@ -10,6 +10,7 @@
 #include "screen/display.hpp"
 #include "screen/keys.hpp"
 #include "screen/list_cursor.hpp"
+#include "screen/list_pointer.hpp"
 #include "screen/primitives.hpp"
 
 namespace screen {
@@ -151,6 +152,11 @@ int item_for_key(const MenuDefinition& m, const MenuLayout& l, std::uint8_t key,
     return n <= count ? n : 0;
 }
 
+// The items' rows, across the inside of the frame.
+ListPlace place_of(const MenuLayout& l) {
+    return {l.left + 1, l.right - 1, l.top + l.heading_rows + 1};
+}
+
 void restore_area(const platform::CellGrid& saved, int x1, int y1, int x2, int y2) {
     platform::CellGrid& grid = platform::cells();
     for (int r = std::max(y1, 1); r <= std::min(y2, platform::screen_rows); ++r)
@@ -181,9 +187,17 @@ void menu_box(MenuDefinition menu, bool remove_when_done, int& choice, int& exit
     ListCursor cursor = ListCursor::make(count, count, choice >= 1 && choice <= count ? choice : 1);
     exit_code = 0;
     hide_cursor();
+    forget_last_click();
     for (bool done = false; !done;) {
         draw_menu(menu, layout, cursor.current);
-        std::uint8_t key = read_key();
+        std::uint8_t key = read_pointer_key();
+        // The pointer on an item highlights it and a left click chooses it;
+        // anywhere else it does nothing. The right button keeps its meaning.
+        if (const MouseReport* m = pointer_event(); m && m->kind != MouseKind::right_press) {
+            const ListPoint p = point_list(cursor, place_of(layout), *m);
+            if (p.what == ListPointing::press || p.what == ListPointing::double_press) break;
+            continue;
+        }
         if (menu.key_callback) {
             int callback_exit = 0;
             menu.key_callback(key, cursor.current, callback_exit);

@@ -8,6 +8,7 @@
 #include "screen/display.hpp"
 #include "screen/keys.hpp"
 #include "screen/list_cursor.hpp"
+#include "screen/list_pointer.hpp"
 #include "screen/primitives.hpp"
 
 namespace screen {
@@ -109,6 +110,34 @@ void move(std::span<const std::string_view> items, std::uint8_t key, ListCursor&
     });
 }
 
+bool inside_box(const ListLayout& l, int col, int row) {
+    return col >= l.left && col <= l.right && row >= l.top && row <= l.bottom;
+}
+
+// Acts on a mouse action (the right button aside): true when the list took
+// it, false for a left click outside the box, which goes on as the left
+// mouse button. On an item the pointer highlights it, and a press on the
+// marker or check cell flips the check mark; a click on a scroll mark
+// scrolls by one; the wheel scrolls by three.
+bool point(TagListSettings& s, const ListLayout& l, ListCursor& cursor, const MouseReport& m) {
+    if (!inside_box(l, m.col, m.row)) {
+        if (m.left_click()) return false;
+        if (m.kind == MouseKind::move) return true;
+    }
+    if (m.left_click() && m.col == l.right && l.scrolls) {
+        if (m.row == l.top + 1 && cursor.top > 1) cursor.page_by(-1);
+        if (m.row == l.bottom - 1 && cursor.bottom() < cursor.count) cursor.page_by(1);
+        return true;
+    }
+    const ListPoint p = point_list(cursor, {l.left + 1, l.right - 1, l.top + 1}, m);
+    const bool on_check = p.col <= 1;
+    if ((p.what == ListPointing::press || p.what == ListPointing::double_press) && on_check &&
+        s.tagging) {
+        s.tags[static_cast<std::size_t>(p.item)].flip();
+    }
+    return true;
+}
+
 }  // namespace
 
 TagListSettings& tag_list_settings() {
@@ -139,9 +168,16 @@ void tag_list(std::span<const std::string_view> items) {
     s.finish_list = false;
     ListCursor cursor = ListCursor::make(count, layout.rows);
     hide_cursor();
+    forget_last_click();
     for (;;) {
         draw_list(s, layout, items, cursor.top, cursor.current);
-        std::uint8_t key = read_key();
+        std::uint8_t key = read_pointer_key();
+        const int before = cursor.current;
+        const MouseReport* m = pointer_event();
+        if (m && m->kind != MouseKind::right_press && point(s, layout, cursor, *m)) {
+            if (cursor.current != before && s.highlight_moved) s.highlight_moved(cursor.current);
+            continue;
+        }
         if (s.key_callback) s.key_callback(key, cursor.current);
         const std::uint8_t ending_key = key;
         bool done = s.finish_list;
@@ -157,7 +193,6 @@ void tag_list(std::span<const std::string_view> items) {
             if (key == key::esc || key == key::mouse_right_button) {
                 if (s.esc_leaves || (count == 0 && key == key::esc)) done = true;
             } else if (count != 0) {
-                const int before = cursor.current;
                 move(items, key, cursor);
                 if (cursor.current != before && s.highlight_moved && !done)
                     s.highlight_moved(cursor.current);

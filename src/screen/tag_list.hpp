@@ -15,12 +15,15 @@
 namespace screen {
 
 // Called with every key before the list acts on it: (key code, highlighted
-// item). It may change the key code and may set finish_list.
+// item). It may change the key code and may set finish_list. The mouse on
+// the list's items is the list's own and does not come here; a left click
+// outside the box comes as the left mouse button (133), the right button as
+// 132.
 using TagListKeyCallback = std::function<void(std::uint8_t& key, int item)>;
-// Called after the list acted on a key that moved its highlight, with the
-// item now highlighted: whatever moved it (a key, a letter, a page, a wrap,
-// the mouse), a screen that shows more about the highlighted item follows
-// it from here.
+// Called after the list acted on a key or mouse action that moved its
+// highlight, with the item now highlighted: whatever moved it (a key, a
+// letter, a page, a wrap, the pointer, the wheel), a screen that shows more
+// about the highlighted item follows it from here.
 using TagListMoveCallback = std::function<void(int item)>;
 
 struct TagListSettings {

@@ -13,6 +13,7 @@
 #include "screen/display.hpp"
 #include "screen/keys.hpp"
 #include "screen/list_cursor.hpp"
+#include "screen/list_pointer.hpp"
 #include "screen/message_boxes.hpp"
 #include "screen/primitives.hpp"
 
@@ -23,7 +24,6 @@ namespace {
 // The window covers rows 1 to 24; the text shows inside its border.
 constexpr int view_col = 2, view_row = 2, view_cols = 78, view_rows = 22;
 constexpr int bar_col = 80, bar_row = 24;
-constexpr int wheel_step = 3;
 
 struct ViewerColours {
     std::uint8_t border, body, title;
@@ -88,7 +88,15 @@ void draw(const Browser& b) {
     put_char(view_col + 1 + thumb(b.columns, htrack), bar_row, bfg, bbg, 178);
 }
 
-void click(Browser& b, const MouseReport& at) {
+// A click on a scroll bar scrolls: an end cell by one line or column, the
+// track to the proportional place; the wheel scrolls by three lines.
+// Anything else the mouse does changes nothing.
+void point(Browser& b, const MouseReport& at) {
+    if (at.kind == MouseKind::wheel_up || at.kind == MouseKind::wheel_down) {
+        b.rows.scroll_by(at.kind == MouseKind::wheel_up ? -wheel_items : wheel_items);
+        return;
+    }
+    if (!at.left_click()) return;
     const int vtrack = view_rows - 2, htrack = view_cols - 2;
     if (at.col == bar_col && at.row >= view_row && at.row < view_row + view_rows) {
         const int offset = at.row - view_row;
@@ -147,14 +155,6 @@ bool act(Browser& b, std::uint8_t k, bool extended) {
         case key::end:
             b.columns.scroll_to(b.columns.last_top());
             break;
-        case key::mouse_left_button:
-            click(b, last_mouse_report());
-            break;
-        case key::mouse_up:
-        case key::mouse_down:
-            if (last_mouse_report().wheel)
-                b.rows.scroll_by(k == key::mouse_up ? -wheel_step : wheel_step);
-            break;
         default:
             break;
     }
@@ -203,9 +203,14 @@ void text_viewer(std::string_view path) {
     const platform::CellGrid under = platform::cells_view();
     const platform::CursorState cursor_before = platform::cursor();
     hide_cursor();
+    forget_last_click();
     for (;;) {
         draw(b);
-        const std::uint8_t k = read_key();
+        const std::uint8_t k = read_pointer_key();
+        if (const MouseReport* m = pointer_event()) {
+            point(b, *m);
+            continue;
+        }
         if (!act(b, k, extended_key())) break;
     }
 

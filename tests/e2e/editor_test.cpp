@@ -101,4 +101,22 @@ TEST_F(EditorE2eTest, AUtf8FileIsChangedAndSavedBackAsUtf8) {
               "Gr\xC3\xBC\xC3\x9F" "e aus M\xC3\xBCnchen\r\nzweite Zeile\r\n");
 }
 
+// A click puts the cursor on the cell clicked; a click on the answer field
+// of the closing question takes the answer shown (Y: saved back).
+TEST_F(EditorE2eTest, AClickPlacesTheCursorAndAnotherAnswersTheQuestion) {
+    const fs::path file = root / "two.txt";
+    std::ofstream(file, std::ios::binary) << "first\nsecond\n";
+    ASSERT_TRUE(start(file.string()));
+    ASSERT_TRUE(t.wait_for_text(4, "second"));
+    t.click(4, 4);  // on the o
+    t.send_text("X");
+    ASSERT_TRUE(t.wait_for_text(4, "secXond")) << t.capture().text();
+    t.send_keys({"Escape"});
+    ASSERT_TRUE(t.wait_for_text(22, "Save and encrypt this message? "));
+    t.click(56, 22);
+    EXPECT_EQ(t.exit_code(), 0) << t.capture().text();
+    EXPECT_EQ(t.stty_after(), t.stty_before());
+    EXPECT_EQ(e2e::read_file(file), "first\nsecXond\n");
+}
+
 }  // namespace

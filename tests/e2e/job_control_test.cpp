@@ -111,12 +111,19 @@ class JobControl : public ::testing::Test {
         ASSERT_TRUE(shows("Enter pass phrase: ")) << t.capture().text();
         ASSERT_TRUE(wait_for_file(dir() / "pgp.pid"));
     }
-    // Under bash: Velkor started by a command line that notes its pid.
-    void start_velkor_in_bash() {
+    // Under bash: Velkor started by a command line that notes its pid, or
+    // (under_a_script) by a shell script that waits for it, in the same
+    // job, as make does for `make run`.
+    void start_velkor_in_bash(bool under_a_script = false) {
         ASSERT_TRUE(t.start({{"bash", "--norc", "--noprofile", "-i"}, env()}));
         ASSERT_TRUE(shows("$ ")) << t.capture().text();
-        t.send_text("sh -c 'echo $$ > " + (dir() / "velkor.pid").string() + "; exec " +
-                    e2e::build_path("src/velkor") + "'\n");
+        const std::string velkor = e2e::build_path("src/velkor");
+        if (under_a_script) {
+            t.send_text("sh -c '" + velkor + "; exit $?'\n");
+        } else {
+            t.send_text("sh -c 'echo $$ > " + (dir() / "velkor.pid").string() + "; exec " +
+                        velkor + "'\n");
+        }
     }
     void quit_and_exit_bash() {
         t.send_keys({"5"});
@@ -206,11 +213,12 @@ TEST_F(JobControl, KillTstpAtTheMenuGivesTheTerminalBackAndFgTakesItAgain) {
     quit_and_exit_bash();
 }
 
-// Ctrl-Z while PGP asks stops PGP and Velkor; after fg PGP has the terminal
-// in its own (cooked) modes: the line is edited as typed, and Ctrl-C ends
-// PGP alone.
+// Ctrl-Z while PGP asks stops PGP and Velkor's whole job (here a script
+// that started Velkor, as make does); after fg PGP has the terminal in its
+// own (cooked) modes: the line is edited as typed, and Ctrl-C ends PGP
+// alone.
 TEST_F(JobControl, CtrlZWhilePgpRunsStopsBothAndFgHandsPgpTheTerminal) {
-    ASSERT_NO_FATAL_FAILURE(start_velkor_in_bash());
+    ASSERT_NO_FATAL_FAILURE(start_velkor_in_bash(true));
     to_main_menu();
     to_pass_phrase();
     t.send_keys({"C-z"});

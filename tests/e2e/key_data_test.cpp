@@ -121,4 +121,28 @@ TEST_F(KeyData, TheWaitBoxStandsWhilePgpLists) {
     quit();
 }
 
+// The mouse: a click on item 4 of the main menu opens Key Management, a
+// click on the third entry of its list shows that key in the panel.
+TEST_F(KeyData, AClickOpensKeyManagementAndAnotherShowsTheKeyClicked) {
+    ASSERT_NO_FATAL_FAILURE(start(our_pgp_dir()));
+    ASSERT_TRUE(main_menu_shown()) << t.capture().text();
+    t.click(40, 14);
+    ASSERT_TRUE(t.wait_for_text(2, "F1 - Help", 10000, 33)) << t.capture().text();
+    ASSERT_TRUE(t.wait_for_text(9, "UserID: Anna Lindqvist", 5000, 8)) << t.capture().text();
+    // The entry of the list's third row (rows 2 to 4 hold the three keys).
+    const Screen list = t.capture();
+    std::string third;
+    for (int col = 5; col <= 18; ++col)
+        third.push_back(static_cast<char>(list.at(col, 4).cp437));
+    third.erase(third.find_last_not_of(' ') + 1);
+    ASSERT_FALSE(third.empty()) << t.capture().text();
+    ASSERT_NE(third, "Anna Lindqvist");
+    t.click(10, 4);
+    ASSERT_TRUE(t.wait_for_text(9, "UserID: " + third, 5000, 8)) << t.capture().text();
+    EXPECT_EQ(t.cell(2, 4).cp437, 16) << "the highlight on the third entry";
+    t.send_keys({"Escape"});
+    ASSERT_TRUE(main_menu_shown()) << t.capture().text();
+    quit();
+}
+
 }  // namespace

@@ -160,18 +160,43 @@ TEST_F(RunningTest, WithoutAUtf8LocaleTheThumbStandsApartFromTheTrack) {
     quit();
 }
 
-// A double click on a file of the chooser shows it.
-TEST_F(RunningTest, ADoubleClickInTheChooserChoosesTheFile) {
+// The mouse through the menu, the chooser and the viewer: what is clicked
+// is what is taken.
+TEST_F(RunningTest, TheMousePointsThroughTheMenuTheChooserAndTheViewer) {
+    write(messages() / "a-notes.txt", "notes\r\n");
     start_to_menu(recording_dir());
+    // Moving onto item 4 highlights it; a click on item 3 runs it, and a
+    // click on the chooser's Cancel button goes back.
+    t.mouse_move(40, 14);
+    ASSERT_TRUE(t.wait_for([](const e2e::Screen& s) { return s.at(21, 14).cp437 == 16; }))
+        << t.capture().text();
+    t.click(40, 13);
+    ASSERT_TRUE(t.wait_for_text(3, " Choose a File to Encrypt ")) << t.capture().text();
+    t.click(40, 20);
+    ASSERT_TRUE(t.wait_for_text(9, "Main Menu")) << t.capture().text();
+    EXPECT_EQ(e2e::read_file(record()).find("a-notes.txt"), std::string::npos)
+        << "PGP did not run";
+    // In the chooser a click on the second file puts its name into the name
+    // box, a double click on it shows it in the viewer.
     t.send_keys({"F2"});
     ASSERT_TRUE(t.wait_for_text(3, " View a Text File ")) << t.capture().text();
-    ASSERT_TRUE(t.wait_for_text(8, "hundred.txt", 5000, 21)) << t.capture().text();
-    t.send_bytes("\x1b[<35;25;8M");  // the pointer onto the entry
-    t.send_bytes("\x1b[<0;25;8M\x1b[<0;25;8m\x1b[<0;25;8M\x1b[<0;25;8m");
+    ASSERT_TRUE(t.wait_for_text(9, "hundred.txt", 5000, 21)) << t.capture().text();
+    t.click(25, 9);
+    ASSERT_TRUE(t.wait_for_text(5, "hundred.txt ", 5000, 26)) << t.capture().text();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // not a double click yet
+    t.double_click(25, 9);
     ASSERT_TRUE(t.wait_for_text(2, "line 1 ", 5000, 2)) << t.capture().text();
+    // The wheel scrolls by three lines, the bar's down arrow by one.
+    t.wheel(40, 10, true);
+    t.wheel(40, 10, true);
+    ASSERT_TRUE(t.wait_for_text(2, "line 7 ", 5000, 2)) << t.capture().text();
+    t.click(80, 23);
+    ASSERT_TRUE(t.wait_for_text(2, "line 8 ", 5000, 2)) << t.capture().text();
     t.send_keys({"Escape"});
     ASSERT_TRUE(t.wait_for_text(9, "Main Menu")) << t.capture().text();
-    quit();
+    t.click(30, 15);  // Quit
+    EXPECT_EQ(t.exit_code(), 0) << t.capture().text();
+    EXPECT_EQ(t.stty_after(), t.stty_before());
 }
 
 // Control characters, an escape sequence among them, are shown as their

@@ -104,6 +104,12 @@ set -g remain-on-exit off
 set -g history-limit 100
 )";
 
+// An SGR mouse report.
+std::string sgr_mouse(int code, int col, int row, char final) {
+    return "\x1b[<" + std::to_string(code) + ";" + std::to_string(col) + ";" +
+           std::to_string(row) + final;
+}
+
 }  // namespace
 
 std::string Screen::row_text(int row) const {
@@ -406,6 +412,30 @@ void TmuxTerminal::send_bytes(std::string_view bytes) {
     std::vector<std::string> args = {"send-keys", "-t", "e2e", "-H"};
     hex_bytes(bytes, args);
     tmux(args);
+}
+
+void TmuxTerminal::mouse_move(int col, int row) {
+    send_bytes(sgr_mouse(35, col, row, 'M'));
+}
+
+void TmuxTerminal::click(int col, int row) {
+    mouse_move(col, row);
+    send_bytes(sgr_mouse(0, col, row, 'M') + sgr_mouse(0, col, row, 'm'));
+}
+
+void TmuxTerminal::double_click(int col, int row) {
+    mouse_move(col, row);
+    const std::string one = sgr_mouse(0, col, row, 'M') + sgr_mouse(0, col, row, 'm');
+    send_bytes(one + one);
+}
+
+void TmuxTerminal::right_click(int col, int row) {
+    mouse_move(col, row);
+    send_bytes(sgr_mouse(2, col, row, 'M') + sgr_mouse(2, col, row, 'm'));
+}
+
+void TmuxTerminal::wheel(int col, int row, bool down) {
+    send_bytes(sgr_mouse(down ? 65 : 64, col, row, 'M'));
 }
 
 void TmuxTerminal::resize(int columns, int rows) {

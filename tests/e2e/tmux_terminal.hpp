@@ -100,6 +100,14 @@ class TmuxTerminal {
     void send_text(std::string_view text);
     // Raw bytes, e.g. a mouse report "\x1b[<0;10;5M".
     void send_bytes(std::string_view bytes);
+    // The mouse, as SGR reports (1-based cells): the pointer moved there,
+    // a left click (press and release), two clicks at once (a double
+    // click), the right button, a turn of the wheel.
+    void mouse_move(int col, int row);
+    void click(int col, int row);
+    void double_click(int col, int row);
+    void right_click(int col, int row);
+    void wheel(int col, int row, bool down);
     // Resizes the pane (the terminal gets SIGWINCH).
     void resize(int columns, int rows);
 

@@ -15,12 +15,14 @@
 #include "support/contains.hpp"
 #include "support/headless.hpp"
 #include "support/key_script.hpp"
+#include "support/mouse_script.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
 
 using velkor_test::HeadlessTest;
 using velkor_test::KeyScript;
+using velkor_test::MouseScript;
 using namespace screen;
 using velkor_test::contains;
 
@@ -111,10 +113,21 @@ TEST_F(MainMenuTest, EscMovesToQuitAndEnterEnds) {
     app::main_menu();
     EXPECT_TRUE(area_has_attr(1, 1, 80, 25, 0x07));
     EXPECT_EQ(row_text(9), std::string(80, ' '));
+    // The right button goes to Quit as Esc does, a click on it quits.
     SetUp();
-    keys().keys({key::mouse_right_button, key::mouse_left_button});
+    MouseScript(term()).right_click(40, 20);
+    MouseScript(term()).click(30, 15);
     app::main_menu();
     EXPECT_EQ(row_text(9), std::string(80, ' '));
+}
+
+TEST_F(MainMenuTest, ThePointerMovesTheHighlightAndOffTheBoxNothing) {
+    MouseScript mouse(term());
+    mouse.move(50, 13);  // onto item 3
+    mouse.move(50, 18);  // below the box
+    mouse.click(5, 5);
+    run_until_it_waits();
+    EXPECT_EQ(highlighted_row(), 13);
 }
 
 TEST_F(MainMenuTest, ActionsAndDigitsReturnToTheMenuOnItemOne) {

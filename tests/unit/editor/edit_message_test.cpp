@@ -131,6 +131,26 @@ TEST_F(EditMessageTest, TheScreenOfANewMessage) {
     EXPECT_EQ(term().presented_cursor.shape, platform::CursorShape::underline);
 }
 
+TEST_F(EditMessageTest, AClickPlacesTheCursorWhereTheTextIsTyped) {
+    term().set_mouse(true);
+    screen::prepare_display();
+    dir.write("two.txt", "first line\nsecond\n");
+    term().push_mouse(4, 4);        // over "second", no button: nothing
+    term().push_mouse(4, 4, true);  // a click on its o
+    term().push_mouse(4, 4, false);
+    term().push_mouse(40, 1, false, true);  // the right button: nothing
+    term().push_mouse(40, 1, false, false);
+    type("X");
+    term().push_mouse(7, 3, true, false, 0, 1000);  // on the l of "first line"
+    term().push_mouse(7, 3, false);
+    term().push_mouse(7, 9, true, false, 0, 1000);  // below the text: nothing
+    term().push_mouse(7, 9, false);
+    type("Y");
+    edit_until_waiting("two.txt", false);
+    EXPECT_EQ(row_text(3).substr(0, 12), "first Yline ");
+    EXPECT_EQ(row_text(4).substr(0, 8), "secXond ");
+}
+
 TEST_F(EditMessageTest, TheTitleShowsTheFileNameAndTheMode) {
     const std::string name = std::string(40, 'n') + ".txt";
     dir.write(name, "text\n");

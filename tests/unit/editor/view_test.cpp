@@ -139,4 +139,52 @@ TEST_F(ViewTest, Paging) {
     EXPECT_EQ(s.top_line, 23);
 }
 
+TEST_F(ViewTest, AClickOnTheTextPutsTheCursorOnTheCellClicked) {
+    struct Case {
+        const char* what;
+        int lines;
+        int col, row;
+        int to_line, to_column;  // 1, 1: where the cursor was, nothing changed
+    };
+    const Case cases[] = {
+        {"a cell of the text", 30, 3, 5, 3, 3},
+        {"behind the end of a line", 30, 70, 4, 2, 70},
+        {"column 79", 30, 79, 6, 4, 79},
+        {"the last row", 30, 1, 25, 23, 1},
+        {"the title line", 30, 10, 1, 1, 1},
+        {"the ruler", 30, 10, 2, 1, 1},
+        {"column 80", 30, 80, 6, 1, 1},
+        {"a row below the last line", 5, 4, 9, 1, 1},
+        {"outside the screen", 30, 90, 30, 1, 1},
+    };
+    for (const Case& c : cases) {
+        EditorState s = text_of(numbered(c.lines));
+        click_at(s, c.col, c.row);
+        place_cursor(s);
+        EXPECT_EQ(s.cursor_line, c.to_line) << c.what;
+        EXPECT_EQ(s.cursor_column, c.to_column) << c.what;
+        EXPECT_EQ(s.current->view(), "line " + std::to_string(c.to_line)) << c.what;
+        EXPECT_EQ(s.top_line, 1) << c.what;
+    }
+
+    // With the view paged down, the line shown on the row.
+    EditorState paged = text_of(numbered(30));
+    keys(paged, {page_down});
+    ASSERT_EQ(paged.top_line, 8);
+    click_at(paged, 2, 5);
+    place_cursor(paged);
+    EXPECT_EQ(paged.cursor_line, 10);
+    EXPECT_EQ(paged.current->view(), "line 10");
+
+    // On a view shifted to the right, the column shown in the cell.
+    EditorState s = text_of({std::string(120, 'x'), "two"});
+    keys(s, {end});
+    ASSERT_EQ(s.left_column, 61);
+    click_at(s, 5, 4);
+    place_cursor(s);
+    EXPECT_EQ(s.cursor_line, 2);
+    EXPECT_EQ(s.cursor_column, 65);
+    EXPECT_EQ(s.left_column, 61) << "the view stays";
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "screen/tag_list.hpp"
 #include "support/headless.hpp"
 #include "support/key_script.hpp"
+#include "support/mouse_script.hpp"
 #include "support/temp_dir.hpp"
 #include "test_ring.hpp"
 
@@ -38,6 +40,7 @@ using keys_test::fingerprint_for;
 using keys_test::TestKey;
 using velkor_test::HeadlessTest;
 using velkor_test::KeyScript;
+using velkor_test::MouseScript;
 using velkor_test::read_file;
 using velkor_test::TempDir;
 
@@ -353,8 +356,6 @@ TEST_F(KeyBrowserTest, TheDetailsFollowEveryMoveOfTheHighlight) {
         {{key::pgdn, key::pgup}, "Anna Lindqvist"},
         {{'c'}, "Chidi Okafor"},
         {{key::end, key::down}, "Anna Lindqvist"},  // and Down on the last wraps
-        {{key::mouse_down, key::mouse_down}, "Chidi Okafor"},
-        {{key::down, key::mouse_up}, "Anna Lindqvist"},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -367,6 +368,49 @@ TEST_F(KeyBrowserTest, TheDetailsFollowEveryMoveOfTheHighlight) {
                                                      : c.shown == "Chidi Okafor" ? 3
                                                                                  : 4);
         EXPECT_EQ(tag_list_settings().current_item, 0) << "the list still runs";
+    }
+}
+
+// The list spans columns 1 to 21 and rows 1 to 6, its entries on rows 2 to
+// 5 (the check cell in column 3); a left click outside it is F5.
+TEST_F(KeyBrowserTest, ThePointerShowsTheKeyItIsOnAndAClickOutsideTheListIsF5) {
+    struct Case {
+        const char* what;
+        std::function<void(MouseScript&)> actions;
+        std::string shown;
+        int marked;  // the entry check-marked, 0: none
+        bool chooser;
+    };
+    const std::vector<Case> cases = {
+        {"moving onto the third entry", [](MouseScript& m) { m.move(10, 4); }, "Chidi Okafor", 0,
+         false},
+        {"a click on the second", [](MouseScript& m) { m.click(10, 3); }, "Bruno Marek", 0, false},
+        {"a click on the fourth's check cell", [](MouseScript& m) { m.click(3, 5); },
+         "Dora Wexler", 4, false},
+        {"the wheel", [](MouseScript& m) { m.wheel(40, 15, 1); }, "Dora Wexler", 0, false},
+        {"the list's frame and moves outside it",
+         [](MouseScript& m) {
+             m.click(1, 3);
+             m.click(21, 4);
+             m.move(40, 4);
+             m.move(10, 12);
+         },
+         "Anna Lindqvist", 0, false},
+        {"a click outside the list", [](MouseScript& m) { m.click(50, 15); }, "Anna Lindqvist", 0,
+         true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        MouseScript mouse(term());
+        c.actions(mouse);
+        run_until_it_waits();
+        const bool chooser = text_at(18, 3, 46).find("Choose a PGP Key Ring File") !=
+                             std::string::npos;
+        EXPECT_EQ(chooser, c.chooser) << c.what;
+        if (chooser) continue;
+        EXPECT_EQ(value_at(16, 9), c.shown) << c.what;
+        for (int entry = 1; entry <= 4; ++entry)
+            EXPECT_EQ(char_at(3, 1 + entry) == 251, entry == c.marked) << c.what << " " << entry;
     }
 }
 
@@ -651,9 +695,13 @@ TEST_F(KeyBrowserRunTest, F4AddsTheChosenKeyFileAndTheRingIsListedAgain) {
 TEST_F(KeyBrowserRunTest, F5AndTheLeftButtonChooseAnotherRingForTheRestOfTheRun) {
     dir.write("home/pubring.pgp", "");
     dir.write("home/second.pgp", "");
-    for (std::uint8_t k : {key::f5, key::mouse_left_button}) {
+    for (bool by_mouse : {false, true}) {
         SetUp();
-        keys().keys({k, key::tab, 's', key::alt_o, key::esc});
+        if (by_mouse)
+            MouseScript(term()).click(60, 20);  // outside the list
+        else
+            keys().keys({key::f5});
+        keys().keys({key::tab, 's', key::alt_o, key::esc});
         keys::key_browser(compose);
         EXPECT_EQ(pgp::settings().key_ring.str(), dir / "home/second.pgp");
         EXPECT_EQ(log(), listed(dir / "home/second.pgp"));

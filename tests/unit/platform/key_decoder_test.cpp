@@ -11,8 +11,31 @@ namespace {
 using platform::InputEvent;
 using platform::KeyDecoder;
 
+char action_letter(platform::MouseAction a) {
+    using platform::MouseAction;
+    switch (a) {
+        case MouseAction::left_press:
+            return 'p';
+        case MouseAction::right_press:
+            return 'r';
+        case MouseAction::release:
+            return 'u';
+        case MouseAction::move:
+            return 'v';
+        case MouseAction::wheel_up:
+        case MouseAction::wheel_down:
+            return 'w';
+        case MouseAction::double_click:
+            return 'd';
+        default:
+            return 'o';
+    }
+}
+
 // Events written as text: "c65" a character, "s59" 0 + scan code,
-// "m10,5,L" a mouse event (L/R buttons held, "w-1"/"w1" the wheel).
+// "m10,5,L/p" a mouse event (L/R buttons held, "w-1"/"w1" the wheel) and
+// what it was: p a left press, r a right press, u a release, v a move, w
+// the wheel, o another button.
 std::string describe(const std::deque<InputEvent>& events) {
     std::string s;
     for (const InputEvent& e : events) {
@@ -25,6 +48,8 @@ std::string describe(const std::deque<InputEvent>& events) {
             if (e.left) s += 'L';
             if (e.right) s += 'R';
             if (e.wheel != 0) s += "w" + std::to_string(e.wheel);
+            s += '/';
+            s += action_letter(e.action);
         }
     }
     return s;
@@ -249,19 +274,19 @@ const std::vector<Case> xterm_cases = {
      "c98"},
     {"Alt with a non-ASCII character", "\x1b\xc3\xa9", ""},
     // SGR mouse: press, motion, release, wheel; the buttons held are kept.
-    {"left press", "\x1b[<0;10;5M", "m10,5,L"},
-    {"left press and release", "\x1b[<0;10;5M\x1b[<0;11;5m", "m10,5,L m11,5,"},
-    {"right press", "\x1b[<2;80;25M", "m80,25,R"},
-    {"motion, no button", "\x1b[<35;12;7M", "m12,7,"},
-    {"motion with left held", "\x1b[<32;12;7M", "m12,7,L"},
-    {"both buttons", "\x1b[<0;1;1M\x1b[<2;1;1M", "m1,1,L m1,1,LR"},
-    {"wheel up", "\x1b[<64;40;13M", "m40,13,w-1"},
-    {"wheel down", "\x1b[<65;40;13M", "m40,13,w1"},
+    {"left press", "\x1b[<0;10;5M", "m10,5,L/p"},
+    {"left press and release", "\x1b[<0;10;5M\x1b[<0;11;5m", "m10,5,L/p m11,5,/u"},
+    {"right press", "\x1b[<2;80;25M", "m80,25,R/r"},
+    {"motion, no button", "\x1b[<35;12;7M", "m12,7,/v"},
+    {"motion with left held", "\x1b[<32;12;7M", "m12,7,L/v"},
+    {"both buttons", "\x1b[<0;1;1M\x1b[<2;1;1M", "m1,1,L/p m1,1,LR/r"},
+    {"wheel up", "\x1b[<64;40;13M", "m40,13,w-1/w"},
+    {"wheel down", "\x1b[<65;40;13M", "m40,13,w1/w"},
     {"wheel sideways ignored", "\x1b[<66;40;13M", ""},
-    {"middle button: position only", "\x1b[<1;3;3M", "m3,3,"},
-    {"Shift-left press", "\x1b[<4;3;3M", "m3,3,L"},
-    {"X10 mouse", "\x1b[M !!", "m1,1,L"},
-    {"X10 release", "\x1b[M#!!", "m1,1,"},
+    {"middle button: position only", "\x1b[<1;3;3M", "m3,3,/o"},
+    {"Shift-left press", "\x1b[<4;3;3M", "m3,3,L/p"},
+    {"X10 mouse", "\x1b[M !!", "m1,1,L/p"},
+    {"X10 release", "\x1b[M#!!", "m1,1,/u"},
     // Unknown sequences are swallowed whole.
     {"device attributes",
      "\x1b[?1;2c"
@@ -448,7 +473,19 @@ TEST(KeyDecoder, ResetForgetsPendingBytesAndButtons) {
     EXPECT_FALSE(decoder.deadline().has_value());
     out.clear();
     decoder.feed("A\x1b[<35;6;6M", 1, out);
-    EXPECT_EQ(describe(out), "c65 m6,6,");
+    EXPECT_EQ(describe(out), "c65 m6,6,/v");
+}
+
+TEST(KeyDecoder, EventsCarryTheTimeTheyArrived) {
+    KeyDecoder decoder;
+    std::deque<InputEvent> out;
+    decoder.feed("a\x1b[<0;3;4M", 500, out);
+    decoder.feed("\x1b", 700, out);
+    decoder.tick(700 + KeyDecoder::esc_quiet_ms, out);  // the lone Esc, decided by the quiet
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0].at_ms, 500);
+    EXPECT_EQ(out[1].at_ms, 500);
+    EXPECT_EQ(out[2].at_ms, 700 + KeyDecoder::esc_quiet_ms);
 }
 
 TEST(KeyDecoder, ByteByByteMatchesAllAtOnce) {

@@ -16,6 +16,7 @@
 #include "screen/primitives.hpp"
 #include "support/contains.hpp"
 #include "support/headless.hpp"
+#include "support/mouse_script.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -117,11 +118,6 @@ class FileChooserTest : public HeadlessTest, protected ChooserFiles {
     }
     void type(std::string_view text) { term().push_text(text); }
     void clear_name() { press(key::alt_d); }
-    void click(int col, int row, std::int64_t delay_ms = 0) {
-        term().push_mouse(col, row, false, false, 0, delay_ms);
-        term().push_mouse(col, row, true);
-        term().push_mouse(col, row, false);
-    }
     std::string choose(std::string_view start, std::string_view mask = "*.*", int attribute = 32) {
         return std::string(file_chooser(start, mask, attribute, " Choose a File ").view());
     }
@@ -142,6 +138,7 @@ class FileChooserTest : public HeadlessTest, protected ChooserFiles {
 
     platform::CellGrid before_{};
     std::string cwd_;
+    velkor_test::MouseScript mouse() { return velkor_test::MouseScript(term()); }
 };
 
 TEST_F(FileChooserTest, LayoutTextsAndColours) {
@@ -359,27 +356,122 @@ TEST_F(FileChooserTest, AnUnusableStartDirectoryStartsInTheCurrentOne) {
     }
 }
 
-TEST_F(FileChooserTest, MouseClicksSelectAndDoubleClicksChoose) {
-    const std::string d = dir.str();
-    // A click on the second entry, then a click on OK.
-    click(25, 9);
-    click(26, 20, 1000);
-    EXPECT_EQ(choose(d), d + "/b.asc");
-    // A double click on the third entry.
-    click(25, 10);
-    click(25, 10);
-    EXPECT_EQ(choose(d), d + "/c.PGP");
-    // Two clicks too far apart only select; a double click on "sub" goes in.
-    click(25, 10);
-    click(25, 10, 2000);
-    click(50, 10, 1000);
-    click(50, 10);
-    click(26, 20, 1000);
-    EXPECT_EQ(choose(d), d + "/sub/inner.txt");
-    // Cancel by mouse.
-    click(40, 20);
-    EXPECT_EQ(choose(d), "");
-    expect_untouched();
+// With mask "*.*" and attribute 32 the file list shows A.pgp, b.asc, c.PGP,
+// notes.txt and zz on rows 8 to 12 (columns 20 to 41, its bar in 42), the
+// directory list "..", Mid.pgp and sub on rows 8 to 10 (columns 45 to 60).
+TEST_F(FileChooserTest, TheMouseHighlightsClicksAndDoubleClicks) {
+    struct Case {
+        const char* what;
+        std::function<void()> actions;
+        const char* result;  // relative to the directory; "" cancelled
+    };
+    const std::vector<Case> cases = {
+        {"a click on a file, then OK",
+         [this] {
+             mouse().click(25, 9);
+             mouse().click(26, 20);
+         },
+         "b.asc"},
+        {"a click on a file, then Enter", [this] {
+             mouse().click(25, 9);
+             type("\r");
+         },
+         "b.asc"},
+        {"a double click takes the file", [this] { mouse().double_click(25, 10); }, "c.PGP"},
+        {"two clicks too far apart only highlight",
+         [this] {
+             mouse().click(25, 10);
+             mouse().click(25, 10);
+             type("\x1b");
+         },
+         ""},
+        {"moving onto a file highlights it",
+         [this] {
+             mouse().move(35, 11);
+             press(key::alt_o);
+         },
+         "notes.txt"},
+        {"a double click on a directory goes in",
+         [this] {
+             mouse().double_click(50, 10);
+             press(key::alt_o);
+         },
+         "sub/inner.txt"},
+        {"a name clicked goes when the directory changes",
+         [this] {
+             mouse().click(25, 10);
+             mouse().double_click(50, 10);
+             press(key::alt_o);
+         },
+         "sub/inner.txt"},
+        {"Cancel", [this] { mouse().click(40, 20); }, ""},
+        {"Help, closed by a click inside its box",
+         [this] {
+             mouse().click(55, 20);
+             mouse().click(40, 12);
+             press(key::alt_o);
+         },
+         "A.pgp"},
+        {"the window's border", [this] {
+             mouse().click(18, 10);
+             press(key::alt_o);
+         },
+         "A.pgp"},
+        {"outside the window", [this] {
+             mouse().double_click(5, 5);
+             press(key::alt_o);
+         },
+         "A.pgp"},
+        {"the empty rows under the files", [this] {
+             mouse().double_click(25, 15);
+             press(key::alt_o);
+         },
+         "A.pgp"},
+        {"the bar of a list that fits", [this] {
+             mouse().click(42, 12);
+             press(key::alt_o);
+         },
+         "A.pgp"},
+        {"the right button neither cancels nor chooses (the move there highlights)",
+         [this] {
+             mouse().right_click(25, 12);
+             press(key::alt_o);
+         },
+         "zz"},
+        {"a drag from a file to another takes nothing",
+         [this] {
+             mouse().drag(25, 8, 25, 12);
+             mouse().move(25, 30);
+             press(key::alt_o);
+         },
+         "A.pgp"},
+        {"a drag onto OK presses nothing",
+         [this] {
+             mouse().drag(30, 18, 26, 20);
+             type("\x1b");
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        c.actions();
+        const std::string d = dir.str();
+        EXPECT_EQ(choose(d), *c.result != 0 ? d + "/" + c.result : "") << c.what;
+        expect_untouched();
+    }
+}
+
+TEST_F(FileChooserTest, AClickShowsTheNameAndThePointerShowsTheButton) {
+    mouse().click(25, 9);
+    mouse().move(54, 20);
+    term().push_char(key::esc, 1000);
+    EXPECT_EQ(choose(dir.str()), "");
+    platform::cells() = term().presented;
+    EXPECT_EQ(text_at(26, 5, 6), "b.asc ");
+    EXPECT_EQ(attr_at(21, 9), 0x3F) << "highlighted, in the list that now has the focus";
+    EXPECT_EQ(attr_at(51, 20), 0x1F) << "Help, under the pointer";
+    EXPECT_EQ(attr_at(23, 20), 0x17);
+    platform::cells() = before_;
 }
 
 TEST_F(FileChooserTest, LongListsScrollWithKeysWheelAndBar) {
@@ -415,21 +507,25 @@ TEST_F(FileChooserTest, LongListsScrollWithKeysWheelAndBar) {
              press(key::end);
          },
          "f29.txt"},
-        {"the wheel over the list",
+        {"the wheel over the list, by three",
          [this] {
-             term().push_mouse(30, 12, false, false, 1);
-             term().push_mouse(30, 12, false, false, 1);
-             term().push_mouse(30, 12, false, false, 1);
-             term().push_mouse(30, 12, false, false, -1);
+             mouse().wheel(30, 12, 3);
+             mouse().wheel(30, 12, -1);
          },
-         "f02.txt"},
+         "f06.txt"},
+        {"the wheel elsewhere scrolls the list with the focus",
+         [this] {
+             type("\t");
+             mouse().wheel(5, 5, 2);
+         },
+         "f06.txt"},
         {"the bar's down arrow",
          [this] {
-             click(42, 17);
-             click(42, 17, 1000);
+             mouse().click(42, 17);
+             mouse().click(42, 17, 100);  // quick clicks count each
          },
          "f02.txt"},
-        {"the bar's track, at its end", [this] { click(42, 16); }, "f29.txt"},
+        {"the bar's track, at its end", [this] { mouse().click(42, 16); }, "f29.txt"},
     };
     for (const Case& c : cases) {
         SetUp();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,11 +14,13 @@
 #include "screen/primitives.hpp"
 #include "support/headless.hpp"
 #include "support/key_script.hpp"
+#include "support/mouse_script.hpp"
 
 namespace {
 
 using velkor_test::HeadlessTest;
 using velkor_test::KeyScript;
+using velkor_test::MouseScript;
 using namespace screen;
 
 class InputWidgetsTest : public HeadlessTest {
@@ -121,11 +124,9 @@ TEST_F(InputWidgetsTest, InputLineKeys) {
         {"abc", 3, false, {home, end, 'x', enter}, "abx", enter, 0},
         {"abc", 8, false, {home, end, 'x', enter}, "abcx", enter, 0},
         {"abc", 8, false, {alt_d, 'q', enter}, "q", enter, 0},
-        {"abc", 8, false, {mouse_left, mouse_left, 'Z', mouse_right, 'Y', enter}, "aZcY", enter, 0},
         {"abc", 8, false, {'x', esc}, "abc", esc, 0},  // Esc keeps the variable
-        {"abc", 8, false, {'x', mouse_left_button}, "abcx", mouse_left_button, 0},
+        {"abc", 8, false, {f5, alt_f, enter}, "abc", enter, 2},
         {"abc", 8, false, {'x', mouse_right_button}, "abc", mouse_right_button, 0},
-        {"abc", 8, false, {mouse_up, mouse_down, f5, alt_f, enter}, "abc", enter, 2},
         {"abc", 8, false, {1, 9, 31, 'x', enter}, "abcx", enter, 0},  // control characters
     };
     for (const Case& c : cases) {
@@ -144,6 +145,70 @@ TEST_F(InputWidgetsTest, InputLineKeys) {
         EXPECT_EQ(s.last_key, c.last_key) << keys_text;
         EXPECT_EQ(term().beeps, c.beeps) << keys_text;
         EXPECT_EQ(s.insert_mode, c.insert_mode) << "Ins changes this input only";
+    }
+}
+
+// input_line(5, 5, 8, "> ", 1, ...) has its box on columns 5 to 16, rows 4
+// to 6, the field on row 5 from column 8; yes_no_prompt(20, 10, "Really? ",
+// 1, ...) its box on columns 20 to 30 and its field at (29, 10).
+TEST_F(InputWidgetsTest, TheMouseOnTheFields) {
+    struct Case {
+        const char* what;
+        bool yes_no;
+        std::function<void(MouseScript&)> actions;
+        std::string keys;  // typed after the mouse
+        std::string result;
+        std::uint8_t last_key;
+    };
+    using namespace key;
+    const std::vector<Case> cases = {
+        {"a click puts the cursor on the cell", false, [](MouseScript& m) { m.click(9, 5); },
+         "Z\r", "aZc", enter},
+        {"not past the text", false, [](MouseScript& m) { m.click(14, 5); }, "Z\r", "abcZ", enter},
+        {"a double click too", false, [](MouseScript& m) { m.double_click(8, 5); }, "x\r", "xbc",
+         enter},
+        {"the prompt, the frame, outside, the wheel: nothing", false,
+         [](MouseScript& m) {
+             m.click(6, 5);
+             m.click(5, 5);
+             m.click(9, 4);
+             m.click(40, 13);
+             m.wheel(9, 5, 2);
+         },
+         "x\r", "abcx", enter},
+        {"the right button cancels anywhere", false, [](MouseScript& m) { m.right_click(40, 20); },
+         "", "abc", mouse_right_button},
+        {"a click on the Y/N field stores", true, [](MouseScript& m) { m.click(29, 10); }, "", "Y",
+         mouse_left_button},
+        {"a click beside it does nothing", true,
+         [](MouseScript& m) {
+             m.click(22, 10);
+             m.click(30, 10);
+             m.double_click(60, 20);
+         },
+         "n", "N", 'N'},
+        {"the right button keeps the answer", true, [](MouseScript& m) { m.right_click(29, 10); },
+         "", "Y", mouse_right_button},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        input_settings().exit_keys = KeySet{13, 27, 133};
+        MouseScript mouse(term());
+        c.actions(mouse);
+        keys().type(c.keys);
+        std::string result;
+        if (c.yes_no) {
+            bool answer = true;
+            yes_no_prompt(20, 10, "Really? ", 1, answer);
+            result = answer ? "Y" : "N";
+        } else {
+            platform::Text text = "abc";
+            input_line(5, 5, 8, "> ", 1, text);
+            result = text.str();
+        }
+        EXPECT_EQ(result, c.result) << c.what;
+        EXPECT_EQ(input_settings().last_key, c.last_key) << c.what;
+        EXPECT_EQ(term().beeps, 0) << c.what;
     }
 }
 
@@ -176,6 +241,15 @@ TEST_F(InputWidgetsTest, AFieldShorterThanItsTextScrolls) {
     platform::Text again = "xy";
     input_line(10, 12, 5, "> ", 0, again, 10);
     EXPECT_EQ(again.view(), "xy");  // nothing typed this time
+
+    // A click on a cell of the scrolled field puts the cursor on the place
+    // shown there.
+    input_settings().insert_mode = false;
+    platform::Text long_text = "abcdefghi";  // shown from f, behind the text
+    MouseScript(term()).click(13, 12);       // the second cell: g
+    keys().type("Z\r");
+    input_line(10, 12, 5, "> ", 0, long_text, 10);
+    EXPECT_EQ(long_text.view(), "abcdefZhi");
 }
 
 TEST_F(InputWidgetsTest, ExitKeysEscAndTheRightButton) {
@@ -251,7 +325,6 @@ TEST_F(InputWidgetsTest, YesNoPrompt) {
         {true, {'x', '1', ins, enter}, true, enter, 3},  // refused
         {true, {esc}, true, esc, 0},
         {false, {mouse_right_button}, false, mouse_right_button, 0},
-        {false, {del, mouse_left_button}, false, mouse_left_button, 0},
     };
     for (const Case& c : cases) {
         SetUp();

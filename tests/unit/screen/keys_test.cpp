@@ -190,25 +190,93 @@ TEST_F(ReadKeyTest, WheelTurns) {
     EXPECT_EQ(read_key(), key::mouse_down);
 }
 
-TEST_F(ReadKeyTest, TheMouseReportTellsWhereAndWhatTheLastMouseCodeWas) {
+TEST_F(ReadKeyTest, TheSecondPressOfADoubleClickIsNoPressOfItsOwn) {
     with_mouse();
-    term().push_mouse(25, 10);
-    term().push_mouse(25, 10, true, false, 0, 700);
-    term().push_mouse(26, 10, false);  // released a cell further on
-    term().push_mouse(26, 10, false, false, 1, 300);
-    term().push_char('k');
+    term().push_mouse(40, 13);
+    term().push_mouse(40, 13, true);
+    term().push_mouse(40, 13, false);
+    term().push_mouse(40, 13, true, false, 0, 100);
+    term().push_mouse(40, 13, false);
+    term().push_char('q');
     EXPECT_EQ(read_key(), key::mouse_left_button);
-    MouseReport r = last_mouse_report();
-    EXPECT_EQ(r.col, 25);
-    EXPECT_EQ(r.row, 10);
-    EXPECT_FALSE(r.wheel);
-    EXPECT_EQ(r.at_ms, 700);
-    EXPECT_EQ(read_key(), key::mouse_down);
-    r = last_mouse_report();
-    EXPECT_EQ(r.col, 26);
-    EXPECT_TRUE(r.wheel);
-    EXPECT_EQ(read_key(), 'k');
-    EXPECT_EQ(last_mouse_report().col, 26) << "a key leaves the report alone";
+    EXPECT_EQ(read_key(), 'q');
+}
+
+// The pointing reading: what each mouse report gives, in a row of reports.
+TEST_F(ReadKeyTest, PointingGivesTheCellAndTheKindOfEachMouseAction) {
+    struct Step {
+        const char* what;
+        int col, row;
+        bool left, right;
+        int wheel;
+        std::int64_t delay_ms;
+        int code;  // 0: nothing is given for this report
+        MouseKind kind;
+        bool left_held;
+    };
+    using K = MouseKind;
+    const Step steps[] = {
+        {"first report: up from the centre", 25, 10, false, false, 0, 0, key::mouse_up, K::move,
+         false},
+        {"the same cell again", 25, 10, false, false, 0, 0, 0, K::move, false},
+        {"down", 25, 12, false, false, 0, 0, key::mouse_down, K::move, false},
+        {"left", 20, 12, false, false, 0, 0, key::mouse_left, K::move, false},
+        {"right", 21, 12, false, false, 0, 0, key::mouse_right, K::move, false},
+        {"left press", 21, 12, true, false, 0, 500, key::mouse_left_button, K::left_press, false},
+        {"its release", 21, 12, false, false, 0, 0, 0, K::move, false},
+        {"a press 400 ms later", 21, 12, true, false, 0, 400, key::mouse_left_button,
+         K::double_click, false},
+        {"release", 21, 12, false, false, 0, 0, 0, K::move, false},
+        {"a third press", 21, 12, true, false, 0, 100, key::mouse_left_button, K::left_press,
+         false},
+        {"dragged", 22, 12, true, false, 0, 0, key::mouse_right, K::move, true},
+        {"released", 22, 12, false, false, 0, 0, 0, K::move, false},
+        {"right press", 22, 12, false, true, 0, 0, key::mouse_right_button, K::right_press,
+         false},
+        {"released", 22, 12, false, false, 0, 0, 0, K::move, false},
+        {"wheel up", 22, 12, false, false, -1, 0, key::mouse_up, K::wheel_up, false},
+        {"wheel down", 22, 12, false, false, 1, 0, key::mouse_down, K::wheel_down, false},
+    };
+    with_mouse();
+    for (const Step& s : steps) {
+        term().push_mouse(s.col, s.row, s.left, s.right, s.wheel, s.delay_ms);
+        term().push_char('k');
+        const std::uint8_t code = read_pointer_key();
+        if (s.code == 0) {
+            EXPECT_EQ(code, 'k') << s.what;
+            EXPECT_EQ(pointer_event(), nullptr) << s.what;
+            continue;
+        }
+        ASSERT_EQ(code, s.code) << s.what;
+        EXPECT_TRUE(extended_key()) << s.what;
+        const MouseReport* m = pointer_event();
+        ASSERT_NE(m, nullptr) << s.what;
+        EXPECT_EQ(m->col, s.col) << s.what;
+        EXPECT_EQ(m->row, s.row) << s.what;
+        EXPECT_EQ(m->kind, s.kind) << s.what;
+        EXPECT_EQ(m->left_held, s.left_held) << s.what;
+        EXPECT_EQ(read_pointer_key(), 'k') << s.what;
+        EXPECT_EQ(pointer_event(), nullptr) << "a key is no mouse action: " << s.what;
+    }
+}
+
+TEST_F(ReadKeyTest, ADoubleClickWhoseFirstPressTheScreenDidNotSeeIsDropped) {
+    with_mouse();
+    term().push_mouse(30, 10, true);
+    term().push_mouse(30, 10, false);
+    EXPECT_EQ(read_pointer_key(), key::mouse_left_button);  // it chose something, say
+    forget_last_click();                                     // and the next screen opened
+    term().push_mouse(30, 10, true, false, 0, 100);
+    term().push_mouse(30, 10, false);
+    term().push_char('k');
+    EXPECT_EQ(read_pointer_key(), 'k');
+}
+
+TEST_F(ReadKeyTest, PointingWithoutAMouseReadsTheKeyboardOnly) {
+    prepare_display();
+    term().push_mouse(10, 10, true);
+    term().push_char('x');
+    EXPECT_EQ(read_pointer_key(), 'x');
 }
 
 class TimedWaitTest : public HeadlessTest {};

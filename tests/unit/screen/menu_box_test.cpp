@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,11 +14,13 @@
 #include "screen/primitives.hpp"
 #include "support/headless.hpp"
 #include "support/key_script.hpp"
+#include "support/mouse_script.hpp"
 
 namespace {
 
 using velkor_test::HeadlessTest;
 using velkor_test::KeyScript;
+using velkor_test::MouseScript;
 using namespace screen;
 
 class MenuBoxTest : public HeadlessTest {
@@ -215,18 +218,10 @@ TEST_F(MenuBoxTest, Keys) {
         {{space, enter}, true, 5, 1, 0},
         {{end, enter}, true, 2, 5, 0},
         {{end, home, enter}, true, 2, 1, 0},
-        {{mouse_up, enter}, true, 1, 1, 0},  // the mouse does not wrap
-        {{mouse_down, mouse_down, enter}, true, 4, 5, 0},
-        {{mouse_left, enter}, true, 1, 1, 0},
-        {{mouse_left, enter}, true, 3, 2, 0},
-        {{mouse_right, enter}, true, 3, 3, 0},  // does nothing
-        {{down, mouse_left_button}, true, 1, 2, 0},
         {{'7', '3'}, true, 1, 3, 0},  // no item 7; 3 chooses at once
         {{'0', 'x', f1, '1'}, true, 4, 1, 0},
         {{esc}, true, 2, 2, 1},
-        {{mouse_right_button}, true, 3, 3, 1},
         {{esc, enter}, false, 2, 5, 0},  // Esc moves to the last item
-        {{mouse_right_button, up, enter}, false, 1, 4, 0},
         {{enter}, true, 9, 1, 0},  // a start outside the items is item 1
     };
     for (const Case& c : cases) {
@@ -244,6 +239,95 @@ TEST_F(MenuBoxTest, Keys) {
         EXPECT_EQ(exit_code, c.exit_code) << keys_text;
         EXPECT_EQ(term().scripted_left(), 0u) << keys_text;
     }
+}
+
+// The five items without a title: the frame spans columns 15 to 65 and rows
+// 10 to 16, the items rows 11 to 15.
+TEST_F(MenuBoxTest, TheMouseHighlightsAndChoosesWhatItPointsAt) {
+    struct Case {
+        const char* what;
+        std::function<void(MouseScript&)> actions;
+        bool esc_leaves;
+        bool title;  // "Main Menu": the frame from row 8, the title on row 9
+        int choice, exit_code;
+    };
+    const std::vector<Case> cases = {
+        {"a click on item 4 chooses it", [](MouseScript& m) { m.click(30, 14); }, true, false, 4,
+         0},
+        {"the inside of the frame on an item's row counts",
+         [](MouseScript& m) { m.click(16, 13); }, true, false, 3, 0},
+        {"a double click chooses once", [](MouseScript& m) { m.double_click(30, 12); }, true,
+         false, 2, 0},
+        {"moving onto an item highlights it", [](MouseScript& m) { m.move(50, 14); }, true, false,
+         4, 0},
+        {"and moving off the box leaves it there",
+         [](MouseScript& m) {
+             m.move(50, 12);
+             m.move(5, 5);
+         },
+         true, false, 2, 0},
+        {"the frame", [](MouseScript& m) { m.click(15, 12); }, true, false, 1, 0},
+        {"the top edge", [](MouseScript& m) { m.double_click(30, 10); }, true, false, 1, 0},
+        {"outside the box", [](MouseScript& m) { m.click(70, 13); }, true, false, 1, 0},
+        {"the title and the blank rows",
+         [](MouseScript& m) {
+             m.click(40, 9);
+             m.click(40, 10);
+             m.click(40, 16);
+         },
+         true, true, 1, 0},
+        {"a drag ends on an item without choosing it",
+         [](MouseScript& m) { m.drag(15, 11, 30, 13); }, true, false, 3, 0},
+        {"the wheel moves by three", [](MouseScript& m) { m.wheel(30, 11, 1); }, true, false, 4,
+         0},
+        {"not past the last item", [](MouseScript& m) { m.wheel(5, 5, 2); }, true, false, 5, 0},
+        {"and back", [](MouseScript& m) { m.wheel(5, 5, 2), m.wheel(5, 5, -1); }, true, false, 2,
+         0},
+        {"the right button leaves", [](MouseScript& m) { m.right_click(5, 5); }, true, false, 1,
+         1},
+        {"or goes to the last item", [](MouseScript& m) { m.right_click(30, 12); }, false, false,
+         5, 0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        MouseScript mouse(term());
+        c.actions(mouse);
+        term().push_char(key::enter, 1000);  // chooses, when the mouse did not
+        MenuDefinition m = menu_of(five);
+        m.esc_leaves = c.esc_leaves;
+        if (c.title) m.title = "Main Menu";
+        int choice = 1, exit_code = -1;
+        run(m, choice, exit_code);
+        EXPECT_EQ(choice, c.choice) << c.what;
+        EXPECT_EQ(exit_code, c.exit_code) << c.what;
+    }
+}
+
+TEST_F(MenuBoxTest, TheHoverShowsAndTheCallbackSeesOnlyKeysAndTheRightButton) {
+    std::vector<int> seen;
+    MenuDefinition m = menu_of(five);
+    m.key_callback = [&seen](std::uint8_t& k, int, int&) { seen.push_back(k); };
+    MouseScript mouse(term());
+    mouse.move(30, 13);
+    mouse.click(70, 5);
+    mouse.right_click(30, 13);
+    term().push_char(key::esc, 1000);
+    int choice = 1, exit_code = 0;
+    run(m, choice, exit_code);
+    EXPECT_EQ(seen, (std::vector<int>{key::mouse_right_button}));
+    EXPECT_EQ(exit_code, 1);
+    EXPECT_EQ(choice, 3);
+    EXPECT_EQ(term().presented[platform::cell_index(21, 13)].ch, 16) << "the marker on item 3";
+}
+
+TEST_F(MenuBoxTest, WithoutAMouseOnlyKeysCount) {
+    term().set_mouse(false);
+    prepare_display();
+    MouseScript(term()).click(30, 14);
+    term().push_char(key::enter, 1000);
+    int choice = 1, exit_code = -1;
+    run(menu_of(five), choice, exit_code);
+    EXPECT_EQ(choice, 1);
 }
 
 TEST_F(MenuBoxTest, LetterAndFunctionKeyChoices) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,11 +13,13 @@
 #include "screen/keys.hpp"
 #include "support/headless.hpp"
 #include "support/key_script.hpp"
+#include "support/mouse_script.hpp"
 
 namespace {
 
 using velkor_test::HeadlessTest;
 using velkor_test::KeyScript;
+using velkor_test::MouseScript;
 using namespace screen;
 
 class TagListTest : public HeadlessTest {
@@ -156,9 +159,6 @@ TEST_F(TagListTest, Keys) {
         {12, 0, {up, enter}, 1, enter},  // scrolls: it stays
         {5, 0, {down, down, down, down, down, enter}, 1, enter},
         {12, 0, {end, down, enter}, 12, enter},
-        {5, 0, {mouse_up, enter}, 1, enter},  // the mouse never wraps
-        {5, 0, {end, mouse_down, mouse_left_button}, 5, mouse_left_button},
-        {5, 0, {end, mouse_up, enter}, 4, enter},
         {5, 0, {end, home, enter}, 1, enter},
         {5, 0, {pgdn, enter}, 5, enter},
         {5, 0, {end, pgup, enter}, 1, enter},
@@ -167,7 +167,6 @@ TEST_F(TagListTest, Keys) {
         {20, 4, {down, pgup, enter}, 1, enter},
         {20, 4, {end, up, pgdn, enter}, 20, enter},
         {5, 0, {esc}, 1, esc},
-        {5, 0, {down, mouse_right_button}, 2, mouse_right_button},
         {5, 0, {f1, tab, 'x', '1', enter}, 1, enter},  // other keys do nothing
     };
     for (const Case& c : cases) {
@@ -183,6 +182,104 @@ TEST_F(TagListTest, Keys) {
         EXPECT_EQ(tag_list_settings().last_key, c.last_key) << keys_text;
         EXPECT_EQ(term().scripted_left(), 0u) << keys_text;
     }
+}
+
+// "item 1" ... centred: the frame spans columns 33 to 45 (to 46 from ten
+// items on), the items stand on rows 8 on; on each row the marker cell is
+// column 34, the check cell 35, the text from 37.
+TEST_F(TagListTest, TheMouseHighlightsTogglesAndScrolls) {
+    struct Case {
+        const char* what;
+        int count, visible_rows;
+        std::function<void(MouseScript&)> actions;
+        int current;
+        std::vector<int> marked;
+        std::uint8_t last_key;
+        bool tagging = true;
+    };
+    using namespace key;
+    const std::vector<Case> cases = {
+        {"moving onto an item", 5, 0, [](MouseScript& m) { m.move(40, 10); }, 3, {}, enter},
+        {"a click on an item's text", 5, 0, [](MouseScript& m) { m.click(40, 11); }, 4, {},
+         enter},
+        {"a click on its check cell", 5, 0, [](MouseScript& m) { m.click(35, 11); }, 4, {4},
+         enter},
+        {"on its marker cell", 5, 0, [](MouseScript& m) { m.click(34, 9); }, 2, {2}, enter},
+        {"on the blank after the check cell", 5, 0, [](MouseScript& m) { m.click(36, 9); }, 2,
+         {}, enter},
+        {"a double click on the check cell flips twice", 5, 0,
+         [](MouseScript& m) { m.double_click(35, 9); }, 2, {}, enter},
+        {"without tagging", 5, 0, [](MouseScript& m) { m.click(35, 11); }, 4, {}, enter, false},
+        {"the frame", 5, 0,
+         [](MouseScript& m) {
+             m.click(33, 10);
+             m.click(45, 10);
+             m.click(40, 7);
+         },
+         1, {}, enter},
+        {"moving off the box leaves the highlight", 5, 0,
+         [](MouseScript& m) {
+             m.move(40, 10);
+             m.move(70, 10);
+         },
+         3, {}, enter},
+        {"a click outside is the left mouse button", 5, 0, [](MouseScript& m) { m.click(5, 5); },
+         1, {}, mouse_left_button},
+        {"the right button", 5, 0, [](MouseScript& m) { m.right_click(40, 10); }, 3, {},
+         mouse_right_button},
+        {"a drag from a check cell", 5, 0, [](MouseScript& m) { m.drag(35, 8, 35, 12); }, 5, {1},
+         enter},
+        {"the down mark scrolls by one", 12, 0, [](MouseScript& m) { m.click(46, 17); }, 2, {},
+         enter},
+        {"the up mark only while items are hidden above", 12, 0,
+         [](MouseScript& m) { m.click(46, 8); }, 1, {}, enter},
+        {"the wheel scrolls by three", 12, 0, [](MouseScript& m) { m.wheel(40, 12, 1); }, 4, {},
+         enter},
+        {"the wheel outside the box too, not past the end", 12, 0,
+         [](MouseScript& m) { m.wheel(5, 5, 5); }, 12, {}, enter},
+        {"the wheel on a list that fits", 5, 0,
+         [](MouseScript& m) {
+             m.wheel(40, 10, 1);
+             m.wheel(40, 10, -2);
+         },
+         1, {}, enter},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        tag_list_settings().visible_rows = c.visible_rows;
+        tag_list_settings().tagging = c.tagging;
+        MouseScript mouse(term());
+        c.actions(mouse);
+        term().push_char(key::enter, 1000);
+        run(numbered(c.count));
+        const TagListSettings& s = tag_list_settings();
+        EXPECT_EQ(s.current_item, c.current) << c.what;
+        EXPECT_EQ(s.last_key, c.last_key) << c.what;
+        std::vector<int> marked;
+        for (int i = 1; i <= c.count; ++i)
+            if (s.tags[static_cast<std::size_t>(i)]) marked.push_back(i);
+        EXPECT_EQ(marked, c.marked) << c.what;
+    }
+}
+
+TEST_F(TagListTest, TheCallbacksSeeTheMouseAsTheKeyBrowserNeedsIt) {
+    TagListSettings& s = tag_list_settings();
+    s.exit_keys = KeySet{key::esc};
+    std::vector<int> keys_seen, moves_seen;
+    s.key_callback = [&keys_seen](std::uint8_t& k, int) { keys_seen.push_back(k); };
+    s.highlight_moved = [&moves_seen](int item) { moves_seen.push_back(item); };
+    MouseScript mouse(term());
+    mouse.move(40, 10);         // item 3
+    mouse.move(41, 10);         // the same item: no move
+    mouse.click(35, 12);        // item 5, marked
+    mouse.click(70, 20);        // outside: the left button, for the screen
+    mouse.wheel(40, 10, -1);    // back to item 2
+    keys().keys({key::down});   // and a key, as before
+    term().push_char(key::esc, 1000);
+    run(people);
+    EXPECT_EQ(moves_seen, (std::vector<int>{3, 5, 2, 3}));
+    EXPECT_EQ(keys_seen, (std::vector<int>{key::mouse_left_button, key::down, key::esc}));
+    EXPECT_TRUE(s.tags[5]);
 }
 
 TEST_F(TagListTest, LetterSearchCyclesToTheNextOtherItem) {
@@ -335,8 +432,9 @@ TEST_F(TagListTest, FixedTextItemsBeyond255) {
 TEST_F(TagListTest, EveryMoveOfTheHighlightIsTold) {
     std::vector<int> told;
     tag_list_settings().highlight_moved = [&](int item) { told.push_back(item); };
-    keys().keys({key::down, key::up, key::up, key::end, key::home, ' ', 'D', 'c', key::pgdn,
-                 key::mouse_up, key::f1, key::enter});
+    keys().keys({key::down, key::up, key::up, key::end, key::home, ' ', 'D', 'c', key::pgdn});
+    MouseScript(term()).move(40, 12);  // onto item 5
+    keys().keys({key::f1, key::enter});
     run(people);  // all six fit: Up on the first item wraps
     EXPECT_EQ(told, (std::vector<int>{2, 1, 6, 1, 5, 6, 5}));
     tag_list_settings().highlight_moved = nullptr;

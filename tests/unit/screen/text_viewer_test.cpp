@@ -276,6 +276,33 @@ TEST_F(TextViewerTest, ScrollBarsAndWheelByMouse) {
              term().push_mouse(40, 10, false, false, 1);
          },
          7, 0},
+        {"the wheel up, not before the first line",
+         [this] {
+             term().push_mouse(40, 10, false, false, 1);
+             term().push_mouse(40, 10, false, false, -1);
+             term().push_mouse(40, 10, false, false, -1);
+         },
+         1, 0},
+        {"the text, the frame, the title, the bars' corner: nothing",
+         [this] {
+             click(40, 10);
+             click(1, 12);
+             click(40, 1);
+             click(80, 24);
+             click(80, 1);
+         },
+         1, 0},
+        {"the right button and a drag along a bar: nothing",
+         [this] {
+             term().push_mouse(40, 10, false, true);
+             term().push_mouse(40, 10, false, false);
+             term().push_mouse(79, 10, false, false, 0, 1000);
+             term().push_mouse(79, 10, true);
+             term().push_mouse(80, 10, true);
+             term().push_mouse(80, 15, true);
+             term().push_mouse(80, 15, false);
+         },
+         1, 0},
     };
     for (const Case& c : cases) {
         SetUp();
