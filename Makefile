@@ -4,6 +4,10 @@
 #               and runs each fuzz target for 30 s (make fuzz FUZZ_SECONDS=600 for longer)
 #   make bench  builds in Release (in build-release/) and prints the table of every benchmark
 #   make bench-ring KEYS=10000   makes (or reuses) the bench ring build/bench-rings/ring10000
+#   make install   installs velkor, pgp, their manual pages and the READMEs under PREFIX
+#                  (default /usr/local; DESTDIR is put in front; PGP_NAME=velkor-pgp
+#                  installs pgp under that name); make uninstall removes them
+#   make deb       builds the Debian package build/velkor_<version>-1_<arch>.deb
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -12,8 +16,12 @@ KEYS       ?= 10000
 BENCH_ARGS ?=
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+PREFIX     ?= /usr/local
+DESTDIR    ?=
+PGP_NAME   ?= pgp
 
-.PHONY: all build build-asan run test fuzz deps test-deps bench-deps bench bench-ring clean format
+.PHONY: all build build-asan run test fuzz deps test-deps bench-deps package-deps bench bench-ring \
+        install uninstall deb clean format
 
 all: build
 
@@ -25,6 +33,9 @@ test-deps:
 
 bench-deps:
 	@scripts/install-deps.sh bench
+
+package-deps:
+	@scripts/install-deps.sh package
 
 build: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
@@ -54,6 +65,21 @@ bench: bench-deps
 
 bench-ring: bench-deps build
 	@MAKE_RING_KEYS=$(BUILD)/bench/make_ring_keys bench/make-ring.sh $(KEYS) $(BUILD)/bench-rings/ring$(KEYS)
+
+# Installs what the last build made (building first only when there is no
+# build yet), so that `sudo make install` after `make build` writes nothing
+# into the build folder.
+install:
+	@test -x $(BUILD)/src/velkor -a -x $(BUILD)/pgp/pgp || $(MAKE) --no-print-directory build
+	@DESTDIR="$(DESTDIR)" VELKOR_PGP_NAME="$(PGP_NAME)" \
+	    cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+
+uninstall:
+	@DESTDIR="$(DESTDIR)" VELKOR_PGP_NAME="$(PGP_NAME)" \
+	    cmake -DPREFIX="$(PREFIX)" -P cmake/uninstall.cmake
+
+deb: package-deps build
+	@cd $(BUILD) && VELKOR_PGP_NAME="$(PGP_NAME)" cpack --config CPackConfig.cmake
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) build-fuzz

@@ -6,16 +6,22 @@
 set -euo pipefail
 
 build_packages=(g++ cmake ninja-build make libncurses-dev gnupg ncurses-term zlib1g-dev libbz2-dev)
-test_packages=(libgtest-dev libgmock-dev tmux clang libclang-rt-dev)
+test_packages=(libgtest-dev libgmock-dev tmux clang libclang-rt-dev groff-base)
 # The benchmarks (make bench, and their smoke run in make test).
 bench_packages=(nettle-dev pkg-config)
+# The Debian package (make deb, and its test in make test): dpkg-shlibdeps
+# finds the libraries it depends on.
+package_packages=(dpkg-dev file)
 
 wanted=("${build_packages[@]}")
 if [[ "${1:-}" == "test" ]]; then
-  wanted+=("${test_packages[@]}" "${bench_packages[@]}")
+  wanted+=("${test_packages[@]}" "${bench_packages[@]}" "${package_packages[@]}")
 fi
 if [[ "${1:-}" == "bench" ]]; then
   wanted+=("${bench_packages[@]}")
+fi
+if [[ "${1:-}" == "package" ]]; then
+  wanted+=("${package_packages[@]}")
 fi
 
 missing=()

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/help_and_version.hpp"
 #include "app/startup.hpp"
 #include "platform/console.hpp"
 #include "platform/self_check.hpp"
@@ -28,6 +29,15 @@ int report_self_check() {
     return 1;
 }
 
+// Prints the help or version text; 0 when it was written whole.
+int print_info(const std::string& text) {
+    if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+        std::fputs("velkor: cannot write to the standard output\n", stderr);
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -35,6 +45,15 @@ int main(int argc, char** argv) {
     // The self-check runs before the terminal is taken over, so that its
     // line stays on the screen.
     if (args.size() == 1 && args[0] == "crc") return report_self_check();
+    // So do the help and the version, which leave the terminal's modes alone.
+    switch (app::info_request(args)) {
+        case app::InfoRequest::help:
+            return print_info(app::help_text());
+        case app::InfoRequest::version:
+            return print_info(app::version_text());
+        case app::InfoRequest::none:
+            break;
+    }
 
     std::string error;
     auto terminal = platform::TerminalBackend::open(error);

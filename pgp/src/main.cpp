@@ -11,6 +11,7 @@
 #include "bridge/agent.hpp"
 #include "cli/exit_codes.hpp"
 #include "cli/startup.hpp"
+#include "cli/version.hpp"
 #include "console/interrupt.hpp"
 #include "dispatch.hpp"
 
@@ -33,6 +34,10 @@ int main(int argc, char** argv) {
     // an interrupt.
     pgp26::add_interrupt_cleanup(pgp26::stop_started_agents);
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && args[0] == "--version") {
+        std::fputs(pgp26::version_text().c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     pgp26::Startup start = pgp26::start_session(args, argc > 0 ? argv[0] : "pgp");
     if (start.exit_now) return *start.exit_now;
     int code = pgp26::run_command(start.session);

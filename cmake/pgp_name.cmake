@@ -1,0 +1,15 @@
+# The name pgp is installed under: the environment's VELKOR_PGP_NAME, else
+# VELKOR_CONFIGURED_PGP_NAME, else "pgp". It must be a plain file name.
+function(velkor_pgp_name out)
+  set(name "$ENV{VELKOR_PGP_NAME}")
+  if(name STREQUAL "")
+    set(name "${VELKOR_CONFIGURED_PGP_NAME}")
+  endif()
+  if(name STREQUAL "")
+    set(name "pgp")
+  endif()
+  if(name MATCHES "[/ ]" OR name STREQUAL "." OR name STREQUAL ".." OR name STREQUAL "velkor")
+    message(FATAL_ERROR "VELKOR_PGP_NAME must be a plain file name other than velkor: '${name}'")
+  endif()
+  set(${out} "${name}" PARENT_SCOPE)
+endfunction()
