@@ -27,6 +27,21 @@ void restore_modes() {
     }
 }
 
+// The terminal reads key by key and echoes nothing until restore_modes; an
+// interrupt meanwhile gives the modes back first.
+void character_mode(int fd) {
+    termios modes{};
+    tcgetattr(fd, &modes);
+    saved_modes = modes;
+    modes_fd = fd;
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    add_interrupt_cleanup(restore_modes);
+    modes_changed = 1;
+    tcsetattr(fd, TCSANOW, &modes);
+}
+
 void put_err(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
@@ -124,17 +139,7 @@ std::optional<std::string> Console::read_line(bool echo) {
         put_err("\n");
         return line;
     }
-    termios modes{};
-    tcgetattr(fd, &modes);
-    saved_modes = modes;
-    modes_fd = fd;
-    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    modes.c_cc[VMIN] = 1;
-    modes.c_cc[VTIME] = 0;
-    // An interrupt while the modes are changed gives them back first.
-    add_interrupt_cleanup(restore_modes);
-    modes_changed = 1;
-    tcsetattr(fd, TCSANOW, &modes);
+    character_mode(fd);
     // The question shows only now that the terminal no longer echoes:
     // keys typed the moment it appears are not shown.
     flush_text(stdout);
@@ -180,16 +185,7 @@ std::optional<std::string> Console::read_line(bool echo) {
 std::optional<char> Console::read_key() {
     int fd = input_fd();
     if (isatty(fd) == 0) return std::nullopt;
-    termios modes{};
-    tcgetattr(fd, &modes);
-    saved_modes = modes;
-    modes_fd = fd;
-    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    modes.c_cc[VMIN] = 1;
-    modes.c_cc[VTIME] = 0;
-    add_interrupt_cleanup(restore_modes);
-    modes_changed = 1;
-    tcsetattr(fd, TCSANOW, &modes);
+    character_mode(fd);
     flush_text(stdout);
     flush_text(out_);
     char c = 0;
