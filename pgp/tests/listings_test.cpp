@@ -13,6 +13,7 @@ class Listings : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { ring_fixture(); }
     void SetUp() override { home = fixture_copy(dir); }
+    void TearDown() override { kill_agent(home); }
 
     std::vector<std::string> expected(const std::vector<std::string>& lines) const {
         std::vector<std::string> out;

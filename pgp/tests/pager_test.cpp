@@ -89,20 +89,20 @@ TEST_F(EyesOnly, TextIsPagedAndWaitsForAKeyBeforeTheScreenIsCleared) {
     write_file("secret.txt", text);
     ASSERT_EQ(pgp({"-em", "secret.txt", "alice"}).exit_code, 0);
 
-    Terminal t({"secret.txt.pgp"}, {});  // 80 x 25: screens of 24 lines
-    ASSERT_TRUE(t.expect("Display now (Y/n)? ")) << t.screen();
-    t.type("");
-    ASSERT_TRUE(t.expect("Secret line 24")) << t.screen();
-    ASSERT_TRUE(t.expect(more_start)) << t.screen();
-    EXPECT_EQ(t.screen().find("Secret line 25"), std::string::npos);
-    EXPECT_EQ(t.screen().find("\x1b[J"), std::string::npos) << "cleared before it was read";
-    t.press(" ");
-    ASSERT_TRUE(t.expect("Secret line 30")) << t.screen();
-    ASSERT_TRUE(t.expect("Done...hit any key")) << t.screen();
-    EXPECT_EQ(t.screen().find("\x1b[0;0H\x1b[J"), std::string::npos) << "cleared before the key";
-    t.press("x");
-    ASSERT_TRUE(t.expect("\x1b[0;0H\x1b[J")) << t.screen();
-    EXPECT_EQ(t.wait_exit(), 0) << t.screen();
+    PtySession t(pgp_terminal({"secret.txt.pgp"}, {}));  // 80 x 25: screens of 24 lines
+    ASSERT_TRUE(t.expect("Display now (Y/n)? ")) << t.output();
+    t.type_line("");
+    ASSERT_TRUE(t.expect("Secret line 24")) << t.output();
+    ASSERT_TRUE(t.expect(more_start)) << t.output();
+    EXPECT_EQ(t.output().find("Secret line 25"), std::string::npos);
+    EXPECT_EQ(t.output().find("\x1b[J"), std::string::npos) << "cleared before it was read";
+    t.type(" ");
+    ASSERT_TRUE(t.expect("Secret line 30")) << t.output();
+    ASSERT_TRUE(t.expect("Done...hit any key")) << t.output();
+    EXPECT_EQ(t.output().find("\x1b[0;0H\x1b[J"), std::string::npos) << "cleared before the key";
+    t.type("x");
+    ASSERT_TRUE(t.expect("\x1b[0;0H\x1b[J")) << t.output();
+    EXPECT_EQ(t.wait_exit(), 0) << t.output();
     EXPECT_FALSE(exists("secret.txt.tmp"));
     EXPECT_FALSE(exists("secret"));
 }

@@ -25,10 +25,6 @@ namespace fs = std::filesystem;
 
 const std::string letter = "Dear friend,\nthe meeting is on Tuesday.\n";
 
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
 class Robustness : public MessageTest {
   protected:
     void SetUp() override {
@@ -97,6 +93,27 @@ class Robustness : public MessageTest {
             if (daemon && contains(cmdline, home() + " ")) ++count;
         }
         return count;
+    }
+
+    // The pgp that this test process started last and that still runs.
+    static pid_t pgp_child() {
+        pid_t found = -1;
+        for (const auto& entry : fs::directory_iterator("/proc")) {
+            std::string pid = entry.path().filename().string();
+            if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+            std::error_code error;
+            if (fs::read_symlink(entry.path() / "exe", error) != fs::path(PGP_BINARY)) continue;
+            std::ifstream stat(entry.path() / "stat");
+            std::string stat_line;
+            std::getline(stat, stat_line);
+            // "pid (name) state ppid ..."
+            std::istringstream rest(stat_line.substr(stat_line.rfind(')') + 2));
+            char state = 0;
+            long parent = 0;
+            rest >> state >> parent;
+            if (parent == getpid()) found = static_cast<pid_t>(std::stol(pid));
+        }
+        return found;
     }
 
     // The daemons that are left once those that are ending have had a moment.
@@ -231,16 +248,16 @@ TEST_F(Robustness, TwentyRunsLeaveNoDaemonBehind) {
 TEST_F(Robustness, AnInterruptedRunEndsTheAgentItStarted) {
     for (int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
-        Terminal t({"-s", "-u", "bob", "letter.txt"}, {});
+        PtySession t(pgp_terminal({"-s", "-u", "bob", "letter.txt"}, {}));
         // gpg has tried the key (and started the agent) before pgp asks.
-        ASSERT_TRUE(t.expect("Enter pass phrase: ")) << t.screen();
+        ASSERT_TRUE(t.expect("Enter pass phrase: ")) << t.output();
         ASSERT_GT(daemons(), 0);
         if (signal == SIGINT) {
-            t.press("\003");
+            t.type("\003");
         } else {
-            t.signal(SIGTERM);
+            kill(pgp_child(), SIGTERM);
         }
-        EXPECT_EQ(t.wait_exit(), 6) << t.screen();
+        EXPECT_EQ(t.wait_exit(), 6) << t.output();
         EXPECT_EQ(daemons_after_a_moment(), 0);
     }
 }

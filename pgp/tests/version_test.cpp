@@ -19,16 +19,16 @@ TEST(Version, NamesPgpAndTheGpgItRuns) {
 
     const pgp_test::PgpRun run = run_pgp(home.path(), {"--version"});
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_EQ(run.out,
-              "Velkor pgp 1.0 - the PGP 2.6.3 command line, carried out by GnuPG.\n" + gpg_line +
-                  "\n");
+    EXPECT_EQ(run.out, "Velkor pgp 1.0 - the PGP 2.6.3 command line, carried out by GnuPG.\n" +
+                           gpg_line + "\n");
     // Nothing else: no banner, no word about a missing configuration.
     EXPECT_EQ(run.err, "");
 }
 
 TEST(Version, SaysWhenGpgCannotBeRun) {
     pgp_test::TempDir home;
-    const pgp_test::PgpRun run = run_pgp(home.path(), {"--version"}, "", "", {{"PATH", home.path()}});
+    const pgp_test::PgpRun run =
+        run_pgp(home.path(), {"--version"}, "", "", {{"PATH", home.path()}});
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_NE(run.out.find("\ngpg: cannot be run\n"), std::string::npos) << run.out;
 }

@@ -10,10 +10,6 @@ namespace {
 
 const std::string letter = "Dear friend,\nthe meeting is on Tuesday.\n";
 
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
 class Wording : public MessageTest {
   protected:
     void SetUp() override {
@@ -23,45 +19,45 @@ class Wording : public MessageTest {
 };
 
 TEST_F(Wording, PassPhraseDialogueAsPgpPrintsIt) {
-    Terminal t({"-s", "letter.txt", "-u", "bob"}, {});
-    ASSERT_TRUE(t.expect("Enter pass phrase: ")) << t.screen();
-    t.type("wrong");
+    PtySession t(pgp_terminal({"-s", "letter.txt", "-u", "bob"}, {}));
+    ASSERT_TRUE(t.expect("Enter pass phrase: ")) << t.output();
+    t.type_line("wrong");
     // The hidden answer's Enter is not echoed: PGP's words follow on the line.
-    ASSERT_TRUE(t.expect("Just a moment...\r\n\aError:  Bad pass phrase.\r\n")) << t.screen();
-    ASSERT_TRUE(t.expect("\r\nEnter pass phrase: ")) << t.screen();
-    t.type(bob_passphrase);
-    ASSERT_TRUE(t.expect("Pass phrase is good.  Just a moment....")) << t.screen();
-    EXPECT_EQ(t.wait_exit(), 0) << t.screen();
-    EXPECT_TRUE(contains(t.screen(), "Enter pass phrase: Just a moment..."));
-    EXPECT_TRUE(contains(t.screen(), "Enter pass phrase: Pass phrase is good."));
+    ASSERT_TRUE(t.expect("Just a moment...\r\n\aError:  Bad pass phrase.\r\n")) << t.output();
+    ASSERT_TRUE(t.expect("\r\nEnter pass phrase: ")) << t.output();
+    t.type_line(bob_passphrase);
+    ASSERT_TRUE(t.expect("Pass phrase is good.  Just a moment....")) << t.output();
+    EXPECT_EQ(t.wait_exit(), 0) << t.output();
+    EXPECT_TRUE(contains(t.output(), "Enter pass phrase: Just a moment..."));
+    EXPECT_TRUE(contains(t.output(), "Enter pass phrase: Pass phrase is good."));
 }
 
 TEST_F(Wording, ConventionalDecryptionWithTheRightPassPhrase) {
     ASSERT_EQ(pgp({"-c", "letter.txt"}, "", {{"PGPPASS", "archive 93"}}).exit_code, 0);
     std::remove(path("letter.txt").c_str());
-    Terminal t({"letter.txt.pgp"}, {});
-    ASSERT_TRUE(t.expect("Enter pass phrase: ")) << t.screen();
-    t.type("archive 93");
-    ASSERT_TRUE(t.expect("Just a moment....Pass phrase appears good. .")) << t.screen();
-    EXPECT_EQ(t.wait_exit(), 0) << t.screen();
+    PtySession t(pgp_terminal({"letter.txt.pgp"}, {}));
+    ASSERT_TRUE(t.expect("Enter pass phrase: ")) << t.output();
+    t.type_line("archive 93");
+    ASSERT_TRUE(t.expect("Just a moment....Pass phrase appears good. .")) << t.output();
+    EXPECT_EQ(t.wait_exit(), 0) << t.output();
     EXPECT_TRUE(
-        contains(t.screen(), "Enter pass phrase: Just a moment....Pass phrase appears good. ."));
+        contains(t.output(), "Enter pass phrase: Just a moment....Pass phrase appears good. ."));
     EXPECT_EQ(read_file("letter.txt"), letter);
 }
 
 TEST_F(Wording, ThreeBadPassPhrasesOnDecryptionNameTheReaders) {
     ASSERT_EQ(pgp({"-e", "letter.txt", "bob"}).exit_code, 0);
     std::remove(path("letter.txt").c_str());
-    Terminal t({"letter.txt.pgp"}, {});
+    PtySession t(pgp_terminal({"letter.txt.pgp"}, {}));
     for (const char* wrong : {"one", "two", "three"}) {
-        ASSERT_TRUE(t.expect("Enter pass phrase: ")) << t.screen();
-        t.type(wrong);
+        ASSERT_TRUE(t.expect("Enter pass phrase: ")) << t.output();
+        t.type_line(wrong);
     }
     ASSERT_TRUE(t.expect("This message can only be read by:\r\n  Bob Locked <bob@example.org>\r\n"))
-        << t.screen();
+        << t.output();
     ASSERT_TRUE(t.expect("You do not have the secret key needed to decrypt this file."))
-        << t.screen();
-    EXPECT_EQ(t.wait_exit(), 31) << t.screen();
+        << t.output();
+    EXPECT_EQ(t.wait_exit(), 31) << t.output();
     EXPECT_FALSE(exists("letter.txt"));
 }
 
