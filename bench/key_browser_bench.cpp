@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "../bench/figure.hpp"
+#include "../bench/key_screen_bench.hpp"
 #include "keyring/key_ring.hpp"
 #include "keys/key_browser.hpp"
 #include "keys/key_data.hpp"
@@ -122,22 +123,6 @@ keyring::Listings generate(int keys) {
     return l;
 }
 
-// The listings pgp wrote into a folder, left in place.
-keyring::Listings read_real(const std::string& dir) {
-    auto read = [&](const char* name) {
-        std::ifstream in(dir + "/" + name, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return keyring::Listing{keyring::Listing::State::read, text.str()};
-    };
-    keyring::Listings l;
-    l.gathered_ok = true;
-    l.view = read("OUTPUT.1");
-    l.check = read("OUTPUT.2");
-    l.fingerprints = read("OUTPUT.3");
-    return l;
-}
-
 struct Result {
     int keys = 0;
     std::vector<double> open_ms;       // opening and leaving with Esc
@@ -146,29 +131,11 @@ struct Result {
     double ring_heap = 0;              // the parsed key ring, KiB
 };
 
-platform::HeadlessBackend& console() {
-    static platform::HeadlessBackend* backend = [] {
-        auto b = std::make_unique<platform::HeadlessBackend>();
-        platform::HeadlessBackend* raw = b.get();
-        platform::use_backend(std::move(b));
-        return raw;
-    }();
-    return *backend;
-}
-
-// The processor time this thread has used, in ms: Velkor's own work, the
-// same whatever else the machine is doing.
-double cpu_ms() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 // Runs the browser over a script of `count` moves of the highlight (Down,
 // and Up back from the last entry, so that every key moves it) and Esc;
 // its time in ms.
 double browse(int count) {
-    platform::HeadlessBackend& term = console();
+    platform::HeadlessBackend& term = bench::headless_console();
     const int entries = static_cast<int>(keys::key_data().key_list.size());
     const platform::PcKey down = screen::pc_key_for_extended(screen::key::down);
     const platform::PcKey up = screen::pc_key_for_extended(screen::key::up);
@@ -181,9 +148,9 @@ double browse(int count) {
     }
     term.push_char(screen::key::esc);
     const keys::ComposeMessage compose = [] {};
-    const double start = cpu_ms();
+    const double start = bench::cpu_ms();
     keys::key_browser(compose);
-    return cpu_ms() - start;
+    return bench::cpu_ms() - start;
 }
 
 Result measure(const keyring::Listings& listings, int runs) {
@@ -207,7 +174,7 @@ Result measure(const keyring::Listings& listings, int runs) {
 }
 
 void prepare() {
-    console();
+    bench::headless_console();
     screen::prepare_display();
     screen::reset_input_settings();
     screen::reset_tag_list_settings();
@@ -267,7 +234,7 @@ int main(int argc, char** argv) {
     std::vector<Result> results;
     if (as_figures) {
         for (const std::string& dir : dirs)
-            results.push_back(measure(read_real(dir), runs));
+            results.push_back(measure(bench::read_listings(dir), runs));
         if (results.empty()) return 1;
         print_figures(results);
     } else {

@@ -157,7 +157,7 @@ Result measure(int keys, const std::string& dir) {
         const auto start = std::chrono::steady_clock::now();
         std::optional<keyring::Listings> read = keyring::read_listings(dir, true);
         const auto parse_start = std::chrono::steady_clock::now();
-        keyring::KeyRing ring = keyring::parse_key_ring(*read);
+        keyring::KeyRing ring = keyring::parse_key_ring(std::move(*read));
         const auto end = std::chrono::steady_clock::now();
         read.reset();
         r.kept = heap_now - before;
@@ -181,8 +181,10 @@ std::string read_text(const std::string& path) {
 
 struct RealRing {
     std::size_t keys = 0;
+    double listing_kb = 0;
     std::vector<double> ms;
     std::vector<double> bytes_per_key;
+    std::vector<double> peak_kb;
 };
 
 // Reads and parses the listings of `source` `runs` times (from copies in
@@ -196,13 +198,17 @@ RealRing measure_real(const std::string& source, const std::string& dir, int run
         write(dir + "/OUTPUT.1", view);
         write(dir + "/OUTPUT.2", check);
         write(dir + "/OUTPUT.3", fingerprints);
-        const auto start = std::chrono::steady_clock::now();
-        const keyring::Listings read = keyring::read_listings(dir, true);
         const std::size_t before = heap_now;
-        const keyring::KeyRing ring = keyring::parse_key_ring(read);
+        heap_peak = heap_now;
+        const auto start = std::chrono::steady_clock::now();
+        keyring::Listings read = keyring::read_listings(dir, true);
+        const keyring::KeyRing ring = keyring::parse_key_ring(std::move(read));
         const auto end = std::chrono::steady_clock::now();
         r.ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         r.keys = ring.key_list.size();
+        r.listing_kb =
+            static_cast<double>(view.size() + check.size() + fingerprints.size()) / 1024.0;
+        r.peak_kb.push_back(static_cast<double>(heap_peak - before) / 1024.0);
         r.bytes_per_key.push_back(static_cast<double>(heap_now - before) /
                                   static_cast<double>(std::max<std::size_t>(r.keys, 1)));
     }
@@ -223,10 +229,20 @@ int figures(int argc, char** argv, const std::string& dir) {
         const RealRing r = measure_real(source, dir, runs);
         rings.push_back(r);
         const std::string keys = std::to_string(r.keys) + " keys";
-        bench::print_figure({"read and parse the three listings, " + keys, "ms", r.ms, "", {},
+        bench::print_figure({"read and parse the three listings, " + keys,
+                             "ms",
+                             r.ms,
+                             "",
+                             {},
                              r.keys >= 10000 ? "<50" : "-"});
-        bench::print_figure({"key ring in memory per key, " + keys, "B", r.bytes_per_key, "", {},
-                             "<=1536"});
+        bench::print_figure(
+            {"key ring in memory per key, " + keys, "B", r.bytes_per_key, "", {}, "<=1536"});
+        bench::print_figure({"peak heap while reading and parsing, " + keys,
+                             "KB",
+                             r.peak_kb,
+                             "the three listings' size",
+                             {r.listing_kb},
+                             "-"});
     }
     if (rings.size() >= 2) {
         auto per_key = [](const RealRing& r) {

@@ -341,6 +341,13 @@ int main(int argc, char** argv) {
         browser.push_back(work + "/listings" + std::to_string(n));
     collect(browser);
 
+    progress("find in the key browser");
+    std::vector<std::string> find{options.build + "/bench/find_bench", "--runs",
+                                  std::to_string(options.smoke ? 1 : 7)};
+    for (int n : options.keys)
+        find.push_back(work + "/listings" + std::to_string(n));
+    collect(find);
+
     progress("terminal bytes");
     collect({options.build + "/bench/terminal_bytes", "--figures"});
 

@@ -1,5 +1,5 @@
 # The Debian package (make deb): the files of cmake/install.cmake under
-# /usr, depending on gnupg and on the libraries the programs link (the
+# /usr, depending on gnupg, gnupg1 (PGP 2.x rings) and on the libraries the programs link (the
 # ncurses library among them, found by dpkg-shlibdeps).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velkor)
@@ -21,5 +21,5 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "gnupg")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "gnupg, gnupg1")
 include(CPack)

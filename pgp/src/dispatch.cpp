@@ -6,6 +6,9 @@
 #include "keys/commands.hpp"
 #include "keys/listings.hpp"
 #include "messages/messages.hpp"
+#include "pgp2/key_commands.hpp"
+#include "pgp2/messages.hpp"
+#include "pgp2/weak_algorithms.hpp"
 
 namespace pgp26 {
 
@@ -22,6 +25,8 @@ int key_command(Session& session) {
     bool interactive_only = line.key_command == 'g' || line.key_command == 'e' ||
                             line.key_command == 'd' || (line.key_command == 'r' && line.has('s'));
     if (interactive_only && (session.batch() || filter)) return invalid_arguments(session);
+    // A PGP 2.x ring is carried out by gpg1, in a way that keeps it PGP's.
+    if (auto ring = pgp2::key_command_ring(session)) return pgp2::key_command(session, *ring);
     switch (line.key_command) {
         case 'v':
             return view_keys(session);
@@ -50,6 +55,7 @@ int key_command(Session& session) {
 
 int run_command(Session& session) {
     if (session.line.key_mode) return key_command(session);
+    if (pgp2::pgp2_message_run(session)) pgp2::warn_weak_algorithms(session);
     return message_command(session);
 }
 

@@ -78,7 +78,7 @@ bool edit_message(FileName& file_name, bool new_message) {
 
     set_tab_stops(s);
     start_text(s);
-    s.shown_name = shown_name(file_name);
+    s.shown_name = title_name(shown_name(file_name));
     if (new_message || load_message_file(s, file_name)) {
         if (new_message) s.format = platform::TextFormat{};
         clear_in(s.attribute);

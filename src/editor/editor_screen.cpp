@@ -15,6 +15,9 @@ constexpr int columns = 80;
 constexpr std::uint8_t margin_mark_attribute = 0x17;  // light grey on blue
 constexpr std::uint8_t right_triangle = 16, left_triangle = 17;
 constexpr int page = 22;
+// The title line's fields: the file name stands from column 33 to 69.
+constexpr int name_column = 33, indicator_column = 70;
+constexpr std::size_t name_room = indicator_column - name_column;
 
 // Inserts the text at the 1-based column, shifting what follows to the
 // right and cutting the line back to 80 characters.
@@ -33,12 +36,17 @@ void write_direct(std::string_view text, int row, int col, std::uint8_t attribut
     screen::put_text(col, row, attribute & 0x0F, attribute >> 4, text);
 }
 
+std::string title_name(std::string_view name) {
+    if (name.size() <= name_room) return std::string(name);
+    return "..." + std::string(name.substr(name.size() - (name_room - 3)));
+}
+
 void draw_title_line(const EditorState& s) {
     std::string line(columns, ' ');
     insert_at(line, 1, "Velkor Editor v 1.0a");
     insert_at(line, 26, " File:");
-    insert_at(line, 33, s.shown_name.view());
-    insert_at(line, 70, s.insert_mode ? "Ins    " : "Ovr       ");
+    insert_at(line, name_column, title_name(s.shown_name.view()));
+    insert_at(line, indicator_column, s.insert_mode ? "Ins    " : "Ovr       ");
     write_direct(line, 1, 1, s.attribute);
     draw_ruler(s);
 }

@@ -3,6 +3,7 @@
 // text on rows 3 to 25, with a view that follows the cursor across lines
 // of up to 120 characters.
 
+#include <string>
 #include <string_view>
 
 #include "editor/editor_state.hpp"
@@ -12,6 +13,9 @@ namespace editor {
 // Writes the cells of the text from (col, row) on, all in one attribute.
 void write_direct(std::string_view text, int row, int col, std::uint8_t attribute);
 
+// The file name (as cells) as row 1 shows it: whole when it fits between
+// " File:" and the indicator at column 70 (37 cells), else "..." and its end.
+std::string title_name(std::string_view name);
 // Row 1: title, file name and the insert/overwrite indicator; then the ruler.
 void draw_title_line(const EditorState& s);
 // Row 2: the column ruler with the margin marks.

@@ -56,7 +56,8 @@ struct EditorState {
 
     // How the text came from its file and goes back to it.
     platform::TextFormat format;
-    // The file name as the title line shows it (CP437 cells, at most 80).
+    // The file name as the title line shows it (CP437 cells, a long one
+    // shortened at its front).
     platform::FixedText<80> shown_name;
 
     [[nodiscard]] LineNode first_line() { return lines.begin(); }

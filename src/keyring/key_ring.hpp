@@ -10,40 +10,40 @@
 #include <string_view>
 #include <vector>
 
+#include "keyring/entry_text.hpp"
 #include "keyring/listing_layout.hpp"
-#include "platform/fixed_text.hpp"
 
 namespace keyring {
 
 // One key line of the key view listing.
 struct KeyEntry {
     std::int32_t number = 0;  // position among the key lines, from 1
-    platform::FixedText<8> key_id;
-    platform::FixedText<80> user_id;  // as listed, address in angle brackets included
-    platform::FixedText<50> email;    // the address without the brackets
-    bool revoked = false;             // the key carries a revocation certificate
-    bool disabled = false;            // the key is disabled
+    EntryText<8> key_id;
+    EntryText<80> user_id;  // as listed, address in angle brackets included
+    EntryText<50> email;    // the address without the brackets
+    bool revoked = false;   // the key carries a revocation certificate
+    bool disabled = false;  // the key is disabled
 };
 
 // One key of the fingerprint listing.
 struct FingerprintEntry {
-    platform::FixedText<8> key_id;
-    platform::FixedText<50> fingerprint;
+    EntryText<8> key_id;
+    EntryText<50> fingerprint;
 };
 
 // One line of the key check listing's trust table.
 struct TrustEntry {
-    platform::FixedText<8> key_id;  // empty for a line that is no key line
-    platform::FixedText<15> trust;
-    platform::FixedText<15> validity;
-    platform::FixedText<80> user_name;
+    EntryText<8> key_id;  // empty for a line that is no key line
+    EntryText<15> trust;
+    EntryText<15> validity;
+    EntryText<80> user_name;
 };
 
 // One signature line of the key check listing's trust table.
 struct SignatureEntry {
-    platform::FixedText<8> key_id;  // of the key that the signature belongs to
-    platform::FixedText<15> signer_trust;
-    platform::FixedText<80> signer_name;
+    EntryText<8> key_id;  // of the key that the signature belongs to
+    EntryText<15> signer_trust;
+    EntryText<80> signer_name;
 };
 
 // Where a key's entries stand in the other lists (positions from 0; -1 for
@@ -93,8 +93,10 @@ struct Listings {
 // all three; when it is missing, the layout of the parse before (handed in)
 // stays in force. A list whose listing is missing (or every list, when
 // gathering failed) holds its placeholder entry; one whose listing could not
-// be read stays empty.
-KeyRing parse_key_ring(const Listings& listings, const ListingLayout& layout_before = {});
+// be read stays empty. Each listing's text is given up as soon as its passes
+// are done (hand the listings over with std::move to keep the parse's peak
+// memory low).
+KeyRing parse_key_ring(Listings listings, const ListingLayout& layout_before = {});
 
 // The number of keys there is data for: the key list's length, but 0 when it
 // holds only the placeholder of a key view listing that could not be used.

@@ -34,6 +34,15 @@ void skip_to_trust_table(platform::TextLines& lines) {
     }
 }
 
+std::size_t trust_table_start(std::string_view text) {
+    platform::TextLines lines(text);
+    while (!lines.eof()) {
+        const std::string_view line = lines.read_line();
+        if (is_trust_table_header(line)) return static_cast<std::size_t>(line.data() - text.data());
+    }
+    return std::string_view::npos;
+}
+
 bool is_key_line(std::string_view line) {
     return line.find("pub") != std::string_view::npos || line.find("sec") != std::string_view::npos;
 }

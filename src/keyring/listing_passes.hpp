@@ -3,6 +3,7 @@
 // key ring, and what they share: how a listing is opened, how its header
 // lines are passed over, and the small text tests.
 
+#include <cstddef>
 #include <string_view>
 
 #include "keyring/key_ring.hpp"
@@ -44,6 +45,9 @@ std::string_view read_header_lines(platform::TextLines& lines, KeyRing& ring);
 void skip_to_trust_table(platform::TextLines& lines);
 // True for the header line of the trust table.
 bool is_trust_table_header(std::string_view line);
+// Where the line that skip_to_trust_table stops at starts in the text;
+// npos when the text has no trust table.
+std::size_t trust_table_start(std::string_view text);
 
 // True when the line holds "pub" or "sec" anywhere (case matters).
 bool is_key_line(std::string_view line);

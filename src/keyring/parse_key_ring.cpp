@@ -2,10 +2,12 @@
 // key's entries.
 
 #include <algorithm>
+#include <string>
 #include <unordered_map>
 
 #include "keyring/key_ring.hpp"
 #include "keyring/listing_passes.hpp"
+#include "platform/text_lines.hpp"
 
 namespace keyring {
 namespace {
@@ -42,30 +44,55 @@ void link_keys(KeyRing& ring) {
     }
 }
 
+// The lines of the check listing's trust table: one trust entry each, and
+// no more signature entries than that.
+std::size_t trust_table_lines(const Listing& listing) {
+    if (listing.state != Listing::State::read) return 1;
+    platform::TextLines lines(listing.text);
+    skip_to_trust_table(lines);
+    std::size_t n = 0;
+    for (; !lines.eof(); ++n)
+        lines.read_line();
+    return n;
+}
+
+std::size_t line_count(const Listing& listing) {
+    if (listing.state != Listing::State::read) return 1;
+    return static_cast<std::size_t>(std::count(listing.text.begin(), listing.text.end(), '\n')) + 1;
+}
+
+// A listing's text goes as soon as its passes are done, so that the parse
+// never holds all three texts beside the lists it makes.
+void release(Listing& listing) {
+    std::string().swap(listing.text);  // gives the text's room back (an assignment may keep it)
+}
+
 }  // namespace
 
-KeyRing parse_key_ring(const Listings& listings, const ListingLayout& layout_before) {
+KeyRing parse_key_ring(Listings listings, const ListingLayout& layout_before) {
     KeyRing ring;
-    // Room for every entry a listing can give (each line of the check
-    // listing gives a trust entry), so that no list grows by copying; what
-    // is left over is given back at the end.
-    const auto lines = [](const Listing& l) -> std::size_t {
-        if (l.state != Listing::State::read) return 1;
-        return static_cast<std::size_t>(std::count(l.text.begin(), l.text.end(), '\n')) + 1;
-    };
-    ring.fingerprint_list.reserve(lines(listings.fingerprints) / 2 + 1);
-    ring.key_list.reserve(lines(listings.view));
-    ring.trust_list.reserve(lines(listings.check));
-    ring.signature_list.reserve(lines(listings.check));
     ring.layout = layout_before;
     ring.long_key_ids = layout_before == long_layout;
-    // The first pass decides the layout that the other three use.
+    // Each list gets its room once (no list grows by copying); a list whose
+    // room was only a bound is cut to its size while the next listing's text
+    // is not yet the largest thing held. The first pass decides the layout
+    // that the other three use. A fingerprint entry takes two lines.
+    ring.fingerprint_list.reserve(line_count(listings.fingerprints) / 2 + 1);
     parse_fingerprints(listings.fingerprints, listings.gathered_ok, ring);
+    release(listings.fingerprints);
+    ring.fingerprint_list.shrink_to_fit();
+
+    ring.key_list.reserve(line_count(listings.view));
     parse_keys(listings.view, listings.gathered_ok, ring);
+    release(listings.view);
+    ring.key_list.shrink_to_fit();
+
+    const std::size_t table_lines = trust_table_lines(listings.check);
+    ring.trust_list.reserve(table_lines);
+    ring.signature_list.reserve(table_lines);
     parse_trust(listings.check, listings.gathered_ok, ring);
     parse_signatures(listings.check, listings.gathered_ok, ring);
-    ring.fingerprint_list.shrink_to_fit();
-    ring.key_list.shrink_to_fit();
+    release(listings.check);
     ring.trust_list.shrink_to_fit();
     ring.signature_list.shrink_to_fit();
     link_keys(ring);

@@ -17,9 +17,11 @@ void parse_trust(const Listing& listing, bool gathered_ok, KeyRing& ring) {
     const ListingLayout& layout = ring.layout;
     while (!lines.eof()) {
         const std::string_view line = lines.read_line();
-        // The last line of the listing counts as no key line.
-        const std::string key_id =
-            lines.eof() ? std::string() : platform::trimmed(cut(line, layout.check_key_id));
+        // The last line counts like any other: PGP ends the table with its
+        // last key's line when that key has no signature and no further
+        // user ID (a key made by PGP 2.6.2 or 2.3a), and that key keeps
+        // its trust and validity.
+        const std::string key_id = platform::trimmed(cut(line, layout.check_key_id));
         if (key_id.empty()) {
             list.emplace_back();
             continue;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "keyring/listing_files.hpp"
+#include "keyring/listing_passes.hpp"
 #include "platform/exit_wipes.hpp"
 #include "platform/files.hpp"
 #include "platform/process.hpp"
@@ -50,6 +51,21 @@ Listing read_listing(const std::string& path) {
     return listing;
 }
 
+// The key check listing from its trust table on: both of its passes read
+// nothing above the table (the signature listing, half of its size), so
+// that part is not kept for the parse. A listing without a table keeps
+// nothing; its passes find no table either way.
+Listing read_check_listing(const std::string& path) {
+    Listing listing = read_listing(path);
+    if (listing.state != Listing::State::read) return listing;
+    const std::size_t table = trust_table_start(listing.text);
+    if (table == std::string::npos)
+        std::string().swap(listing.text);  // gives the text's room back (an assignment may keep it)
+    else if (table > 0)
+        listing.text = listing.text.substr(table);
+    return listing;
+}
+
 }  // namespace
 
 ListingRuns run_listing_batch(const ListingRun& run) {
@@ -82,8 +98,10 @@ Listings read_listings(std::string_view pgp_dir, bool gathered_ok) {
     // Failed runs leave nothing worth reading; with no PGP directory no
     // listing was written, and a file of that name elsewhere is not ours.
     if (gathered_ok && !pgp_dir.empty()) {
+        // The check listing first, the largest: it is cut down while it is
+        // the only text held.
+        listings.check = read_check_listing(listing_path(pgp_dir, 2));
         listings.view = read_listing(listing_path(pgp_dir, 1));
-        listings.check = read_listing(listing_path(pgp_dir, 2));
         listings.fingerprints = read_listing(listing_path(pgp_dir, 3));
     }
     wipe_listings(pgp_dir);

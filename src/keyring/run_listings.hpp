@@ -41,7 +41,9 @@ struct ListingRuns {
 // but 0 for -kc.
 ListingRuns run_listing_batch(const ListingRun& run);
 
-// Reads the three listing files as they stand, then wipes them.
+// Reads the three listing files as they stand, then wipes them. Of the key
+// check listing only its trust table is kept (from the table's header line
+// on), which is all that its passes read.
 Listings read_listings(std::string_view pgp_dir, bool gathered_ok);
 
 }  // namespace keyring

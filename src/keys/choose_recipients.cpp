@@ -1,7 +1,9 @@
 #include "keys/choose_recipients.hpp"
 
+#include "keys/find_in_list.hpp"
 #include "keys/key_browser.hpp"
 #include "keys/key_browser_screen.hpp"
+#include "keys/key_data.hpp"
 #include "keys/recipients_from_marks.hpp"
 #include "keys/user_id_list.hpp"
 #include "screen/cursor.hpp"
@@ -28,6 +30,7 @@ void set_list_settings() {
     s.exit_keys = screen::KeySet{screen::key::enter, screen::key::esc};
     s.key_callback = recipients_key;
     s.highlight_moved = nullptr;
+    add_find(s, key_data());
 }
 
 }  // namespace
@@ -45,7 +48,8 @@ void recipients_key(std::uint8_t& key, int /*highlighted*/) {
                          "Use the spacebar to toggle the persons you want to send",
                          "a PGP-encrypted message to.", "",
                          "When you are finished selecting the recipients of your",
-                         "message, press ENTER to continue.  Press ESC to abort.", "");
+                         "message, press ENTER to continue.  Press ESC to abort.",
+                         "Press / or Ctrl-F to find a person, Ctrl-N for the next.");
     }
 }
 
@@ -68,6 +72,7 @@ void choose_recipients(const ComposeMessage& compose) {
     // Every entry is offered, the last one of the ring too.
     screen::tag_list(list.entry, list.count);
     screen::tag_list_settings().key_callback = nullptr;
+    screen::tag_list_settings().highlight_moved = nullptr;
     if (recipients_aborted()) return;
     if (!recipients_from_marks(list, recipient_string())) return;
     if (!recipient_string().empty()) {

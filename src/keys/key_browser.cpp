@@ -3,6 +3,7 @@
 #include <string>
 
 #include "keys/command_words.hpp"
+#include "keys/find_in_list.hpp"
 #include "keys/key_browser_screen.hpp"
 #include "keys/key_browser_state.hpp"
 #include "keys/key_data.hpp"
@@ -67,6 +68,7 @@ void set_list_settings() {
     s.exit_keys = screen::KeySet{screen::key::esc};
     s.key_callback = key_browser_key;
     s.highlight_moved = key_highlight_moved;
+    add_find(s, key_data());
 }
 
 // The list's callbacks belong to this screen only.

@@ -23,7 +23,7 @@ constexpr std::array<std::string_view, 5> legend = {
     "F5 - Choose a different PGP key ring",
 };
 
-constexpr std::array<std::pair<int, std::string_view>, 15> help_lines = {{
+constexpr std::array<std::pair<int, std::string_view>, 16> help_lines = {{
     {5, "The Key Management screen organizes information that PGP keeps about"},
     {6, "your public key ring and presents it to you in an easy to read format."},
     {8, "Use a mouse or arrow keys to scroll up and down the list of persons"},
@@ -38,6 +38,7 @@ constexpr std::array<std::pair<int, std::string_view>, 15> help_lines = {{
     {18, "as to the validity of the selected key.  You may edit the trust of"},
     {19, "this key as many times as you want, but PGP decides the validity."},
     {21, "Consult your PGP documentation for detailed help with key management."},
+    {22, "Press / or Ctrl-F to find a key by name, e-mail, key ID or fingerprint."},
     {23, "Press any key to continue..."},
 }};
 

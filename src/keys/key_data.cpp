@@ -1,6 +1,7 @@
 #include "keys/key_data.hpp"
 
 #include <cstdint>
+#include <utility>
 
 #include "keyring/listing_files.hpp"
 #include "keyring/run_listings.hpp"
@@ -46,8 +47,8 @@ keyring::Listings gather_key_data() {
     return keyring::read_listings(s.pgp_dir.view(), runs.ok());
 }
 
-void parse_key_listings(const keyring::Listings& listings) {
-    instance() = keyring::parse_key_ring(listings, instance().layout);
+void parse_key_listings(keyring::Listings listings) {
+    instance() = keyring::parse_key_ring(std::move(listings), instance().layout);
     for (int i = 0; i < instance().missing_header_lines; ++i)
         screen::environment_error(key_data_error);
 }
@@ -58,6 +59,8 @@ void free_key_lists() {
     ring.key_list = {};
     ring.trust_list = {};
     ring.signature_list = {};
+    ring.links = {};
+    ring.signatures_by_key = {};
 }
 
 void wipe_listings() {

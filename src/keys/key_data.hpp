@@ -20,7 +20,7 @@ keyring::Listings gather_key_data();
 // Parses the listings into key_data (the layout decided by an earlier parse
 // stays when the fingerprint listing is missing), then shows the key data
 // error screen once for each header line missing from a listing.
-void parse_key_listings(const keyring::Listings& listings);
+void parse_key_listings(keyring::Listings listings);
 
 // Empties the four lists of key_data; the layout and the longest name stay
 // until the next parse.

@@ -50,6 +50,17 @@ ListLayout lay_out(const TagListSettings& s, std::span<const std::string_view> i
     return l;
 }
 
+// The move a key callback asked for (move_to), told as any other move is;
+// true when the highlight moved.
+bool take_requested_move(TagListSettings& s, ListCursor& cursor) {
+    const int target = s.move_to;
+    s.move_to = 0;
+    if (target < 1 || target > cursor.count || target == cursor.current) return false;
+    cursor.move_to(target);
+    if (s.highlight_moved) s.highlight_moved(cursor.current);
+    return true;
+}
+
 char first_capital(std::string_view text) {
     for (char c : text)
         if (c >= 'A' && c <= 'Z') return c;
@@ -166,6 +177,7 @@ void tag_list(std::span<const std::string_view> items) {
 
     s.tags.assign(items.size() + 1, false);
     s.finish_list = false;
+    s.move_to = 0;
     ListCursor cursor = ListCursor::make(count, layout.rows);
     hide_cursor();
     forget_last_click();
@@ -179,6 +191,8 @@ void tag_list(std::span<const std::string_view> items) {
             continue;
         }
         if (s.key_callback) s.key_callback(key, cursor.current);
+        // A move asked for takes the place of the key.
+        if (take_requested_move(s, cursor) && !s.finish_list) continue;
         const std::uint8_t ending_key = key;
         bool done = s.finish_list;
         if (s.exit_keys.contains(key)) {

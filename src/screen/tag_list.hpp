@@ -15,10 +15,11 @@
 namespace screen {
 
 // Called with every key before the list acts on it: (key code, highlighted
-// item). It may change the key code and may set finish_list. The mouse on
-// the list's items is the list's own and does not come here; a left click
-// outside the box comes as the left mouse button (133), the right button as
-// 132.
+// item). It may change the key code, may set finish_list, and may set
+// move_to to have the list highlight another item in place of acting on the
+// key. The mouse on the list's
+// items is the list's own and does not come here; a left click outside the
+// box comes as the left mouse button (133), the right button as 132.
 using TagListKeyCallback = std::function<void(std::uint8_t& key, int item)>;
 // Called after the list acted on a key or mouse action that moved its
 // highlight, with the item now highlighted: whatever moved it (a key, a
@@ -46,6 +47,7 @@ struct TagListSettings {
     TagListKeyCallback key_callback;      // empty: does nothing
     TagListMoveCallback highlight_moved;  // empty: does nothing
     bool finish_list = false;             // set by a key callback to end the list
+    int move_to = 0;  // set by a key callback: the item to highlight instead (0: none)
 
     // Results of the last call.
     std::vector<bool> tags;     // tags[n]: item n's check mark (n from 1 to the item count)

@@ -189,6 +189,7 @@ void wipe_secret(std::string& secret) {
 }
 
 bool empty_agent_cache(const GpgHome& home) {
+    if (home.engine == Engine::gnupg1) return true;  // gpg1 reads pass phrases itself
     // RELOADAGENT makes the agent forget every cached pass phrase (as a
     // SIGHUP would). --no-autostart: an agent that is not running has
     // nothing to forget, and none is started for it.

@@ -4,14 +4,15 @@
 
 #include "bridge/agent.hpp"
 #include "bridge/process.hpp"
+#include "pgp2/gpg1.hpp"
 
 namespace pgp26 {
 
 namespace {
 
-constexpr int status_fd = 3;
-constexpr int passphrase_fd = 4;
-constexpr int command_fd = 5;
+constexpr int status_fd = gpg_status_fd;
+constexpr int passphrase_fd = gpg_passphrase_fd;
+constexpr int command_fd = gpg_command_fd;
 
 // Pass phrases reach gpg only through the pipe: never through its environment.
 const std::vector<std::string> hidden_variables = {"PGPPASS", "PGPPASSFD"};
@@ -44,6 +45,7 @@ std::vector<std::string> gpg_prefix(const GpgHome& home) {
 }
 
 std::vector<std::string> gpg_argv(const GpgHome& home, const GpgCall& call) {
+    if (home.engine == Engine::gnupg1) return pgp2::gpg1_argv(home, call);
     std::vector<std::string> argv = gpg_prefix(home);
     if (call.batch) argv.push_back("--batch");
     if (call.status) {
@@ -63,9 +65,14 @@ std::vector<std::string> gpg_argv(const GpgHome& home, const GpgCall& call) {
 }
 
 GpgResult run_gpg(const GpgHome& home, const GpgCall& call) {
+    if (home.engine == Engine::gnupg1) return pgp2::run_gpg1(home, call);
     watch_agent(home.home);
+    return run_gpg_argv(gpg_argv(home, call), call);
+}
+
+GpgResult run_gpg_argv(const std::vector<std::string>& argv, const GpgCall& call) {
     ChildRun run;
-    run.argv = gpg_argv(home, call);
+    run.argv = argv;
     run.drop_environment = hidden_variables;
     run.inherit_stdout = call.inherit_stdout;
     if (call.status) run.extra_output_fd = status_fd;

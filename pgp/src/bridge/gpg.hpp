@@ -12,10 +12,16 @@
 
 namespace pgp26 {
 
+// gpg 2.2 carries out OpenPGP rings; GnuPG 1.4 (gpg1) PGP 2.x rings and
+// messages, which gpg 2.2 cannot read.
+enum class Engine { gnupg2, gnupg1 };
+
 struct GpgHome {
+    Engine engine = Engine::gnupg2;
     std::string program = "gpg";
-    std::string home;  // PGPPATH
-    std::string ring;  // absolute path of the public ring
+    std::string home;         // PGPPATH
+    std::string ring;         // absolute path of the public ring
+    std::string secret_ring;  // gpg1 only: absolute path of secring.pgp
     long marginals_needed = 2;
     long completes_needed = 1;
     long cert_depth = 4;
@@ -44,9 +50,17 @@ struct GpgResult {
     bool has(std::string_view keyword) const { return find(keyword) != nullptr; }
 };
 
+// The descriptors on which gpg gets its status pipe, the pass phrase and
+// the answers.
+constexpr int gpg_status_fd = 3;
+constexpr int gpg_passphrase_fd = 4;
+constexpr int gpg_command_fd = 5;
+
 std::vector<std::string> gpg_prefix(const GpgHome& home);
 std::vector<std::string> gpg_argv(const GpgHome& home, const GpgCall& call);
 GpgResult run_gpg(const GpgHome& home, const GpgCall& call);
+// The run itself, for an argument vector that is ready.
+GpgResult run_gpg_argv(const std::vector<std::string>& argv, const GpgCall& call);
 
 // A one-line explanation for a gpg that could not be started.
 std::string gpg_start_failure(const GpgHome& home, const GpgResult& result);

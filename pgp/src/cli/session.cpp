@@ -8,6 +8,7 @@
 
 #include "bridge/failure_words.hpp"
 #include "cli/exit_codes.hpp"
+#include "pgp2/ring_file.hpp"
 
 namespace pgp26 {
 
@@ -31,6 +32,7 @@ bool file_exists(const std::string& path) {
 }
 
 GpgHome Session::gpg_for(const std::string& ring) const {
+    if (pgp2::is_pgp2_ring(ring)) return gpg1_for(ring);
     GpgHome home;
     home.program = gpg_program;
     home.home = absolute_path(pgp_path);
@@ -54,6 +56,17 @@ void Session::gpg_failed(const GpgHome& home, const GpgResult& result) const {
     if (settings.verbose >= 2) std::fputs(result.err.c_str(), stderr);
 }
 
+GpgHome Session::gpg1_for(const std::string& ring) const {
+    GpgHome home;
+    home.engine = Engine::gnupg1;
+    home.program = gpg1_program;
+    home.home = absolute_path(pgp_path);
+    home.ring = absolute_path(ring);
+    home.secret_ring = absolute_path(
+        settings.sec_ring.empty() ? join_path(pgp_path, "secring.pgp") : settings.sec_ring);
+    return home;
+}
+
 int Session::fail(int code) const {
     say("\nFor a usage summary, type:  pgp -h\nFor more detailed help, consult the PGP User's "
         "Guide.\n");
@@ -70,7 +83,7 @@ std::string banner_text(long now_seconds) {
     return std::string(
                "Velkor pgp 1.0 - the PGP 2.6.3 command line, carried out by GnuPG.\n"
                "Part of the Velkor project; all cryptography is done by gpg.\n"
-               "Works with OpenPGP (version 4) keys only.\n") +
+               "PGP 2.x key rings and messages are carried out by GnuPG 1.4 (gpg1).\n") +
            when + "\n";
 }
 

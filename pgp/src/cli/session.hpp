@@ -22,13 +22,18 @@ struct Session {
     std::vector<std::string> passphrases;  // from PGPPASS, -z and PGPPASSFD, in order
     std::unique_ptr<Console> console;
     std::string gpg_program = "gpg";
+    std::string gpg1_program = "gpg1";  // for PGP 2.x rings and messages
+    bool weak_algorithms_warned = false;  // PGP 2.x's algorithms: once a run
 
     bool batch() const { return settings.batch_mode; }
     bool verbose() const { return settings.verbose > 0; }
     void say(std::string_view text) const { console->say(text); }
 
-    // gpg's context for a given public ring (relative paths are made absolute).
+    // gpg's context for a given public ring (relative paths are made
+    // absolute): gpg1 for a PGP 2.x ring, else gpg 2.2.
     GpgHome gpg_for(const std::string& ring) const;
+    // gpg1's context for a ring, whatever ring it is.
+    GpgHome gpg1_for(const std::string& ring) const;
 
     // Tells on stderr why a gpg run failed: that gpg could not be started,
     // or PGP's words for a cause the user can mend. gpg's own lines are

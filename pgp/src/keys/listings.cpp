@@ -15,35 +15,6 @@ namespace pgp26 {
 
 namespace {
 
-struct ListingRequest {
-    std::string search;  // empty for the whole ring
-    std::string ring;
-};
-
-// P1 is the user ID and P2 the ring, except that a single plain argument
-// ending in ".pgp" is the ring.
-ListingRequest listing_request(const Session& session, RingCompletion completion) {
-    ListingRequest request;
-    const auto& plain = session.line.plain;
-    if (plain.size() == 1 && plain[0].size() >= 4 &&
-        plain[0].compare(plain[0].size() - 4, 4, ".pgp") == 0) {
-        request.ring = plain[0];
-        if (completion == RingCompletion::add_pgp && !file_exists(request.ring)) {
-            request.ring = ring_argument(session, 0, completion);
-        }
-        return request;
-    }
-    if (!plain.empty() && !is_whole_ring(plain[0])) request.search = plain[0];
-    request.ring = ring_argument(session, 1, completion);
-    return request;
-}
-
-std::string key_ring_line(const ListingRequest& request) {
-    std::string line = "\nKey ring: '" + request.ring + "'";
-    if (!request.search.empty()) line += ", looking for user ID \"" + request.search + "\".";
-    return line + "\n";
-}
-
 using NameIndex = std::unordered_map<std::uint64_t, const std::string*>;
 
 void index_names(const std::vector<Key>& keys, NameIndex& names) {
@@ -84,6 +55,28 @@ int gpg_failure(const Session& session, const RingListing& listing, const char* 
 }
 
 }  // namespace
+
+ListingRequest listing_request(const Session& session, RingCompletion completion) {
+    ListingRequest request;
+    const auto& plain = session.line.plain;
+    if (plain.size() == 1 && plain[0].size() >= 4 &&
+        plain[0].compare(plain[0].size() - 4, 4, ".pgp") == 0) {
+        request.ring = plain[0];
+        if (completion == RingCompletion::add_pgp && !file_exists(request.ring)) {
+            request.ring = ring_argument(session, 0, completion);
+        }
+        return request;
+    }
+    if (!plain.empty() && !is_whole_ring(plain[0])) request.search = plain[0];
+    request.ring = ring_argument(session, 1, completion);
+    return request;
+}
+
+std::string key_ring_line(const ListingRequest& request) {
+    std::string line = "\nKey ring: '" + request.ring + "'";
+    if (!request.search.empty()) line += ", looking for user ID \"" + request.search + "\".";
+    return line + "\n";
+}
 
 int view_keys(Session& session) {
     ListingRequest request = listing_request(session, RingCompletion::add_pgp);

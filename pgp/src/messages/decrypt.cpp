@@ -19,6 +19,7 @@
 #include "messages/show.hpp"
 #include "messages/signatures.hpp"
 #include "passphrases/passphrase.hpp"
+#include "pgp2/messages.hpp"
 #include "ring/keyring.hpp"
 #include "ring/listing_format.hpp"
 
@@ -606,9 +607,14 @@ int decrypt_message(Session& session, const Request& request) {
 
     DecryptPlan plan;
     if (auto code = plan_decryption(session, request, plan)) return *code;
-    GpgHome home = session.gpg_for(ring.path);
+    GpgHome home = pgp2::message_home(session, ring.path, request.input);
     Decryption d = run_decryption(session, ring, request, home, plan);
     if (auto code = decryption_outcome(session, request, home, plan, d)) return *code;
+    if (home.engine == Engine::gnupg1 && request.kind == MessageKind::clear_signed &&
+        plan.temporary && !pgp2::drop_final_line_end(*plan.temporary)) {
+        discard_output(*plan.temporary, true);
+        return session.fail(exit_code::unknown_file);
+    }
     return finish_decryption(session, ring, request, plan, d.result);
 }
 
@@ -616,7 +622,14 @@ int decrypt_message(Session& session, const Request& request) {
 int check_detached(Session& session, const std::string& input) {
     session.say("\nFile '" + input + "' has signature, but with no text.");
     std::string data = drop_pgp_extension(input);
-    if (data != input && file_exists(data)) {
+    if (session.line.plain.size() > 1) {
+        // "pgp letter.sig letter.txt": the text is named.
+        data = session.line.plain[1];
+        if (!file_exists(data)) {
+            session.say("\n\aFile '" + data + "' does not exist.\n");
+            return session.fail(exit_code::file_not_found);
+        }
+    } else if (data != input && file_exists(data)) {
         session.say("\nText is assumed to be in file '" + data + "'.\n");
     } else {
         data =

@@ -9,33 +9,17 @@
 #include "files/overwrite.hpp"
 #include "files/reading.hpp"
 #include "files/wipe.hpp"
+#include "messages/encrypt_plan.hpp"
 #include "messages/message_ring.hpp"
 #include "messages/messages.hpp"
 #include "passphrases/passphrase.hpp"
+#include "pgp2/encrypt.hpp"
 #include "ring/keyring.hpp"
 
 namespace pgp26 {
 
 namespace {
 
-enum class Product { encrypted, signed_message, clear_signed, detached, conventional };
-
-struct Plan {
-    Product product = Product::encrypted;
-    bool sign = false;
-    bool armor = false;
-    bool text = false;
-    bool eyes_only = false;
-    std::string input;
-    std::string output;
-    bool to_stdout = false;  // -o -
-    std::string extension;
-};
-
-struct Recipient {
-    std::string fingerprint;
-    bool approved_anyway = false;  // not fully valid, and the user said yes
-};
 
 std::vector<std::string> recipient_names(Session& session) {
     std::vector<std::string> names(session.line.plain.begin() + 1, session.line.plain.end());
@@ -274,13 +258,6 @@ std::optional<int> settle_output(Session& session, Plan& plan) {
     return std::nullopt;
 }
 
-// Who takes part: the signer, the recipients, or the conventional pass phrase.
-struct Parties {
-    const Key* signer = nullptr;
-    std::vector<Recipient> recipients;
-    std::optional<std::string> conventional_phrase;
-};
-
 std::optional<int> choose_signer(Session& session, const MessageRing& ring, Parties& parties) {
     session.say("\nA secret key is required to make a signature. ");
     bool used_default = false;
@@ -357,11 +334,6 @@ GpgCall product_call(const Session& session, const Plan& plan, const Parties& pa
     }
     return call;
 }
-
-struct Production {
-    GpgResult result;
-    bool unlocked = true;  // false: the signer's pass phrase was not given
-};
 
 // Runs gpg, with the pass-phrase dialogue when the signer's key needs one.
 Production run_product(Session& session, const GpgHome& home, const GpgCall& call,
@@ -443,8 +415,15 @@ int encrypt_or_sign(Session& session) {
         }
     }
     GpgHome home = session.gpg_for(ring.path);
-    GpgCall call = product_call(session, plan, parties, plan.to_stdout ? "-" : *temporary);
-    Production production = run_product(session, home, call, parties);
+    std::string written = plan.to_stdout ? "-" : *temporary;
+    Production production;
+    if (home.engine == Engine::gnupg1) {
+        // For PGP 2.x keys: in the form PGP 2.x reads.
+        production = pgp2::make_product(session, home, plan, parties, written);
+    } else {
+        production = run_product(session, home, product_call(session, plan, parties, written),
+                                 parties);
+    }
     return report(session, plan, home, production, temporary);
 }
 

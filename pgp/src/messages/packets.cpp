@@ -173,6 +173,45 @@ std::string_view armor_label(std::string_view text) {
     return {};
 }
 
+// PGP 2.x writes a signed message as its signature packet followed by the
+// literal data, with no one-pass packet: signatures with other packets
+// behind them are a signed message, not a detached signature.
+bool data_after_signatures(std::string_view binary) {
+    std::size_t pos = 0;
+    while (pos < binary.size()) {
+        unsigned ctb = byte_at(binary, pos);
+        if ((ctb & 0x80) == 0) return false;
+        bool fresh = (ctb & 0x40) != 0;
+        int tag = fresh ? static_cast<int>(ctb & 0x3F) : static_cast<int>((ctb >> 2) & 0x0F);
+        if (tag != tag_signature) return true;
+        std::size_t length = 0;
+        std::size_t header = 0;
+        if (fresh) {
+            if (pos + 1 >= binary.size()) return false;
+            unsigned first = byte_at(binary, pos + 1);
+            if (first < 192) {
+                length = first;
+                header = 2;
+            } else if (first < 224 && pos + 2 < binary.size()) {
+                length = ((first - 192) << 8) + byte_at(binary, pos + 2) + 192;
+                header = 3;
+            } else {
+                return false;
+            }
+        } else {
+            unsigned type = ctb & 0x03;
+            if (type == 3) return false;
+            std::size_t size = type == 0 ? 1 : (type == 1 ? 2 : 4);
+            if (pos + size >= binary.size()) return false;
+            for (std::size_t i = 1; i <= size; ++i)
+                length = (length << 8) | byte_at(binary, pos + i);
+            header = 1 + size;
+        }
+        pos += header + length;
+    }
+    return false;
+}
+
 MessageKind kind_of_first_packet(std::string_view binary) {
     if (binary.empty() || (byte_at(binary, 0) & 0x80) == 0) return MessageKind::unknown;
     unsigned ctb = byte_at(binary, 0);
@@ -184,7 +223,8 @@ MessageKind kind_of_first_packet(std::string_view binary) {
         case 3:
             return MessageKind::conventional_encrypted;
         case tag_signature:
-            return MessageKind::detached_signature;
+            return data_after_signatures(binary) ? MessageKind::signed_message
+                                                 : MessageKind::detached_signature;
         case tag_one_pass_signature:
         case tag_compressed:
         case tag_literal:

@@ -26,6 +26,8 @@ struct Packet {
 // bytes, or to the end) and new-format ones (including partial body
 // lengths). std::nullopt when the stream is malformed or truncated.
 std::optional<std::vector<Packet>> read_packets(std::string_view data);
+// The packets would outlive a temporary stream: name the stream first.
+std::optional<std::vector<Packet>> read_packets(std::string&& data) = delete;
 
 // The body of a compressed data packet (tag 8) inflated: algorithm 0 none,
 // 1 raw deflate, 2 zlib, 3 bzip2. std::nullopt on an unknown algorithm,

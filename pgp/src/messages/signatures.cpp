@@ -64,8 +64,9 @@ SignatureReport report_signatures(Session& session, const MessageRing& ring,
             std::string uid = user_id_of(key, joined(*pending, 1));
             std::string bits = key != nullptr ? std::to_string(key->bits) : "?";
             std::string id = key != nullptr ? short_key_id(key->key_id) : short_id_of(s.args[0]);
+            // PGP rounds the signature time to the nearest minute.
             session.say("\nGood signature from user \"" + uid + "\".\nSignature made " +
-                        format_minute(number(s.args[2])) + " GMT using " + bits +
+                        format_minute(number(s.args[2]) + 30) + " GMT using " + bits +
                         "-bit key, key ID " + id + "\n");
             ++report.good;
             if (pending->keyword == "REVKEYSIG" || (key != nullptr && key->revoked)) {

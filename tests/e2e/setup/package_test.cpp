@@ -88,9 +88,9 @@ TEST_F(Installing, MakeInstallAndUninstallUnderBothNamesOfPgp) {
     ASSERT_NO_FATAL_FAILURE(make_ring());
     for (const std::string pgp_name : {"pgp", "velkor-pgp"}) {
         const fs::path root = dir / ("root-" + pgp_name);
-        const auto installed = run({"/usr/bin/env", "DESTDIR=" + root.string(),
-                                    "VELKOR_PGP_NAME=" + pgp_name, "cmake", "--install",
-                                    VELKOR_BINARY_DIR, "--prefix", "/usr/local", "--strip"});
+        const auto installed =
+            run({"/usr/bin/env", "DESTDIR=" + root.string(), "VELKOR_PGP_NAME=" + pgp_name, "cmake",
+                 "--install", VELKOR_BINARY_DIR, "--prefix", "/usr/local", "--strip"});
         ASSERT_TRUE(installed) << pgp_name;
         EXPECT_EQ(files_below(root / "usr/local"), installed_files(pgp_name));
         expect_programs_run(root / "usr/local/bin", pgp_name);
@@ -98,27 +98,27 @@ TEST_F(Installing, MakeInstallAndUninstallUnderBothNamesOfPgp) {
         // The file that is not ours stays; every one of ours goes.
         fs::create_directories(root / "usr/local/share/doc/other");
         e2e::run({"cp", "/dev/null", (root / "usr/local/share/doc/other/x").string()});
-        ASSERT_TRUE(run({"/usr/bin/env", "DESTDIR=" + root.string(),
-                         "VELKOR_PGP_NAME=" + pgp_name, "cmake", "-DPREFIX=/usr/local", "-P",
+        ASSERT_TRUE(run({"/usr/bin/env", "DESTDIR=" + root.string(), "VELKOR_PGP_NAME=" + pgp_name,
+                         "cmake", "-DPREFIX=/usr/local", "-P",
                          std::string(VELKOR_SOURCE_DIR) + "/cmake/uninstall.cmake"}));
-        EXPECT_EQ(files_below(root / "usr/local"),
-                  std::vector<std::string>{"share/doc/other/x"});
+        EXPECT_EQ(files_below(root / "usr/local"), std::vector<std::string>{"share/doc/other/x"});
         EXPECT_FALSE(fs::exists(root / "usr/local/share/doc/velkor"));
     }
 }
 
 TEST_F(Installing, ANameOfPgpThatIsNoFileNameInstallsNothing) {
     const fs::path root = dir / "root";
-    EXPECT_FALSE(run({"/usr/bin/env", "DESTDIR=" + root.string(), "VELKOR_PGP_NAME=../pgp",
-                      "cmake", "--install", VELKOR_BINARY_DIR, "--prefix", "/usr/local"}));
+    EXPECT_FALSE(run({"/usr/bin/env", "DESTDIR=" + root.string(), "VELKOR_PGP_NAME=../pgp", "cmake",
+                      "--install", VELKOR_BINARY_DIR, "--prefix", "/usr/local"}));
     EXPECT_TRUE(!fs::exists(root) || files_below(root).empty());
 }
 
 TEST_F(Installing, TheDebianPackageHoldsTheFilesAndRunsFromAnUnpackedRoot) {
     ASSERT_NO_FATAL_FAILURE(make_ring());
     // The package, made by CPack from this build into a folder of the test's own.
-    ASSERT_TRUE(run({VELKOR_CPACK, "--config", std::string(VELKOR_BINARY_DIR) + "/CPackConfig.cmake",
-                     "-B", (dir / "package").string()}));
+    ASSERT_TRUE(
+        run({VELKOR_CPACK, "--config", std::string(VELKOR_BINARY_DIR) + "/CPackConfig.cmake", "-B",
+             (dir / "package").string()}));
     fs::path deb;
     for (const auto& entry : fs::directory_iterator(dir / "package"))
         if (entry.path().extension() == ".deb") deb = entry.path();
@@ -156,8 +156,9 @@ TEST_F(Installing, TheDebianPackageHoldsTheFilesAndRunsFromAnUnpackedRoot) {
     // And Velkor itself, in a terminal, finds the installed pgp on PATH and
     // lists the ring with it: the main menu comes without an error screen.
     e2e::TmuxTerminal t;
-    ASSERT_TRUE(t.start({{(bin / "velkor").string()},
-                         {{"PGPPATH", home().string()}, {"PATH", bin.string() + ":/usr/bin:/bin"}}}));
+    ASSERT_TRUE(
+        t.start({{(bin / "velkor").string()},
+                 {{"PGPPATH", home().string()}, {"PATH", bin.string() + ":/usr/bin:/bin"}}}));
     ASSERT_TRUE(t.wait_for_text(6, "V E L K O R")) << t.capture().text();
     t.send_keys({"Enter"});
     ASSERT_TRUE(t.wait_for_text(9, "Main Menu", 30000, 36)) << t.capture().text();

@@ -80,8 +80,8 @@ TEST(HelpText, FitsTheTerminalAndNamesWhatAUserNeeds) {
     EXPECT_LE(count, 24);
     EXPECT_EQ(help.rfind("Usage: velkor ", 0), 0U);
     for (const char* piece :
-         {"velkor FILE", "velkor crc", "--help", "-h", "--version", "PGPPATH", "PATH",
-          "config.txt", "MyName", "VelkorKeyFile", "VelkorEditor", "VelkorMessageDir",
+         {"velkor FILE", "velkor crc", "--help", "-h", "--version", "PGPPATH", "PATH", "config.txt",
+          "MyName", "VelkorKeyFile", "VelkorEditor", "VelkorMessageDir",
           "A file called --help, -h or --version in the current directory is\ndecrypted"}) {
         EXPECT_NE(help.find(piece), std::string::npos) << piece;
     }

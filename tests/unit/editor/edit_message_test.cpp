@@ -152,12 +152,19 @@ TEST_F(EditMessageTest, AClickPlacesTheCursorWhereTheTextIsTyped) {
 }
 
 TEST_F(EditMessageTest, TheTitleShowsTheFileNameAndTheMode) {
-    const std::string name = std::string(40, 'n') + ".txt";
-    dir.write(name, "text\n");
-    edit_until_waiting(name, false);
-    EXPECT_EQ(text_at(33, 1, 37), name.substr(0, 37));
-    EXPECT_EQ(text_at(70, 1, 7), "Ins    ") << "the indicator splits a long name";
-    EXPECT_EQ(text_at(77, 1, 4), name.substr(37, 4));
+    // A name of 37 cells fills columns 33 to 69; a longer one shows "..."
+    // and its end there, and the indicator keeps column 70.
+    for (const std::size_t length : {37u, 38u, 44u, 120u}) {
+        std::string name;
+        for (std::size_t i = 0; i + 4 < length; ++i)
+            name.push_back(static_cast<char>('a' + i % 26));
+        name += ".txt";
+        dir.write(name, "text\n");
+        edit_until_waiting(name, false);
+        const std::string shown = length <= 37 ? name : "..." + name.substr(length - 34);
+        EXPECT_EQ(text_at(26, 1, 44), " File: " + shown) << name;
+        EXPECT_EQ(text_at(70, 1, 11), "Ins" + std::string(8, ' ')) << name;
+    }
 
     // A UTF-8 name shows as its characters.
     dir.write("gr\xC3\xBC\xC3\x9F" "e.txt", "text\n");

@@ -315,7 +315,8 @@ TEST(ListingPassTest, TrustPassOneEntryPerLineAfterTheHeader) {
                                     {"44D21B", "marginal", "complete", "<only@address>"},
                                     {"9E01F6A8", "untrusted", "", std::string(40, 'c')},
                                     none,
-                                    none,  // the last line never gives a key
+                                    // the last line is a key line like any other
+                                    {"5A3C19E7", "ultimate", "complete", "Anna Lindqvist"},
                                 }));
 }
 

@@ -70,7 +70,7 @@ TEST(ListingSetTest, Pgp263iLongLayout) {
                                         {"5A3C19E7", "ultimate", "complete", "Anna Lindqvist"},
                                         none,
                                         none,
-                                        none,  // the last line counts as no key line
+                                        none,  // the last line, a signature
                                     }));
         // Anna's second user ID adds none.
         EXPECT_EQ(signature_rows(ring), (std::vector<SignatureRow>{
@@ -140,6 +140,38 @@ TEST(ListingSetTest, Pgp23aShortLayout) {
                                         {"01F6A8", "marginal", "Bruno Marek"},
                                         {"44D21B", "ultimate", "Anna Lindqvist"},
                                     }));
+}
+
+// A ring whose last key has no signature and no further user ID: the
+// owner's new key under PGP 2.6.2 or 2.3a (which do not sign their own
+// keys), or a key added unsigned. The trust table then ends with that key's
+// own line, and the key keeps its trust and validity.
+TEST(ListingSetTest, TheLastKeyLineOfTheTrustTable) {
+    const struct {
+        const char* set;
+        const char* key_id;
+        TrustRow want;
+    } cases[] = {
+        {"pgp-2.6.3i-unsigned-last", "7D1E0B42",
+         {"7D1E0B42", "undefined", "undefined", "Eve Ruiz"}},
+        {"pgp-2.6.2-own-key", "5A3C19E7", {"5A3C19E7", "ultimate", "complete", "Anna Lindqvist"}},
+        {"pgp-2.3a-own-key", "3C19E7", {"3C19E7", "ultimate", "complete", "Anna Lindqvist"}},
+    };
+    for (const auto& c : cases) {
+        for (const bool crlf : {false, true}) {
+            SCOPED_TRACE(std::string(c.set) + (crlf ? " CR LF" : " LF"));
+            const auto ring = keyring::parse_key_ring(fixture_set(c.set, crlf));
+            ASSERT_FALSE(ring.key_list.empty());
+            EXPECT_EQ(ring.key_list.back().key_id, c.key_id);
+            EXPECT_EQ(trust_rows(ring).back(), c.want);
+            const keyring::KeyDetails details =
+                keyring::details_of(ring, static_cast<int>(ring.key_list.size()));
+            ASSERT_NE(details.trust, nullptr);
+            EXPECT_EQ(details.trust->trust, c.want.trust.c_str());
+            EXPECT_EQ(details.trust->validity, c.want.validity.c_str());
+            EXPECT_TRUE(details.signatures.empty());
+        }
+    }
 }
 
 // A Ctrl-Z ends a listing; what follows it is not read.

@@ -184,6 +184,34 @@ TEST_F(RunListingsTest, ListingsAreReadBackAndWiped) {
     EXPECT_FALSE(exists("OUTPUT.3"));
 }
 
+// Of the check listing only its trust table is kept, which is all that its
+// passes read: the key ring comes out the same.
+TEST_F(RunListingsTest, TheCheckListingIsKeptFromItsTrustTableOn) {
+    for (const std::string set : {"pgp-2.3a", "pgp-2.6.2", "pgp-2.6.3i"}) {
+        const keyring::Listings whole = fixture_set(set);
+        dir.write("OUTPUT.1", whole.view.text);
+        dir.write("OUTPUT.2", whole.check.text);
+        dir.write("OUTPUT.3", whole.fingerprints.text);
+        keyring::Listings read = keyring::read_listings(dir.str(), true);
+        const std::string& table = read.check.text;
+        EXPECT_TRUE(table.starts_with("  KeyID")) << set;
+        EXPECT_TRUE(whole.check.text.ends_with(table)) << set;
+        EXPECT_LT(table.size(), whole.check.text.size() * 2 / 3) << set;
+        const keyring::KeyRing from_files = keyring::parse_key_ring(std::move(read));
+        const keyring::KeyRing from_texts = keyring::parse_key_ring(whole);
+        EXPECT_EQ(trust_rows(from_files), trust_rows(from_texts)) << set;
+        EXPECT_EQ(signature_rows(from_files), signature_rows(from_texts)) << set;
+        EXPECT_EQ(key_rows(from_files), key_rows(from_texts)) << set;
+        EXPECT_FALSE(trust_rows(from_files).empty()) << set;
+    }
+    // Without a trust table nothing of it is kept, and no entry comes of it.
+    dir.write("OUTPUT.2", "Type Bits/KeyID    Date       User ID\npub  1024/5A3C19E7\n");
+    keyring::Listings none = keyring::read_listings(dir.str(), true);
+    EXPECT_EQ(none.check.state, keyring::Listing::State::read);
+    EXPECT_EQ(none.check.text, "");
+    EXPECT_TRUE(keyring::parse_key_ring(std::move(none)).trust_list.empty());
+}
+
 TEST_F(RunListingsTest, ListingPathsAndWipes) {
     EXPECT_EQ(keyring::listing_path(dir.str(), 1), dir / "OUTPUT.1");
     EXPECT_EQ(keyring::listing_path(dir.str() + "/", 3), dir / "OUTPUT.3");

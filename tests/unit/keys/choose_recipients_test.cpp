@@ -141,7 +141,8 @@ TEST_F(ChooseRecipientsTest, F1ShowsTheHelp) {
                         "Use the spacebar to toggle the persons you want to send",
                         "a PGP-encrypted message to.", "",
                         "When you are finished selecting the recipients of your",
-                        "message, press ENTER to continue.  Press ESC to abort.", ""}));
+                        "message, press ENTER to continue.  Press ESC to abort.",
+                        "Press / or Ctrl-F to find a person, Ctrl-N for the next."}));
 }
 
 TEST_F(ChooseRecipientsTest, ADoubleQuoteInANameIsLeftOut) {

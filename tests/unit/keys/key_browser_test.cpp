@@ -264,12 +264,8 @@ TEST_F(KeyBrowserTest, TheDetailsOfKeysByCase) {
          "v@x",
          ""},
     };
-    // A last key after the one shown: the check listing's last line counts
-    // as no key line.
-    const TestKey last{"Zed Last <z@x>", "99999999",  fingerprint_for(99),
-                       "unknown",        "undefined", {{"unknown", "Zed Last"}}};
     for (const Case& c : cases) {
-        keys_test::use_keys({c.key, last});
+        keys_test::use_keys({c.key});
         platform::cells().fill(platform::Cell{});
         run_until_it_waits();
         const std::string name = keys::shown_name(c.key.user_id);

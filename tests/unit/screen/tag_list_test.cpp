@@ -440,4 +440,24 @@ TEST_F(TagListTest, EveryMoveOfTheHighlightIsTold) {
     tag_list_settings().highlight_moved = nullptr;
 }
 
+// A key callback moves the highlight with move_to: the list goes there as
+// for any move and tells of it; an item outside the list is no move.
+TEST_F(TagListTest, AKeyCallbackMovesTheHighlight) {
+    TagListSettings& s = tag_list_settings();
+    std::vector<int> told;
+    s.highlight_moved = [&](int item) { told.push_back(item); };
+    s.key_callback = [&](std::uint8_t& k, int) {
+        if (k == 'x') s.move_to = 4;
+        if (k == 'y') s.move_to = 99;
+        if (k == 'x' || k == 'y') k = 0;
+    };
+    keys().keys({'x', 'y', key::down, key::enter});
+    run(people);
+    EXPECT_EQ(told, (std::vector<int>{4, 5}));
+    EXPECT_EQ(s.current_item, 5);
+    EXPECT_EQ(s.move_to, 0);
+    s.highlight_moved = nullptr;
+    s.key_callback = nullptr;
+}
+
 }  // namespace

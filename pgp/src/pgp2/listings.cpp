@@ -1,0 +1,249 @@
+// -kv[v][c] and -kc on a PGP 2.x ring, in PGP 2.6.3's layout: keys and
+// user IDs in ring order, PGP's 32-digit fingerprints, and the owner trust,
+// validity and disabled mark that PGP keeps in the ring's trust packets.
+// Only the certification checks of -kc (and the fingerprints) come from
+// gpg1; the ring is never written.
+#include "pgp2/listings.hpp"
+
+#include <cstdio>
+#include <map>
+#include <tuple>
+
+#include "cli/exit_codes.hpp"
+#include "pgp2/ring_keys.hpp"
+#include "pgp2/trust_bytes.hpp"
+#include "ring/keyring.hpp"
+#include "ring/listing_format.hpp"
+
+namespace pgp26::pgp2 {
+
+namespace {
+
+void append_line(std::string& out, const std::string& line) {
+    out += line;
+    out.push_back('\n');
+}
+
+void write_out(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+std::optional<Pgp2Ring> load_or_complain(Session& session, const std::string& ring,
+                                         const char* what) {
+    auto loaded = load_ring(session, ring);
+    if (!loaded) session.say("\n\aCould not read key from file '" + ring + "'.\n" + what);
+    return loaded;
+}
+
+std::vector<std::size_t> matching_user_ids(const Key& key, const std::string& search) {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < key.user_ids.size(); ++i) {
+        if (user_id_matches(key, key.user_ids[i], search)) out.push_back(i);
+    }
+    return out;
+}
+
+SignerNames names_for(const Session& session, const Pgp2Ring& ring, bool with_default_ring) {
+    SignerNames names;
+    add_signer_names(ring.file, names);
+    if (with_default_ring && absolute_path(ring.path) != absolute_path(session.default_ring) &&
+        is_pgp2_ring(session.default_ring)) {
+        if (auto other = read_ring_file(session.default_ring)) add_signer_names(*other, names);
+    }
+    return names;
+}
+
+std::string name_or(const SignerNames& names, std::uint64_t id, std::string_view fallback) {
+    auto found = names.find(id);
+    return found != names.end() ? found->second : std::string(fallback);
+}
+
+// gpg1's check of each certification, found again by key, user ID, signer,
+// date and class (gpg1 lists user IDs in an order of its own).
+using CheckKey = std::tuple<std::uint64_t, std::string, std::uint64_t, std::int64_t, std::string>;
+using CheckResults = std::multimap<CheckKey, char>;
+
+CheckResults check_certifications(const Session& session, const std::string& ring) {
+    CheckResults results;
+    GpgCall call;
+    call.status = false;
+    call.args = {"--with-colons", "--fixed-list-mode", "--check-sigs"};
+    GpgResult result = run_gpg(session.gpg1_for(ring), call);
+    for (const Key& key : parse_colon_listing(result.out)) {
+        for (const UserId& uid : key.user_ids) {
+            for (const Signature& sig : uid.signatures) {
+                results.emplace(CheckKey{key.key_id, uid.text, sig.signer, sig.date,
+                                         sig.sig_class.substr(0, 2)},
+                                sig.check);
+            }
+        }
+    }
+    return results;
+}
+
+char check_mark(CheckResults& results, const CheckKey& key) {
+    auto found = results.find(key);
+    if (found == results.end()) return '?';
+    char gpg = found->second;
+    results.erase(found);
+    switch (gpg) {
+        case '!':
+            return '!';
+        case '-':
+            return '*';
+        case '%':
+            return '%';
+        default:
+            return '?';
+    }
+}
+
+void append_trust_table(std::string& out, const Pgp2Ring& ring) {
+    SignerNames names;
+    add_signer_names(ring.file, names);
+    append_line(out, trust_header());
+    for (const KeyBlock& block : ring.file.keys) {
+        if (block.user_ids.empty()) continue;
+        std::uint8_t owner = trust_value(block, block.key_trust).value_or(0);
+        char mark = ' ';
+        if (is_revoked(block)) {
+            mark = '#';
+        } else if ((owner & trust::buckstop) != 0 && ring.secret_ids.count(block.facts.key_id)) {
+            mark = '*';
+        }
+        for (std::size_t i = 0; i < block.user_ids.size(); ++i) {
+            const UserIdEntry& uid = block.user_ids[i];
+            std::uint8_t validity = trust_value(block, uid.entry.trust).value_or(0);
+            std::string text = user_id_text(block, uid);
+            if (i == 0) {
+                append_line(out, trust_key_line(mark, short_key_id(block.facts.key_id),
+                                                owner_trust_word(owner), validity_word(validity),
+                                                text));
+            } else {
+                append_line(out, trust_user_id_line(validity_word(validity), text));
+            }
+            for (const Entry& sig : uid.signatures) {
+                std::uint8_t value = trust_value(block, sig.trust).value_or(0);
+                std::uint64_t signer = read_signature_facts(block.packets[sig.packet]).signer;
+                append_line(out, trust_signature_line(
+                                     (value & trust::signature_on_path) != 0,
+                                     owner_trust_word(value),
+                                     name_or(names, signer,
+                                             "(KeyID: " + short_key_id(signer) + ")")));
+            }
+        }
+    }
+}
+
+}  // namespace
+
+int view_keys(Session& session, const ListingRequest& request) {
+    auto ring = load_or_complain(session, request.ring, "\aKeyring view error. ");
+    if (!ring) return session.fail(exit_code::keyring_view);
+    bool with_signatures = session.line.count('v') > 0;
+    bool with_fingerprints = session.line.has('c');
+    std::unordered_map<std::uint64_t, std::string> prints;
+    if (with_fingerprints) prints = fingerprints(session, request.ring);
+    SignerNames names;
+    if (with_signatures) names = names_for(session, *ring, true);
+
+    std::string out = session.verbose() ? key_ring_line(request) : "\n";
+    append_line(out, listing_header());
+    int matched = 0;
+    for (const KeyBlock& block : ring->file.keys) {
+        Key key = key_of(block, ring->secret_ids);
+        std::vector<std::size_t> uids = matching_user_ids(key, request.search);
+        if (uids.empty()) continue;
+        ++matched;
+        std::string key_id = short_key_id(key.key_id);
+        char mark = !block.facts.readable ? '?' : (key.disabled ? '-' : ' ');
+        for (std::size_t n = 0; n < uids.size(); ++n) {
+            const UserId& uid = key.user_ids[uids[n]];
+            if (n == 0) {
+                if (key.revoked) {
+                    append_line(out, key_line("pub", mark, key.bits, key_id, key.created,
+                                              "*** KEY REVOKED ***"));
+                    append_line(out, user_id_line(uid.text));
+                } else {
+                    append_line(out,
+                                key_line("pub", mark, key.bits, key_id, key.created, uid.text));
+                }
+                auto print = prints.find(key.key_id);
+                if (with_fingerprints && print != prints.end()) {
+                    append_line(out, fingerprint_text(print->second, 12));
+                }
+            } else {
+                append_line(out, user_id_line(uid.text));
+            }
+            if (!with_signatures) continue;
+            for (const Signature& sig : uid.signatures) {
+                append_line(out, signature_line(short_key_id(sig.signer),
+                                                name_or(names, sig.signer, unknown_signator)));
+            }
+        }
+    }
+    out += matched == 1 ? "1 matching key found.\n"
+                        : std::to_string(matched) + " matching keys found.\n";
+    write_out(out);
+    if (request.search.empty()) return exit_code::ok;
+    if (matched == 0) return exit_code::no_match;
+    return matched == 1 ? exit_code::ok : exit_code::alternate_success;
+}
+
+int check_keys(Session& session, const ListingRequest& request) {
+    auto ring = load_or_complain(session, request.ring, "\aKeyring check error.\n");
+    if (!ring) return session.fail(exit_code::keyring_check);
+    CheckResults checks = check_certifications(session, request.ring);
+    SignerNames names = names_for(session, *ring, false);
+
+    std::string out = session.verbose() ? key_ring_line(request) : "\n";
+    append_line(out, listing_header());
+    for (const KeyBlock& block : ring->file.keys) {
+        Key key = key_of(block, ring->secret_ids);
+        std::vector<std::size_t> uids = matching_user_ids(key, request.search);
+        if (uids.empty()) continue;
+        std::string key_id = short_key_id(key.key_id);
+        char mark = block.facts.readable ? ' ' : '?';
+        for (std::size_t n = 0; n < uids.size(); ++n) {
+            const UserId& uid = key.user_ids[uids[n]];
+            if (n == 0 && key.revoked) {
+                append_line(out, key_line("pub", mark, key.bits, key_id, key.created,
+                                          "*** KEY REVOKED ***"));
+                append_line(out, user_id_line(uid.text, 32));
+            } else if (n == 0) {
+                append_line(out, key_line("pub", mark, key.bits, key_id, key.created, uid.text));
+            } else {
+                append_line(out, user_id_line(uid.text));
+            }
+            for (const Signature& sig : uid.signatures) {
+                auto name = names.find(sig.signer);
+                bool known = name != names.end();
+                char result = check_mark(checks, CheckKey{key.key_id, uid.text, sig.signer,
+                                                          sig.date, sig.sig_class.substr(0, 2)});
+                append_line(out, checked_signature_line(
+                                     known ? result : '?', short_key_id(sig.signer), known,
+                                     sig.date, known ? std::string_view(name->second) : ""));
+                if (!known) continue;
+                if (result == '*') append_line(out, check_failure_line("\a**** BAD SIGNATURE! ****"));
+                if (result == '%') {
+                    append_line(out, check_failure_line("(Malformed or obsolete signature format)"));
+                }
+            }
+        }
+    }
+    out += "\n";
+    write_out(out);
+    if (!request.search.empty()) return exit_code::ok;
+
+    std::string table;
+    if (!ring->secret_ring_found) {
+        table += "\nCan't open secret key ring file '" + secret_ring_name(session) + "'\n";
+    }
+    append_trust_table(table, *ring);
+    session.say(table);
+    std::fflush(session.console->out());
+    return exit_code::ok;
+}
+
+}  // namespace pgp26::pgp2

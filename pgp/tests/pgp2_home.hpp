@@ -1,0 +1,24 @@
+// The PGP 2.x home made by genuine PGP 2.6.3i (pgp2-home/, see its README):
+// its files, and a fresh writable copy of its PGPPATH for each test.
+#pragma once
+
+#include <string>
+
+#include "support.hpp"
+
+namespace pgp_test {
+
+// pgp2-home/<name> in the source tree (read only: tests copy from it).
+std::string pgp2_fixture(const std::string& name);
+
+// A copy of pgp2-home/home in dir/home; its path.
+std::string pgp2_home_copy(const TempDir& dir);
+
+// The messages, listings and key files, copied into dir/<name>.
+std::string pgp2_file_copy(const TempDir& dir, const std::string& name);
+
+// Every packet of the file parses as PGP 2.x packets, and a trust packet
+// follows every key, user ID and signature; the failure when not.
+std::string pgp2_ring_problem(const std::string& path);
+
+}  // namespace pgp_test
