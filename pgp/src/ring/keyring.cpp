@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <thread>
 #include <unordered_set>
 
 #include "files/names.hpp"
@@ -64,21 +63,19 @@ RingListing list_ring(const Session& session, const std::string& ring, Listing w
     call.args.insert(call.args.end(), names.begin(), names.end());
     call.status = false;
     GpgHome home = session.gpg_for(ring);
-    // The owner's secret keys, listed beside the ring (a short listing).
-    std::unordered_set<std::uint64_t> secret;
-    std::thread secret_listing;
-    if (what == Listing::trust) {
-        secret_listing = std::thread([&] {
-            GpgCall secrets;
-            secrets.args = {"--with-colons", "--fixed-list-mode", "--no-auto-check-trustdb",
-                            "--list-secret-keys"};
-            secrets.status = false;
-            for (const Key& key : parse_colon_listing(run_gpg(home, secrets).out))
-                secret.insert(key.key_id);
-        });
-    }
     GpgResult result = run_gpg(home, call);
-    if (secret_listing.joinable()) secret_listing.join();
+    // The owner's secret keys come from a short listing of their own. It
+    // runs after the ring's, which may have brought the trust database up
+    // to date: beside it, it could find the database locked or stale.
+    std::unordered_set<std::uint64_t> secret;
+    if (what == Listing::trust && result.started) {
+        GpgCall secrets;
+        secrets.args = {"--with-colons", "--fixed-list-mode", "--no-auto-check-trustdb",
+                        "--list-secret-keys"};
+        secrets.status = false;
+        for (const Key& key : parse_colon_listing(run_gpg(home, secrets).out))
+            secret.insert(key.key_id);
+    }
     if (!result.started) {
         listing.gpg_missing = true;
         listing.error = gpg_start_failure(home, result);
