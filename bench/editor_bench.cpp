@@ -2,7 +2,7 @@
 // the memory each line takes, and 10,000 keystrokes of typing and cursor
 // moves, timed per key on that file and on one of 100 lines (the time per
 // key should not depend on the file's length; loading and freeing the file
-// are taken out of it).
+// are taken out of it; the keys' time is processor time).
 //
 //   editor_bench [--figures] [--runs N] [--lines N]
 //
@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -29,11 +30,11 @@
 #include "editor/edit_message.hpp"
 #include "editor/editor_state.hpp"
 #include "editor/message_file.hpp"
+#include "figure.hpp"
 #include "platform/console.hpp"
+#include "platform/file_content.hpp"
 #include "platform/headless_backend.hpp"
 #include "screen/display.hpp"
-#include "figure.hpp"
-#include "platform/file_content.hpp"
 #include "screen/input_widgets.hpp"
 
 namespace fs = std::filesystem;
@@ -49,8 +50,8 @@ double ms_since(Clock::time_point start) {
 
 // Lines of 0 to 100 characters of words, some with accents (UTF-8).
 void write_text_file(const fs::path& path, int lines) {
-    static const char* const words[] = {"the", "message", "Grüße", "key", "encrypted", "café",
-                                        "and", "signature", "ring", "Köln", "PGP", "to"};
+    static const char* const words[] = {"the", "message",   "Grüße", "key",  "encrypted", "café",
+                                        "and", "signature", "ring",  "Köln", "PGP",       "to"};
     std::ofstream out(path, std::ios::binary);
     unsigned seed = 12345;
     for (int i = 0; i < lines; ++i) {
@@ -99,7 +100,17 @@ void script_keys(platform::HeadlessBackend& term, int count) {
     term.push_char('n');
 }
 
-// One use of the editor on the file with `count` keys before Esc and No.
+// The processor time this thread has used, in ms: the editor's own work,
+// the same whatever else the machine is doing (a difference of two wall
+// times on a busy machine can even come out below zero).
+double cpu_ms() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// One use of the editor on the file with `count` keys before Esc and No:
+// its processor time.
 double edit_ms(const fs::path& file, int count) {
     auto backend = std::make_unique<platform::HeadlessBackend>();
     platform::HeadlessBackend& term = *backend;
@@ -108,9 +119,9 @@ double edit_ms(const fs::path& file, int count) {
     screen::reset_input_settings();
     script_keys(term, count);
     editor::FileName name = file.string();
-    const auto start = Clock::now();
+    const double start = cpu_ms();
     editor::edit_message(name, false);
-    const double took = ms_since(start);
+    const double took = cpu_ms() - start;
     if (term.scripted_left() != 0) std::fprintf(stderr, "keys were left over\n");
     return took;
 }

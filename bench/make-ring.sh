@@ -5,8 +5,8 @@
 #
 #   bench/make-ring.sh [--fresh] N [OUTDIR]
 #
-# OUTDIR defaults to build/bench-rings/ringN. A finished home there is reused
-# unless --fresh is given. The home holds a legacy ring pubring.pgp, its
+# OUTDIR defaults to build/bench-rings/ringN. A finished home there of the
+# current shape is reused unless --fresh is given. The home holds a legacy ring pubring.pgp, its
 # trustdb.gpg, the secret key of "User 0001" (no pass phrase) and
 # fingerprints.txt (line i: key "User i"). Copy it before using it when a
 # test must not change it: gpg writes lock files and its trust database.
@@ -22,7 +22,10 @@ out=${2:-$top/build/bench-rings/ring$n}
 tool=${MAKE_RING_KEYS:-$top/build/bench/make_ring_keys}
 [[ -x $tool ]] || { echo "no ring tool at $tool: cmake --build build --target make_ring_keys" >&2; exit 1; }
 
-if [[ -f $out/.complete && $fresh == 0 ]]; then
+# The shape's version, kept in .complete: a home made to an older shape is
+# made anew. Raise it whenever make_ring_keys changes the shape.
+shape=2
+if [[ -f $out/.complete && $(cat "$out/.complete") == "shape $shape" && $fresh == 0 ]]; then
     echo "$out"
     exit 0
 fi
@@ -67,7 +70,7 @@ rm -f "$home/ownertrust.txt"
     --check-trustdb 2>/dev/null
 gpgconf --homedir "$home" --kill gpg-agent 2>/dev/null || true
 rm -f "$home/pubring.pgp~"
-touch "$home/.complete"
+echo "shape $shape" > "$home/.complete"
 
 rm -rf "$out"
 mv -T "$home" "$out"

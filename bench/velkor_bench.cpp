@@ -120,7 +120,9 @@ std::vector<std::string> gpg_call(const std::string& home, std::vector<std::stri
     return argv;
 }
 
-std::string pgp_program() { return options.build + "/pgp/pgp"; }
+std::string pgp_program() {
+    return options.build + "/pgp/pgp";
+}
 
 std::vector<std::string> plain_environment(const std::string& home) {
     return environment_with({"PGPPATH=" + home, "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
@@ -129,8 +131,7 @@ std::vector<std::string> plain_environment(const std::string& home) {
 }
 
 void end_agent(const std::string& home) {
-    output_of(Run{{"gpgconf", "--homedir", home, "--kill", "gpg-agent"},
-                  plain_environment(home)});
+    output_of(Run{{"gpgconf", "--homedir", home, "--kill", "gpg-agent"}, plain_environment(home)});
 }
 
 // A folder of files for the chooser, as a message folder holds them.
@@ -150,8 +151,7 @@ std::string chooser_folder(int files) {
 double bare_curses_rss() {
     PtySession s;
     if (!s.start({options.build + "/bench/bare_curses"},
-                 environment_with({"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"}),
-                 work))
+                 environment_with({"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"}), work))
         return -1;
     if (!s.wait_for("bare ncurses", 5s)) return -1;
     s.settle(100ms);
@@ -162,19 +162,46 @@ double bare_curses_rss() {
 }
 
 struct StartUp {
-    double seconds = -1;  // process start to the drawn main menu, without the key
-    double rss_kb = 0;    // peak resident set at the main menu
+    double seconds = -1;     // process start to the drawn main menu, without the key
+    double pgp_seconds = 0;  // of it, the pgp runs (their wall times)
+    double rss_kb = 0;       // peak resident set at the main menu
     double chooser_ms = -1;
 };
+
+// A folder whose "pgp" is the bench's timing stand-in (timed_pgp), first
+// on Velkor's PATH; the stand-in runs the real pgp and notes its time.
+std::string timed_pgp_folder() {
+    const std::string dir = work + "/timed-pgp";
+    if (!fs::exists(dir + "/pgp")) {
+        fs::create_directories(dir);
+        fs::create_symlink(options.build + "/bench/timed_pgp", dir + "/pgp");
+    }
+    return dir;
+}
+
+// The sum of the times the stand-in noted, and the file emptied.
+double take_pgp_times(const std::string& file) {
+    double sum = 0;
+    std::ifstream in(file);
+    for (double t = 0; in >> t;)
+        sum += t;
+    in.close();
+    fs::remove(file);
+    return sum;
+}
 
 // Starts Velkor on a pseudo-terminal, takes the title screen with a key,
 // waits for the drawn main menu; then F2 and the drawn file chooser.
 StartUp start_velkor(const std::string& home, const std::string& folder, bool chooser) {
     StartUp r;
     PtySession s;
-    std::vector<std::string> env = environment_with({"PGPPATH=" + home, "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
-                            "PATH=" + options.build + "/pgp:/usr/local/bin:/usr/bin:/bin",
-                            "HOME=" + work, "TERM=xterm-256color"});
+    const std::string times = work + "/pgp-times";
+    fs::remove(times);
+    std::vector<std::string> env = environment_with(
+        {"PGPPATH=" + home, "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
+         "PATH=" + timed_pgp_folder() + ":" + options.build + "/pgp:/usr/local/bin:/usr/bin:/bin",
+         "VELKOR_BENCH_PGP=" + pgp_program(), "VELKOR_BENCH_PGP_TIMES=" + times, "HOME=" + work,
+         "TERM=xterm-256color"});
     std::erase_if(env, [](const std::string& e) { return e.rfind("NO_COLOR=", 0) == 0; });
     if (!s.start({options.build + "/src/velkor"}, env, folder)) return r;
     if (!s.wait_for("Press F1", 10s)) return r;
@@ -185,6 +212,7 @@ StartUp start_velkor(const std::string& home, const std::string& folder, bool ch
     const auto menu = s.settle(300ms);
     r.seconds = std::chrono::duration<double>(title - s.started()).count() +
                 std::chrono::duration<double>(menu - key).count();
+    r.pgp_seconds = take_pgp_times(times);
     r.rss_kb = static_cast<double>(peak_rss_kb(s.pid()));
     if (chooser) {
         s.type("\x1bOQ");  // F2
@@ -260,34 +288,53 @@ void ring_figures(int n, const std::string& folder, double bare_rss, bool choose
         }
         figures.push_back(f);
         if (c == 1) {
-            Figure full{"pgp -kc against gpg's full check, " + keys, "s", samples,
-                        "gpg --check-sigs", gpg_check, "-"};
+            Figure full{"pgp -kc against gpg's full check, " + keys,
+                        "s",
+                        samples,
+                        "gpg --check-sigs",
+                        gpg_check,
+                        "-"};
             figures.push_back(full);
         }
     }
 
     progress("Velkor's start-up, " + keys);
-    std::vector<double> own, total, rss, chooser_ms;
+    std::vector<double> own, total, in_pgp, rss, chooser_ms;
     sample([&] {
         const StartUp s = start_velkor(home, folder, chooser);
         if (s.seconds < 0) return -1.0;
         total.push_back(s.seconds);
-        own.push_back(s.seconds - pgp_total);
+        in_pgp.push_back(s.pgp_seconds);
+        own.push_back(s.seconds - s.pgp_seconds);
         rss.push_back(s.rss_kb);
         if (s.chooser_ms >= 0) chooser_ms.push_back(s.chooser_ms);
         return s.seconds;
     });
     end_agent(home);
-    figures.push_back(Figure{"start-up to the drawn main menu, " + keys, "s", total,
-                             "the three pgp listings", {pgp_total}, "-"});
-    figures.push_back(Figure{"  of it Velkor's own share", "s", own, "the three pgp listings",
-                             {pgp_total}, "ratio<=0.10"});
-    figures.push_back(Figure{"peak resident set at the main menu, " + keys, "KB", rss,
-                             "bare ncurses program", {bare_rss}, n == 1000 ? "<=6144" : "-"});
+    figures.push_back(Figure{"start-up to the drawn main menu, " + keys,
+                             "s",
+                             total,
+                             "the three pgp listings",
+                             {pgp_total},
+                             "-"});
+    // Velkor's own share: the start-up less the pgp runs within it (timed
+    // by the stand-in), against those runs.
+    figures.push_back(Figure{"  of it Velkor's own share", "s", own, "its three pgp runs", in_pgp,
+                             "ratio<=0.10"});
+    figures.push_back(Figure{"peak resident set at the main menu, " + keys,
+                             "KB",
+                             rss,
+                             "bare ncurses program",
+                             {bare_rss},
+                             n == 1000 ? "<=6144" : "-"});
     if (chooser)
-        figures.push_back(Figure{"F2 to the drawn file chooser, " + thousands(options.files) +
-                                     " files",
-                                 "ms", chooser_ms, "", {}, "<30"});
+        figures.push_back(
+            Figure{"F2 to the drawn file chooser, " + thousands(options.files) + " files",
+                   "ms",
+                   chooser_ms,
+                   "",
+                   {},
+                   "<30"});
 }
 
 }  // namespace
@@ -356,9 +403,8 @@ int main(int argc, char** argv) {
              std::to_string(options.smoke ? 1 : 7), "--lines", options.smoke ? "1000" : "100000"});
 
     fs::remove_all(work);
-    const int missed = print_table(figures, options.smoke
-                                                ? "make bench (smoke run: figures not comparable)"
-                                                : "make bench");
+    const int missed = print_table(
+        figures, options.smoke ? "make bench (smoke run: figures not comparable)" : "make bench");
     // The smoke run proves that everything runs; missed targets fail nothing.
     (void)missed;
     return 0;

@@ -14,8 +14,11 @@
 //    valid one year); every 89th revoked; every 83rd disabled;
 //  - every key certified by SIGS_PER_KEY (default 5) random other keys, on
 //    each of its user IDs (expired keys neither certify nor are certified);
-//    the owner certifies 2 % of the keys (at least 5); every 7th key also
-//    carries a certification by a key that is not on the ring;
+//    the owner certifies 2 % of the keys (at least 5); every 17th key also
+//    carries a certification by a key that is not on the ring, on each of
+//    its user IDs (about 65 such certifications in 1,000 keys, as in the
+//    shared rings: gpg searches the whole ring for such a signer at every
+//    check, so their number weighs on every check listing);
 //  - owner trust: the owner ultimate; of the others 10 % full, 20 % marginal,
 //    10 % never, 10 % "don't know", the rest unset.
 
@@ -170,7 +173,7 @@ int main(int argc, char** argv) {
             list.push_back(&keys[static_cast<std::size_t>(signer)].key);
         }
         if (i > 1 && i <= owner_targets + 1 && seen.insert(1).second) list.push_back(&keys[1].key);
-        if (i % 7 == 0) list.push_back(&strangers[any_stranger(rng)]);
+        if (i % 17 == 0) list.push_back(&strangers[any_stranger(rng)]);
     }
 
     // The ring file, written whole and then renamed into place.

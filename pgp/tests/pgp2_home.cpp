@@ -39,6 +39,9 @@ std::string pgp2_ring_problem(const std::string& path) {
             return "packet " + std::to_string(i) + " is not a version 3 key";
         if (tag == tag_signature && read_signature_facts((*packets)[i]).version != 3)
             return "packet " + std::to_string(i) + " is not a version 3 signature";
+        // A compromise certificate stands after the key's trust packet, with none of its own.
+        if (tag == tag_signature && read_signature_facts((*packets)[i]).sig_class == 0x20)
+            continue;
         if (i + 1 >= packets->size() || (*packets)[i + 1].tag != tag_trust ||
             (*packets)[i + 1].body().size() != 1)
             return "no one-byte trust packet after packet " + std::to_string(i);

@@ -17,8 +17,9 @@ std::string pgp2_home_copy(const TempDir& dir);
 // The messages, listings and key files, copied into dir/<name>.
 std::string pgp2_file_copy(const TempDir& dir, const std::string& name);
 
-// Every packet of the file parses as PGP 2.x packets, and a trust packet
-// follows every key, user ID and signature; the failure when not.
+// Every packet of the file parses as PGP 2.x packets, the keys and
+// signatures are version 3, and a trust packet follows every key, user ID
+// and certification; the failure when not (empty when all is well).
 std::string pgp2_ring_problem(const std::string& path);
 
 }  // namespace pgp_test

@@ -1,5 +1,5 @@
-// `pgp --version` names pgp and the gpg that does the work; `pgp -h` keeps
-// PGP's own usage summary.
+// `pgp --version` names pgp and the gpg and gpg1 that do the work; `pgp -h`
+// keeps PGP's own usage summary.
 #include <gtest/gtest.h>
 
 #include "bridge/process.hpp"
@@ -9,18 +9,25 @@ namespace {
 
 using pgp_test::run_pgp;
 
-TEST(Version, NamesPgpAndTheGpgItRuns) {
+// The first line of `program --version`, as the test sees it.
+std::string first_version_line(const std::string& program) {
+    pgp26::ChildRun run;
+    run.argv = {program, "--version"};
+    const std::string out = pgp26::run_child(run).out;
+    return out.substr(0, out.find('\n'));
+}
+
+TEST(Version, NamesPgpAndTheGpgsItRuns) {
     pgp_test::TempDir home;
-    pgp26::ChildRun gpg;
-    gpg.argv = {"gpg", "--version"};
-    const std::string gpg_out = pgp26::run_child(gpg).out;
-    const std::string gpg_line = gpg_out.substr(0, gpg_out.find('\n'));
-    ASSERT_NE(gpg_line.find("GnuPG"), std::string::npos);
+    const std::string gpg = first_version_line("gpg");
+    const std::string gpg1 = first_version_line("gpg1");
+    ASSERT_NE(gpg.find("GnuPG) 2."), std::string::npos) << gpg;
+    ASSERT_NE(gpg1.find("GnuPG) 1.4"), std::string::npos) << gpg1;
 
     const pgp_test::PgpRun run = run_pgp(home.path(), {"--version"});
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.out, "Velkor pgp 1.0 - the PGP 2.6.3 command line, carried out by GnuPG.\n" +
-                           gpg_line + "\n");
+                           gpg + "\ngpg1: " + gpg1 + "\n");
     // Nothing else: no banner, no word about a missing configuration.
     EXPECT_EQ(run.err, "");
 }
@@ -30,7 +37,8 @@ TEST(Version, SaysWhenGpgCannotBeRun) {
     const pgp_test::PgpRun run =
         run_pgp(home.path(), {"--version"}, "", "", {{"PATH", home.path()}});
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_NE(run.out.find("\ngpg: cannot be run\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\ngpg: cannot be run\ngpg1: cannot be run\n"), std::string::npos)
+        << run.out;
 }
 
 TEST(Version, DashHKeepsPgpsUsageSummary) {

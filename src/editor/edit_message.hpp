@@ -1,12 +1,9 @@
 #pragma once
 // The built-in message editor: its one entry.
 
-#include "platform/fixed_text.hpp"
+#include "editor/file_names.hpp"
 
 namespace editor {
-
-// The file's path, of up to 4,096 bytes.
-using FileName = platform::PathText;
 
 // Edits a message and returns true when it was written to a file, which the
 // caller may then go on to encrypt.

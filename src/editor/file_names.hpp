@@ -5,7 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/fixed_text.hpp"
+
 namespace editor {
+
+// The path of the file being edited, of up to 4,096 bytes.
+using FileName = platform::PathText;
 
 // The name as cells: a UTF-8 name as its characters, any other byte for
 // byte.

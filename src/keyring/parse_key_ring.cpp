@@ -20,9 +20,9 @@ void link_keys(KeyRing& ring) {
     trust.reserve(ring.key_list.size() + 1);
     signatures.reserve(ring.key_list.size() + 1);
     for (std::size_t i = 0; i < ring.fingerprint_list.size(); ++i)
-        fingerprint.emplace(ring.fingerprint_list[i].key_id.view(), static_cast<int>(i));
+        fingerprint.try_emplace(ring.fingerprint_list[i].key_id.view(), static_cast<int>(i));
     for (std::size_t i = 0; i < ring.trust_list.size(); ++i)
-        trust.emplace(ring.trust_list[i].key_id.view(), static_cast<int>(i));
+        trust.try_emplace(ring.trust_list[i].key_id.view(), static_cast<int>(i));
     for (std::size_t i = 0; i < ring.signature_list.size(); ++i)
         signatures[ring.signature_list[i].key_id.view()].push_back(static_cast<int>(i));
 

@@ -28,7 +28,7 @@ void parse_signatures(const Listing& listing, bool gathered_ok, KeyRing& ring) {
     while (!lines.eof()) {
         const std::string_view line = pending.empty() ? lines.read_line() : pending;
         if (is_indented(line, layout)) continue;
-        const std::string key_id = platform::trimmed(cut(line, layout.check_key_id));
+        const std::string_view key_id = platform::trimmed_view(cut(line, layout.check_key_id));
         bool more;
         do {
             const std::string_view next = lines.read_line();
@@ -43,8 +43,8 @@ void parse_signatures(const Listing& listing, bool gathered_ok, KeyRing& ring) {
             const std::string_view column = cut(next, layout.check_signer_user_id);
             std::string_view name = before_first(column, '<');
             if (is_blank(name)) name = column.substr(0, 40);
-            list.push_back({key_id, platform::trimmed(cut(next, layout.check_trust)),
-                            platform::trimmed(name)});
+            list.push_back({key_id, platform::trimmed_view(cut(next, layout.check_trust)),
+                            platform::trimmed_view(name)});
         } while (more);
     }
 }

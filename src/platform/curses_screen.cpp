@@ -1,5 +1,6 @@
 #include "platform/curses_screen.hpp"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <string>
 
 #include "platform/cp437.hpp"
 #include "platform/pc_colours.hpp"
@@ -245,7 +247,56 @@ void CursesScreen::repaint_all() {
 
 void CursesScreen::update() {
     wnoutrefresh(stdscr);
+    if (isendwin() && colour_levels_ > 0 && tigetflag("bce") <= 0) resume_without_clearing();
     doupdate();
+}
+
+// ncurses' first update after endwin clears the screen before it draws. On
+// a colour terminal that cannot erase in a colour (no bce) it clears by
+// writing a blank into every cell, and then writes every cell again: some
+// 2,000 bytes more on each return from a child program. That update goes
+// nowhere instead, ending with the cursor at the top left. What it would
+// have set on the terminal is then sent here, matching what ncurses now
+// believes: the whole screen as scroll region, insert mode off, normal
+// attributes in colour pair 0, the cursor's visibility, the cursor at the
+// top left. The caller's update then writes every cell once.
+void CursesScreen::resume_without_clearing() {
+    Private& p = *p_;
+    int row = 0;
+    int col = 0;
+    getyx(stdscr, row, col);
+    const bool leave = is_leaveok(stdscr);
+    leaveok(stdscr, FALSE);
+    wmove(stdscr, 0, 0);
+    wnoutrefresh(stdscr);
+
+    std::fflush(p.out);
+    const int fd = ::fileno(p.out);
+    const int saved = ::dup(fd);
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const bool quiet = saved >= 0 && nowhere >= 0 && ::dup2(nowhere, fd) >= 0;
+    if (nowhere >= 0) ::close(nowhere);
+    if (quiet) {
+        doupdate();
+        std::fflush(p.out);
+        ::dup2(saved, fd);
+        std::string state = full_scroll_region() + string_cap("rmir") + string_cap("sgr0");
+        if (set_a_foreground != nullptr && set_a_background != nullptr) {
+            state += tiparm(set_a_foreground, COLOR_WHITE);  // pair 0
+            state += tiparm(set_a_background, COLOR_BLACK);
+        }
+        state += string_cap(cursor_visible_ ? "cnorm" : "civis");
+        state += goto_bytes(0, 0);
+        std::fputs(state.c_str(), p.out);
+        std::fflush(p.out);
+        // ncurses' own record of the attributes; nothing is sent.
+        vid_puts(A_NORMAL, 0, nullptr, [](int c) { return c; });
+        redrawwin(stdscr);
+    }
+    if (saved >= 0) ::close(saved);
+    leaveok(stdscr, leave ? TRUE : FALSE);
+    wmove(stdscr, row, col);
+    wnoutrefresh(stdscr);
 }
 
 void CursesScreen::show_notice(std::string_view text) {

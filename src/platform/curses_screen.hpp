@@ -78,6 +78,7 @@ class CursesScreen {
   private:
     CursesScreen() = default;
     void init_colours();
+    void resume_without_clearing();
     [[nodiscard]] int pair_for(int fg, int bg) const;
 
     struct Private;

@@ -11,6 +11,8 @@ namespace platform {
 
 // Removes the blanks (character 32) at both ends; tabs and the rest stay.
 std::string trimmed(std::string_view text);
+// The same as a view into `text`.
+std::string_view trimmed_view(std::string_view text);
 template <std::size_t N>
 void trim_blanks(FixedText<N>& text) {
     text = trimmed(text.view());

@@ -1,15 +1,28 @@
 #include "platform/text_lines.hpp"
 
+#include <algorithm>
+#include <cstring>
+
 namespace platform {
 
-TextLines::TextLines(std::string_view text) : text_(text.substr(0, text.find('\x1A'))) {}
+TextLines::TextLines(std::string_view text) : text_(text.substr(0, text.find('\x1A'))) {
+    cr_ = lf_ = text_.empty() ? 0 : std::string_view::npos;
+}
+
+std::size_t TextLines::next(char c, std::size_t& at) {
+    if (at == std::string_view::npos || at < pos_) {
+        const void* found = std::memchr(text_.data() + pos_, c, text_.size() - pos_);
+        at = found != nullptr
+                 ? static_cast<std::size_t>(static_cast<const char*>(found) - text_.data())
+                 : text_.size();
+    }
+    return at;
+}
 
 std::string_view TextLines::read_line(std::size_t max_length) {
     if (eof()) return {};
     const std::size_t start = pos_;
-    std::size_t end = start;
-    while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n')
-        ++end;
+    const std::size_t end = std::min(next('\r', cr_), next('\n', lf_));
     pos_ = end + 1;
     if (end < text_.size() && text_[end] == '\r' && pos_ < text_.size() && text_[pos_] == '\n')
         ++pos_;

@@ -22,8 +22,15 @@ class TextLines {
     [[nodiscard]] std::string_view peek_line(std::size_t max_length = 255) const;
 
   private:
+    // Where the next CR and LF stand at or after pos_ (the text's size when
+    // there is none); each is searched for again only once pos_ has passed
+    // it, so that every character is looked at once.
+    std::size_t next(char c, std::size_t& at);
+
     std::string_view text_;
     std::size_t pos_ = 0;
+    std::size_t cr_ = 0;
+    std::size_t lf_ = 0;
 };
 
 }  // namespace platform

@@ -161,8 +161,8 @@ INSTANTIATE_TEST_SUITE_P(Options, EncryptExisting,
                                                        {"Down", "Down", "Space"},
                                                        false},
                                            Combination{"clear sign", {"End", "Space"}, true}),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
+                         [](const ::testing::TestParamInfo<Combination>& p) {
+                             std::string n = p.param.name;
                              for (char& ch : n)
                                  if (ch == ' ') ch = '_';
                              return n;

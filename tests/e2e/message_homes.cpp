@@ -37,9 +37,10 @@ void MessageHomes::start(std::vector<std::string> args,
     std::vector<std::pair<std::string, std::string>> env = {
         {"PGPPATH", owner().string()}, {"PATH", pgp_dir + ":/usr/bin:/bin"}};
     env.insert(env.end(), more_env.begin(), more_env.end());
-    args.insert(args.begin(), build_path("src/velkor"));
-    const bool one_file = args.size() == 2;
-    ASSERT_TRUE(t.start({args, env}));
+    const bool one_file = args.size() == 1;
+    std::vector<std::string> command{build_path("src/velkor")};
+    command.insert(command.end(), args.begin(), args.end());
+    ASSERT_TRUE(t.start({command, env}));
     if (one_file) return;
     ASSERT_TRUE(t.wait_for_text(6, "V E L K O R")) << t.capture().text();
     t.send_keys({"Enter"});

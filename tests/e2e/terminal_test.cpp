@@ -227,6 +227,38 @@ TEST_F(Probe, ChildRunsWithTheTerminalAsFoundOnTheAlternateScreen) {
     expect_given_back();
 }
 
+// A child that leaves the terminal in disorder (attributes, insert mode, a
+// scroll region, the other character set, the cursor elsewhere): the screen
+// drawn after it is the screen drawn before it, cell for cell, on a terminal
+// that erases in a colour (xterm) and on one that does not (tmux).
+TEST_F(Probe, TheScreenAfterAChildIsTheScreenBeforeItWhateverTheChildLeft) {
+    const fs::path child = t.dir() / "child.sh";
+    std::ofstream(child) << "#!/bin/sh\n"
+                            "printf '\\033[1;4;7;31;42m\\033[4h\\033[5;10r\\033[12;30H\\016left'\n";
+    fs::permissions(child, fs::perms::owner_all);
+    for (const char* term : {"tmux-256color", "xterm-256color"}) {
+        SCOPED_TRACE(term);
+        TmuxTerminal terminal;
+        e2e::StartOptions options;
+        options.args = {probe()};
+        options.env = {{"VELKOR_PROBE_CHILD", child.string()}};
+        options.term = term;
+        ASSERT_TRUE(terminal.start(options));
+        ASSERT_TRUE(terminal.wait_for_text(1, "velkor e2e probe")) << terminal.capture().text();
+        const e2e::Screen drawn = terminal.capture();
+        terminal.send_keys({"c"});
+        ASSERT_TRUE(terminal.wait_for([](const e2e::Screen& s) {
+            return contains(s.text(), "child done, press a key");
+        })) << terminal.capture().text();
+        terminal.send_keys({"a"});
+        ASSERT_TRUE(terminal.wait_for([&](const e2e::Screen& s) { return s == drawn; }))
+            << terminal.capture().text() << "\nexpected:\n"
+            << drawn.text();
+        terminal.send_keys({"q"});
+        EXPECT_EQ(terminal.exit_code(), 0);
+    }
+}
+
 TEST_F(Probe, SmallTerminalShowsARequestUntilItIsLargeEnough) {
     start();
     t.resize(60, 20);

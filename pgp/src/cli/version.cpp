@@ -21,6 +21,9 @@ std::string version_text() {
     std::string text = "Velkor pgp 1.0 - the PGP 2.6.3 command line, carried out by GnuPG.\n";
     const std::string gpg = first_version_line("gpg");
     text += gpg.empty() ? "gpg: cannot be run\n" : gpg + "\n";
+    // GnuPG 1.4, for PGP 2.x rings and messages.
+    const std::string gpg1 = first_version_line("gpg1");
+    text += "gpg1: " + (gpg1.empty() ? std::string("cannot be run") : gpg1) + "\n";
     return text;
 }
 

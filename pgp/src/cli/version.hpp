@@ -5,8 +5,9 @@
 
 namespace pgp26 {
 
-// pgp's version line, then the first line of `gpg --version` (or a line
-// saying that gpg cannot be run).
+// pgp's version line, then the first lines of `gpg --version` and of
+// `gpg1 --version`, behind "gpg1: " (or lines saying that they cannot be
+// run).
 std::string version_text();
 
 }  // namespace pgp26

@@ -19,7 +19,9 @@
 #include "messages/show.hpp"
 #include "messages/signatures.hpp"
 #include "passphrases/passphrase.hpp"
+#include "pgp2/key_file.hpp"
 #include "pgp2/messages.hpp"
+#include "pgp2/ring_file.hpp"
 #include "ring/keyring.hpp"
 #include "ring/listing_format.hpp"
 
@@ -717,6 +719,7 @@ int decrypt_or_check(Session& session) {
                         "' is not a ciphertext, signature, or key file.\n");
             return session.fail(exit_code::unknown_file);
         case MessageKind::keys:
+            if (pgp2::is_pgp2_key_file(*input)) return pgp2::key_file_contents(session, *input);
             return key_file_contents(session, *input);
         case MessageKind::detached_signature:
             return check_detached(session, *input);

@@ -1,13 +1,13 @@
 #include "pgp2/gpg1.hpp"
 
 #include <cstdlib>
-#include <filesystem>
 #include <iterator>
 
 #include "bridge/agent.hpp"
 #include "bridge/lines.hpp"
 #include "cli/session.hpp"
 #include "files/output.hpp"
+#include "pgp2/scratch.hpp"
 
 namespace pgp26::pgp2 {
 
@@ -23,11 +23,6 @@ bool contains(std::string_view text, std::string_view part) {
 
 // gpg 2.2, for the one thing gpg1 cannot do (see unwrap_with_session_key).
 constexpr const char* gnupg2_program = "gpg";
-
-std::string temporary_directory() {
-    const char* tmp = std::getenv("TMPDIR");
-    return tmp != nullptr && *tmp == '/' ? tmp : "/tmp";
-}
 
 // An empty temporary file in place of a ring that does not exist.
 struct StandIn {
@@ -52,19 +47,6 @@ std::optional<std::size_t> position_of(const std::vector<std::string>& args,
     }
     return std::nullopt;
 }
-
-// A private empty directory, removed with what is in it.
-struct ScratchHome {
-    std::string path;
-    ScratchHome() {
-        std::string pattern = join_path(temporary_directory(), "pgp-gpg-XXXXXX");
-        if (mkdtemp(pattern.data()) != nullptr) path = pattern;
-    }
-    ~ScratchHome() {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
-};
 
 // gpg1 has no --unwrap (take off the encryption only, keep the signed
 // packets). gpg1 decrypts the message once to learn its session key (that
@@ -98,13 +80,13 @@ GpgResult unwrap_with_session_key(const GpgHome& home, GpgCall call) {
     const StatusLine* key = result.find("SESSION_KEY");
     if (key == nullptr || key->args.empty()) return result;
 
-    ScratchHome scratch;
+    ScratchDir scratch;
     GpgCall unwrap;
     unwrap.input = key->args[0] + "\n";
     unwrap.inherit_stdout = to_stdout;
     std::vector<std::string> argv = {gnupg2_program,
                                      "--homedir",
-                                     scratch.path,
+                                     scratch.path(),
                                      "--no-autostart",
                                      "--no-permission-warning",
                                      "--batch",
@@ -120,7 +102,7 @@ GpgResult unwrap_with_session_key(const GpgHome& home, GpgCall call) {
                                      "--decrypt",
                                      "--",
                                      input};
-    GpgResult unwrapped = scratch.path.empty() ? GpgResult{} : run_gpg_argv(argv, unwrap);
+    GpgResult unwrapped = scratch.ok() ? run_gpg_argv(argv, unwrap) : GpgResult{};
     wipe_secret(*unwrap.input);
     std::erase_if(result.status, [](const StatusLine& s) { return s.keyword == "SESSION_KEY"; });
     result.exit_code = unwrapped.ok() ? 0 : 2;

@@ -62,6 +62,12 @@ std::optional<std::string> key_command_ring(const Session& session) {
             return std::nullopt;
     }
     if (is_pgp2_ring(ring)) return ring;
+    // PGP 2.x keys into a ring that is empty or not there yet make it a
+    // PGP 2.x ring.
+    if (session.line.key_command == 'a' && !session.line.plain.empty() && takes_pgp2_keys(ring) &&
+        is_pgp2_key_file(session.line.plain[0])) {
+        return ring;
+    }
     return std::nullopt;
 }
 
@@ -74,8 +80,21 @@ int key_command(Session& session, const std::string& ring) {
             return check_keys(session, listing_request(session, RingCompletion::none));
         case 'g':
             return refuse_generation(session, ring);
+        case 'a':
+            return add_keys(session, ring);
+        case 'r':
+            return session.line.has('s') ? remove_signatures(session, ring)
+                                         : remove_key(session, ring);
+        case 'x':
+            return extract_keys(session, ring);
+        case 'e':
+            return edit_key(session, ring);
+        case 's':
+            return sign_key(session, ring);
+        case 'd':
+            return disable_key(session, ring);
         default:
-            session.say("\n\aThis key command is not available on a PGP 2.x key ring.\n");
+            session.say("\aInvalid arguments.\n");
             return session.fail(exit_code::invalid_arguments);
     }
 }

@@ -6,10 +6,10 @@
 #include "pgp2/listings.hpp"
 
 #include <cstdio>
-#include <map>
-#include <tuple>
+#include <cstdlib>
 
 #include "cli/exit_codes.hpp"
+#include "pgp2/checks.hpp"
 #include "pgp2/ring_keys.hpp"
 #include "pgp2/trust_bytes.hpp"
 #include "ring/keyring.hpp"
@@ -59,46 +59,6 @@ std::string name_or(const SignerNames& names, std::uint64_t id, std::string_view
     return found != names.end() ? found->second : std::string(fallback);
 }
 
-// gpg1's check of each certification, found again by key, user ID, signer,
-// date and class (gpg1 lists user IDs in an order of its own).
-using CheckKey = std::tuple<std::uint64_t, std::string, std::uint64_t, std::int64_t, std::string>;
-using CheckResults = std::multimap<CheckKey, char>;
-
-CheckResults check_certifications(const Session& session, const std::string& ring) {
-    CheckResults results;
-    GpgCall call;
-    call.status = false;
-    call.args = {"--with-colons", "--fixed-list-mode", "--check-sigs"};
-    GpgResult result = run_gpg(session.gpg1_for(ring), call);
-    for (const Key& key : parse_colon_listing(result.out)) {
-        for (const UserId& uid : key.user_ids) {
-            for (const Signature& sig : uid.signatures) {
-                results.emplace(CheckKey{key.key_id, uid.text, sig.signer, sig.date,
-                                         sig.sig_class.substr(0, 2)},
-                                sig.check);
-            }
-        }
-    }
-    return results;
-}
-
-char check_mark(CheckResults& results, const CheckKey& key) {
-    auto found = results.find(key);
-    if (found == results.end()) return '?';
-    char gpg = found->second;
-    results.erase(found);
-    switch (gpg) {
-        case '!':
-            return '!';
-        case '-':
-            return '*';
-        case '%':
-            return '%';
-        default:
-            return '?';
-    }
-}
-
 void append_trust_table(std::string& out, const Pgp2Ring& ring) {
     SignerNames names;
     add_signer_names(ring.file, names);
@@ -138,22 +98,17 @@ void append_trust_table(std::string& out, const Pgp2Ring& ring) {
 
 }  // namespace
 
-int view_keys(Session& session, const ListingRequest& request) {
-    auto ring = load_or_complain(session, request.ring, "\aKeyring view error. ");
-    if (!ring) return session.fail(exit_code::keyring_view);
-    bool with_signatures = session.line.count('v') > 0;
-    bool with_fingerprints = session.line.has('c');
+std::string key_lines(const Session& session, const Pgp2Ring& ring, const std::string& search,
+                      bool with_signatures, bool with_fingerprints, int& matched) {
     std::unordered_map<std::uint64_t, std::string> prints;
-    if (with_fingerprints) prints = fingerprints(session, request.ring);
+    if (with_fingerprints) prints = fingerprints(session, ring.path);
     SignerNames names;
-    if (with_signatures) names = names_for(session, *ring, true);
-
-    std::string out = session.verbose() ? key_ring_line(request) : "\n";
-    append_line(out, listing_header());
-    int matched = 0;
-    for (const KeyBlock& block : ring->file.keys) {
-        Key key = key_of(block, ring->secret_ids);
-        std::vector<std::size_t> uids = matching_user_ids(key, request.search);
+    if (with_signatures) names = names_for(session, ring, true);
+    std::string out;
+    matched = 0;
+    for (const KeyBlock& block : ring.file.keys) {
+        Key key = key_of(block, ring.secret_ids);
+        std::vector<std::size_t> uids = matching_user_ids(key, search);
         if (uids.empty()) continue;
         ++matched;
         std::string key_id = short_key_id(key.key_id);
@@ -185,6 +140,17 @@ int view_keys(Session& session, const ListingRequest& request) {
     }
     out += matched == 1 ? "1 matching key found.\n"
                         : std::to_string(matched) + " matching keys found.\n";
+    return out;
+}
+
+int view_keys(Session& session, const ListingRequest& request) {
+    auto ring = load_or_complain(session, request.ring, "\aKeyring view error. ");
+    if (!ring) return session.fail(exit_code::keyring_view);
+    int matched = 0;
+    std::string out = session.verbose() ? key_ring_line(request) : "\n";
+    append_line(out, listing_header());
+    out += key_lines(session, *ring, request.search, session.line.count('v') > 0,
+                     session.line.has('c'), matched);
     write_out(out);
     if (request.search.empty()) return exit_code::ok;
     if (matched == 0) return exit_code::no_match;
@@ -194,7 +160,12 @@ int view_keys(Session& session, const ListingRequest& request) {
 int check_keys(Session& session, const ListingRequest& request) {
     auto ring = load_or_complain(session, request.ring, "\aKeyring check error.\n");
     if (!ring) return session.fail(exit_code::keyring_check);
-    CheckResults checks = check_certifications(session, request.ring);
+    auto checked = check_certifications(session, request.ring);
+    if (!checked) {
+        session.say("\aKeyring check error.\n");
+        return session.fail(exit_code::keyring_check);
+    }
+    CheckResults& checks = *checked;
     SignerNames names = names_for(session, *ring, false);
 
     std::string out = session.verbose() ? key_ring_line(request) : "\n";
@@ -219,8 +190,9 @@ int check_keys(Session& session, const ListingRequest& request) {
             for (const Signature& sig : uid.signatures) {
                 auto name = names.find(sig.signer);
                 bool known = name != names.end();
-                char result = check_mark(checks, CheckKey{key.key_id, uid.text, sig.signer,
-                                                          sig.date, sig.sig_class.substr(0, 2)});
+                int sig_class = static_cast<int>(std::strtol(sig.sig_class.c_str(), nullptr, 16));
+                char result = take_check_mark(
+                    checks, CheckKey{key.key_id, uid.text, sig.signer, sig.date, sig_class});
                 append_line(out, checked_signature_line(
                                      known ? result : '?', short_key_id(sig.signer), known,
                                      sig.date, known ? std::string_view(name->second) : ""));

@@ -1,10 +1,13 @@
 #include "pgp2/ring_file.hpp"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 #include <set>
 
 #include "files/reading.hpp"
+#include "messages/packets.hpp"
 
 namespace pgp26::pgp2 {
 
@@ -123,7 +126,8 @@ RawPacket make_packet(int tag, std::string_view body) {
     packet.tag = tag;
     std::size_t size = body.size() < 0x100 ? 1 : (body.size() < 0x10000 ? 2 : 4);
     unsigned type = size == 1 ? 0 : (size == 2 ? 1 : 2);
-    packet.bytes.push_back(static_cast<char>(0x80 | ((tag & 0x0F) << 2) | type));
+    packet.bytes.push_back(
+        static_cast<char>(0x80u | (static_cast<unsigned>(tag & 0x0F) << 2) | type));
     for (std::size_t i = size; i-- > 0;)
         packet.bytes.push_back(static_cast<char>((body.size() >> (8 * i)) & 0xFF));
     packet.header = packet.bytes.size();
@@ -288,7 +292,7 @@ bool is_pgp2_ring(const std::string& path) {
     if (!in) return false;
     // The first key packet's header and version byte; anything before it
     // (a comment) is stepped over.
-    std::string head(65536, '\0');
+    std::string head(4096, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(in.gcount()));
     std::size_t pos = 0;
@@ -309,6 +313,34 @@ bool is_pgp2_ring(const std::string& path) {
         pos = body + length;
     }
     return false;
+}
+
+bool takes_pgp2_keys(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) != 0 || st.st_size == 0 || is_pgp2_ring(path);
+}
+
+std::optional<RingFile> read_key_file(const std::string& path) {
+    auto data = read_whole_file(path);
+    if (!data || data->empty()) return std::nullopt;
+    if ((byte_at(*data, 0) & 0x80) != 0) return parse_ring(*data);
+    std::string packets;
+    std::size_t at = 0;
+    while ((at = data->find("-----BEGIN PGP PUBLIC KEY BLOCK", at)) != std::string::npos) {
+        auto block = dearmor(std::string_view(*data).substr(at));
+        if (!block) return std::nullopt;
+        packets += *block;
+        ++at;
+    }
+    if (packets.empty()) return std::nullopt;
+    return parse_ring(packets);
+}
+
+bool is_pgp2_key_file(const std::string& path) {
+    if (is_pgp2_ring(path)) return true;
+    auto ring = read_key_file(path);
+    return ring && !ring->keys.empty() &&
+           (ring->keys.front().facts.version == 2 || ring->keys.front().facts.version == 3);
 }
 
 std::string user_id_text(const KeyBlock& block, const UserIdEntry& uid) {
@@ -338,9 +370,8 @@ void add_missing_trust(KeyBlock& block) {
     auto note = [&](const Entry& e) {
         if (!e.trust) missing.insert(e.packet);
     };
+    // A key's compromise certificate has no trust packet in PGP 2.x's rings.
     note({0, block.key_trust});
-    for (const Entry& sig : block.key_signatures)
-        note(sig);
     for (const UserIdEntry& uid : block.user_ids) {
         note(uid.entry);
         for (const Entry& sig : uid.signatures)

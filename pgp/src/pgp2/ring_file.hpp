@@ -107,6 +107,17 @@ std::optional<RingFile> read_ring_file(const std::string& path);
 // Whether the file is a PGP 2.x ring: its first key packet has version 2 or 3.
 bool is_pgp2_ring(const std::string& path);
 
+// A ring that PGP 2.x keys may go into: a PGP 2.x ring, an empty file, or
+// none yet.
+bool takes_pgp2_keys(const std::string& path);
+
+// A key file, binary or armored (every public key block in it); std::nullopt
+// when it cannot be read or holds no packets.
+std::optional<RingFile> read_key_file(const std::string& path);
+
+// Whether a key file (binary, or armored) holds a PGP 2.x key first.
+bool is_pgp2_key_file(const std::string& path);
+
 // A user ID's text, a trust packet's value.
 std::string user_id_text(const KeyBlock& block, const UserIdEntry& uid);
 std::optional<std::uint8_t> trust_value(const KeyBlock& block, const std::optional<std::size_t>& trust);
@@ -114,7 +125,7 @@ std::optional<std::uint8_t> trust_value(const KeyBlock& block, const std::option
 // Sets (or inserts) the trust packet of an entry; the block is re-indexed.
 void set_trust(KeyBlock& block, Entry entry, std::uint8_t value);
 
-// Gives every key, user ID and signature of the block a trust packet
+// Gives every key, user ID and certification of the block a trust packet
 // (value 0 where one is missing), as PGP 2.x needs it in a public ring.
 void add_missing_trust(KeyBlock& block);
 

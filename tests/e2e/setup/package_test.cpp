@@ -141,7 +141,7 @@ TEST_F(Installing, TheDebianPackageHoldsTheFilesAndRunsFromAnUnpackedRoot) {
 
     const auto depends = run({"dpkg-deb", "-f", deb.string(), "Depends"});
     ASSERT_TRUE(depends);
-    for (const char* package : {"gnupg", "libncursesw6", "libc6"})
+    for (const char* package : {"gnupg,", "gnupg1", "libncursesw6", "libc6"})
         EXPECT_NE(depends->find(package), std::string::npos) << package << " in " << *depends;
     const auto package = run({"dpkg-deb", "-f", deb.string(), "Package", "Version"});
     ASSERT_TRUE(package);

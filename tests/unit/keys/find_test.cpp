@@ -192,7 +192,9 @@ TEST_F(FindTest, NoMatchSaysNotFoundAndTheHighlightStays) {
         EXPECT_EQ(value_at(1, 25), c.field) << c.backspaces;
         EXPECT_EQ(highlighted_entry(), c.entry) << c.backspaces;
         EXPECT_EQ(shown_name(), c.entry) << c.backspaces;
-        if (c.backspaces == 0) EXPECT_EQ(attr_at(15, 25), 0x0C) << "not found, light red";
+        if (c.backspaces == 0) {
+            EXPECT_EQ(attr_at(15, 25), 0x0C) << "not found, light red";
+        }
     }
 }
 

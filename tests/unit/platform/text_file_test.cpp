@@ -56,6 +56,8 @@ TEST_F(TextReaderTest, LinesEndAtCrLfOrCrLfAndCtrlZEndsTheFile) {
         {"a\rb\r", {"a", "b"}},
         {"a\n\rb", {"a", "", "b"}},  // LF then CR: two line ends
         {"a\r\n\r\nb", {"a", "", "b"}},
+        {"a\rb\nc\r\nd\n\ne", {"a", "b", "c", "d", "", "e"}},  // every kind in one text
+        {"\r\r\n\n", {"", "", ""}},
         {"last line without an end", {"last line without an end"}},
         {"\n", {""}},
         {"a\nb\x1A"
