@@ -23,7 +23,8 @@ using namespace pgp26::pgp2;
 // the packet's fixed part and the modulus's own bit count.
 std::size_t modulus_end(const RawPacket& key) {
     std::string_view body = key.body();
-    std::size_t bits = (static_cast<unsigned char>(body[8]) << 8) | static_cast<unsigned char>(body[9]);
+    const std::size_t bits = (std::size_t{static_cast<unsigned char>(body[8])} << 8) |
+                             static_cast<unsigned char>(body[9]);
     return key.header + 10 + (bits + 7) / 8;
 }
 
