@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "bridge/agent.hpp"
+#include "cli/exit_codes.hpp"
 #include "cli/startup.hpp"
 #include "cli/version.hpp"
 #include "console/interrupt.hpp"
@@ -28,6 +30,9 @@ int main(int argc, char** argv) {
     // A closed pipe shows up as a failed write, not as a signal.
     std::signal(SIGPIPE, SIG_IGN);
     pgp26::install_interrupt_handler();
+    // A gpg-agent that a gpg of this run started ends with the run, also on
+    // an interrupt.
+    pgp26::add_interrupt_cleanup(pgp26::stop_started_agents);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "--version") {
         std::fputs(pgp26::version_text().c_str(), stdout);
@@ -36,7 +41,14 @@ int main(int argc, char** argv) {
     pgp26::Startup start = pgp26::start_session(args, argc > 0 ? argv[0] : "pgp");
     if (start.exit_now) return *start.exit_now;
     int code = pgp26::run_command(start.session);
-    std::fflush(stdout);
+    pgp26::stop_started_agents();
+    // A listing or message that did not reach its file (a full disk, a
+    // closed pipe) is a failure, never a silent success.
+    if (int error = pgp26::finish_output(); error != 0) {
+        std::fputs(pgp26::write_error_words(error).c_str(), stderr);
+        if (code == pgp26::exit_code::ok || code == pgp26::exit_code::alternate_success)
+            code = pgp26::exit_code::unknown_file;
+    }
     std::fflush(stderr);
     return code;
 }

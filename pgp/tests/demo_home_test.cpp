@@ -7,10 +7,6 @@
 namespace pgp_test {
 namespace {
 
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
 TEST(DemoHome, HasTheRingVelkorShows) {
     TempDir dir;
     std::string home = dir / "demo";
@@ -40,6 +36,7 @@ TEST(DemoHome, HasTheRingVelkorShows) {
     again.argv = {std::string(PGP_SOURCE_DIR) + "/scripts/make-demo-home.sh", home};
     EXPECT_EQ(pgp26::run_child(again).exit_code, 0);
     EXPECT_EQ(run_pgp(home, {"-kv", "*", "pubring.pgp"}).out, r.out);
+    kill_agent(home);
 }
 
 }  // namespace

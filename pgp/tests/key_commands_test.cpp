@@ -7,14 +7,11 @@
 namespace pgp_test {
 namespace {
 
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
 class KeyCommands : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { ring_fixture(); }
     void SetUp() override { home = fixture_copy(dir); }
+    void TearDown() override { kill_agent(home); }
 
     PgpRun pgp(const std::vector<std::string>& args, const std::string& input = "") {
         return run_pgp(home, args, input);
@@ -112,9 +109,9 @@ TEST_F(KeyCommands, ExtractArmoredKey) {
     // What was extracted goes into another ring.
     TempDir other;
     write_text(other / "config.txt", "");
-    PgpRun added = run_pgp(other.path(), {"-ka", home + "/brunokey.asc", other / "ring.pgp"});
+    PgpRun added = run_pgp(other.str(), {"-ka", home + "/brunokey.asc", other / "ring.pgp"});
     EXPECT_EQ(added.exit_code, 0) << added.out << added.err;
-    EXPECT_EQ(run_pgp(other.path(), {"-kv", "bruno", other / "ring.pgp"}).exit_code, 0);
+    EXPECT_EQ(run_pgp(other.str(), {"-kv", "bruno", other / "ring.pgp"}).exit_code, 0);
 }
 
 TEST_F(KeyCommands, EditOwnerTrust) {
@@ -128,6 +125,22 @@ TEST_F(KeyCommands, EditOwnerTrust) {
     // Any other answer leaves the trust as it was.
     EXPECT_EQ(pgp({"-ke", "gus", "pubring.pgp"}, "x\n").exit_code, 0);
     EXPECT_TRUE(contains(pgp({"-kc", "*", "pubring.pgp"}).out, "  " + id("G") + " marginal "));
+}
+
+TEST_F(KeyCommands, EditOwnerTrustShowsTheKeysTrustAsPgpDoes) {
+    // Fay: owner trust complete, certified by Anna, the owner's own key.
+    PgpRun r = pgp({"-ke", "fay", "pubring.pgp"}, "\n");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(contains(
+        r.out, "\nKey for user ID: Fay Doe <fay@example.org>\n255-bit key, key ID " + id("F") +
+                   ", created 2020/01/02\n"
+                   "This user is completely trusted to certify other "
+                   "keys.\n"
+                   "This key/userID association is fully certified.\n"
+                   "  Axiomatically trusted certification from:\n"
+                   "  Anna Owner <anna@own.example>\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "Current trust for this key's owner is: complete"));
 }
 
 TEST_F(KeyCommands, EditOwnKey) {
@@ -207,17 +220,17 @@ TEST_F(KeyCommands, RevokeOwnKey) {
 TEST_F(KeyCommands, GenerateKey) {
     TempDir fresh;
     std::string h = fresh / "pgp";
-    PgpRun r = run_pgp(fresh.path(), {"-kg"}, "1\nTest Person <test@example.org>\n\n\n", "",
+    PgpRun r = run_pgp(fresh.str(), {"-kg"}, "1\nTest Person <test@example.org>\n\n\n", "",
                        {{"PGPPATH", h}});
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, "Choose 1, 2, or 3, or enter desired number of bits: "));
     EXPECT_TRUE(contains(r.out, "Generating an RSA key with a 2048-bit modulus."));
     EXPECT_TRUE(contains(r.out, "Key generation completed."));
-    PgpRun listed = run_pgp(fresh.path(), {"-kv"}, "", "", {{"PGPPATH", h}});
+    PgpRun listed = run_pgp(fresh.str(), {"-kv"}, "", "", {{"PGPPATH", h}});
     EXPECT_TRUE(contains(listed.out, "pub  2048/"));
     EXPECT_TRUE(contains(listed.out, " Test Person <test@example.org>\n"));
     // The new key is one's own: ultimately trusted, with a secret part.
-    EXPECT_TRUE(contains(run_pgp(fresh.path(), {"-kc"}, "", "", {{"PGPPATH", h}}).out,
+    EXPECT_TRUE(contains(run_pgp(fresh.str(), {"-kc"}, "", "", {{"PGPPATH", h}}).out,
                          " ultimate  complete  Test Person"));
     kill_agent(h);
 }
@@ -262,7 +275,7 @@ TEST_F(KeyCommands, ConfigurationFile) {
 
 TEST_F(KeyCommands, MissingGpgIsReportedInOneLine) {
     TempDir empty_path;
-    PgpRun r = run_pgp(home, {"-kv", "*", "pubring.pgp"}, "", "", {{"PATH", empty_path.path()}});
+    PgpRun r = run_pgp(home, {"-kv", "*", "pubring.pgp"}, "", "", {{"PATH", empty_path.str()}});
     EXPECT_NE(r.exit_code, 0);
     EXPECT_TRUE(contains(r.err, "pgp: cannot run gpg (GnuPG): No such file or directory\n"));
     EXPECT_FALSE(contains(r.out, "matching key"));

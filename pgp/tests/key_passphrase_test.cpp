@@ -45,8 +45,9 @@ class KeyPassPhrases : public ::testing::Test {
         home = dir / "home";
         copy_home(protected_master()->home, home);
     }
+    void TearDown() override { kill_agent(home); }
     PtyRun certify(const char* target, const std::vector<std::string>& phrases) {
-        std::vector<Step> steps = {{"above user ID (y/N)? ", "y\r"}};
+        std::vector<PtyStep> steps = {{"above user ID (y/N)? ", "y\r"}};
         for (const std::string& p : phrases)
             steps.push_back({"Enter pass phrase: ", p + "\r"});
         return run_pgp_on_pty(home, {"-ks", target, "pubring.pgp"}, steps);
@@ -61,33 +62,33 @@ class KeyPassPhrases : public ::testing::Test {
 
 TEST_F(KeyPassPhrases, GoodPassPhraseIsNotEchoed) {
     PtyRun r = certify("one", {secret});
-    ASSERT_FALSE(r.timed_out) << r.screen;
-    EXPECT_EQ(r.exit_code, 0) << r.screen;
-    EXPECT_NE(r.screen.find("You need a pass phrase to unlock your "), std::string::npos);
-    EXPECT_NE(r.screen.find("Pass phrase is good."), std::string::npos);
-    EXPECT_EQ(r.screen.find(secret), std::string::npos);
+    ASSERT_FALSE(r.timed_out) << r.output;
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_NE(r.output.find("You need a pass phrase to unlock your "), std::string::npos);
+    EXPECT_NE(r.output.find("Pass phrase is good."), std::string::npos);
+    EXPECT_EQ(r.output.find(secret), std::string::npos);
     EXPECT_TRUE(signed_by_owner("one"));
 }
 
 TEST_F(KeyPassPhrases, WrongAfterGoodStillFails) {
     PtyRun good = certify("one", {secret});
-    ASSERT_EQ(good.exit_code, 0) << good.screen;
+    ASSERT_EQ(good.exit_code, 0) << good.output;
     PtyRun wrong = certify("two", {"wrong 1", "wrong 2", "wrong 3"});
-    ASSERT_FALSE(wrong.timed_out) << wrong.screen;
-    EXPECT_EQ(wrong.exit_code, 18) << wrong.screen;
+    ASSERT_FALSE(wrong.timed_out) << wrong.output;
+    EXPECT_EQ(wrong.exit_code, 18) << wrong.output;
     std::size_t bad = 0;
-    for (std::size_t p = wrong.screen.find("Bad pass phrase."); p != std::string::npos;
-         p = wrong.screen.find("Bad pass phrase.", p + 1))
+    for (std::size_t p = wrong.output.find("Bad pass phrase."); p != std::string::npos;
+         p = wrong.output.find("Bad pass phrase.", p + 1))
         ++bad;
     EXPECT_EQ(bad, 3u);
-    EXPECT_NE(wrong.screen.find("No passphrase; secret key unavailable."), std::string::npos);
+    EXPECT_NE(wrong.output.find("No passphrase; secret key unavailable."), std::string::npos);
     EXPECT_FALSE(signed_by_owner("two"));
 }
 
 TEST_F(KeyPassPhrases, ThirdTryCounts) {
     PtyRun r = certify("two", {"nope", "still not", secret});
-    ASSERT_FALSE(r.timed_out) << r.screen;
-    EXPECT_EQ(r.exit_code, 0) << r.screen;
+    ASSERT_FALSE(r.timed_out) << r.output;
+    EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_TRUE(signed_by_owner("two"));
 }
 

@@ -1,6 +1,9 @@
 // The listings of the real pgp on a real ring, line by line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "messages/packets.hpp"
 #include "ring_fixture.hpp"
 
 namespace pgp_test {
@@ -10,6 +13,7 @@ class Listings : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { ring_fixture(); }
     void SetUp() override { home = fixture_copy(dir); }
+    void TearDown() override { kill_agent(home); }
 
     std::vector<std::string> expected(const std::vector<std::string>& lines) const {
         std::vector<std::string> out;
@@ -216,6 +220,53 @@ TEST_F(Listings, QuietSettingDropsBannerAndRingLine) {
                                    "pub   255/{G} 2020/01/02 Gus Plain <gus@example.org>",
                                    "1 matching key found."}));
     EXPECT_EQ(r.err.find("Current time"), std::string::npos);
+}
+
+// The ring with Anna's certification of Bruno damaged (the last byte of its
+// signature changed) and without the trust packets in which gpg caches its
+// checks, so that the next check is a real one.
+std::string ring_with_a_corrupted_certification(const std::string& ring, const std::string& anna) {
+    auto packets = pgp26::read_packets(ring);
+    if (!packets) return {};
+    std::string anna_id;  // the 8-byte key ID that names the issuer
+    for (std::size_t i = 24; i < 40; i += 2)
+        anna_id.push_back(static_cast<char>(std::stoi(anna.substr(i, 2), nullptr, 16)));
+    std::string out;
+    bool in_bruno = false;
+    for (const pgp26::Packet& p : *packets) {
+        if (p.tag == 12) continue;  // ring trust: gpg's cache of checks
+        if (p.tag == 13) in_bruno = p.body.find("Bruno") != std::string_view::npos;
+        if (p.tag == 6 || p.tag == 14) in_bruno = false;
+        std::string raw(p.raw);
+        if (p.tag == 2 && in_bruno && p.body.find(anna_id) != std::string_view::npos)
+            raw.back() = static_cast<char>(raw.back() ^ 0x55);
+        out += raw;
+    }
+    return out;
+}
+
+TEST_F(Listings, CheckMarksACorruptedCertificationAsBadWhenGpgsCheckDoes) {
+    std::string ring = home + "/pubring.pgp";
+    write_text(ring,
+               ring_with_a_corrupted_certification(read_text(ring), ring_fixture().fprs.at("A")));
+    // gpg's own check finds it bad ("-") ...
+    pgp26::GpgResult checked = gpg(
+        home, {"--with-colons", "--fixed-list-mode", "--check-sigs", ring_fixture().fprs.at("B")});
+    ASSERT_NE(checked.out.find("sig:-::"), std::string::npos) << checked.out;
+    // ... and so does pgp, with PGP's second line.
+    PgpRun r = run_pgp(home, {"-kc", "*", "pubring.pgp"});
+    EXPECT_EQ(r.exit_code, 0);
+    std::vector<std::string> lines = r.lines();
+    auto bruno = std::find(
+        lines.begin(), lines.end(),
+        expand("pub   255/{B} 2020/01/02 Bruno Marek <bruno@example.net>", ring_fixture().ids));
+    ASSERT_NE(bruno, lines.end()) << r.out;
+    ASSERT_GE(lines.end() - bruno, 4);
+    EXPECT_EQ(bruno[1], expand("sig!      {B} 2020/01/02  Bruno Marek <bruno@example.net>",
+                               ring_fixture().ids));
+    EXPECT_EQ(bruno[2], expand("sig*      {A} 2020/01/02  Anna Owner <anna@own.example>",
+                               ring_fixture().ids));
+    EXPECT_EQ(bruno[3], "                               \a**** BAD SIGNATURE! ****");
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -234,86 +233,14 @@ bool MessageTest::exists(const std::string& name) const {
     return fs::exists(fs::symlink_status(path(name)));
 }
 
-Terminal::Terminal(const std::vector<std::string>& args,
-                   const std::map<std::string, std::string>& env) {
-    std::vector<std::string> argv = {PGP_BINARY};
-    argv.insert(argv.end(), args.begin(), args.end());
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    pid_t pid = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid == 0) {
-        for (const auto& [name, value] : env)
-            setenv(name.c_str(), value.c_str(), 1);
-        std::vector<char*> pointers;
-        for (std::string& a : argv)
-            pointers.push_back(a.data());
-        pointers.push_back(nullptr);
-        execv(pointers[0], pointers.data());
-        _exit(127);
-    }
-    pid_ = pid;
-}
-
-Terminal::~Terminal() {
-    if (pid_ > 0) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) close(master_);
-}
-
-bool Terminal::read_some(int timeout_ms) {
-    if (ended_) return false;
-    pollfd p{master_, POLLIN, 0};
-    if (poll(&p, 1, timeout_ms) <= 0) return false;
-    char buffer[4096];
-    ssize_t n = read(master_, buffer, sizeof buffer);
-    if (n <= 0) {
-        ended_ = true;  // the other side is closed: pgp has ended
-        return false;
-    }
-    seen_.append(buffer, static_cast<std::size_t>(n));
-    return true;
-}
-
-bool Terminal::expect(const std::string& text, std::chrono::milliseconds wait) {
-    auto deadline = std::chrono::steady_clock::now() + wait;
-    for (;;) {
-        std::size_t at = seen_.find(text, consumed_);
-        if (at != std::string::npos) {
-            consumed_ = at + text.size();
-            return true;
-        }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || ended_) return false;
-        read_some(static_cast<int>(left.count()));
-    }
-}
-
-void Terminal::type(const std::string& line) {
-    std::string keys = line + "\r";
-    ssize_t n = write(master_, keys.data(), keys.size());
-    (void)n;
-}
-
-int Terminal::wait_exit() {
-    // Read what is left so that pgp never blocks on a full terminal.
-    while (read_some(100)) {
-    }
-    int status = 0;
-    for (int i = 0; i < 1500; ++i) {
-        pid_t done = waitpid(pid_, &status, WNOHANG);
-        if (done == pid_) {
-            pid_ = -1;
-            while (read_some(20)) {
-            }
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        if (!read_some(20)) usleep(20000);
-    }
-    return -1;
+velkor_test::PtyOptions pgp_terminal(const std::vector<std::string>& args,
+                                     const std::map<std::string, std::string>& env) {
+    velkor_test::PtyOptions options;
+    options.argv = {PGP_BINARY};
+    options.argv.insert(options.argv.end(), args.begin(), args.end());
+    for (const auto& [name, value] : env)
+        options.environment.emplace_back(name, value);
+    return options;
 }
 
 }  // namespace pgp26::testing

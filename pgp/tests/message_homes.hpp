@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "support/contains.hpp"
+#include "support/pty_session.hpp"
+
 namespace pgp26::testing {
 
 // The keys in every home (all ed25519 signing keys with cv25519 subkeys):
@@ -55,29 +58,12 @@ class MessageTest : public ::testing::Test {
     std::string old_cwd_;
 };
 
-// pgp on a pseudo-terminal, so that it reads answers and pass phrases from
-// its terminal as a user would type them.
-class Terminal {
-  public:
-    Terminal(const std::vector<std::string>& args, const std::map<std::string, std::string>& env);
-    ~Terminal();
-    Terminal(const Terminal&) = delete;
-    Terminal& operator=(const Terminal&) = delete;
-
-    // Waits until the screen so far contains text (after what earlier
-    // calls consumed); false on a time-out or when pgp ended first.
-    bool expect(const std::string& text, std::chrono::milliseconds wait = std::chrono::seconds(20));
-    void type(const std::string& line);  // the characters and Enter
-    int wait_exit();                     // pgp's exit code
-    const std::string& screen() const { return seen_; }
-
-  private:
-    bool read_some(int timeout_ms);
-    int master_ = -1;
-    int pid_ = -1;
-    bool ended_ = false;
-    std::string seen_;
-    std::size_t consumed_ = 0;
-};
+// pgp on a pseudo-terminal (the shared driver), so that it reads answers
+// and pass phrases from its terminal as a user would type them; PGPPATH and
+// the current directory are the test's, env adds variables.
+velkor_test::PtyOptions pgp_terminal(const std::vector<std::string>& args,
+                                     const std::map<std::string, std::string>& env);
+using velkor_test::contains;
+using velkor_test::PtySession;
 
 }  // namespace pgp26::testing

@@ -11,10 +11,6 @@ namespace {
 
 const std::string letter = "Dear friend,\nthe meeting is on Tuesday.\n";
 
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
 class Messages : public MessageTest {
   protected:
     void SetUp() override {

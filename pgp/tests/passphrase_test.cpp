@@ -10,10 +10,6 @@
 namespace pgp26::testing {
 namespace {
 
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
 class Passphrases : public MessageTest {
   protected:
     void SetUp() override {
@@ -24,13 +20,13 @@ class Passphrases : public MessageTest {
     int sign_typing(const std::vector<std::string>& answers, std::string* screen = nullptr,
                     const std::map<std::string, std::string>& env = {}) {
         std::remove(path("letter.txt.pgp").c_str());
-        Terminal t({"-s", "letter.txt", "-u", "bob"}, env);
+        PtySession t(pgp_terminal({"-s", "letter.txt", "-u", "bob"}, env));
         for (const std::string& answer : answers) {
             if (!t.expect("Enter pass phrase: ")) break;
-            t.type(answer);
+            t.type_line(answer);
         }
         int code = t.wait_exit();
-        if (screen != nullptr) *screen = t.screen();
+        if (screen != nullptr) *screen = t.output();
         return code;
     }
 };
@@ -95,50 +91,50 @@ TEST_F(Passphrases, UnprotectedKeyNeedsNoQuestion) {
 TEST_F(Passphrases, DecryptionAsksOnTheTerminal) {
     ASSERT_EQ(pgp({"-e", "letter.txt", "bob"}).exit_code, 0);
     std::remove(path("letter.txt").c_str());
-    Terminal t({"letter.txt.pgp"}, {});
+    PtySession t(pgp_terminal({"letter.txt.pgp"}, {}));
     ASSERT_TRUE(t.expect("Key for user ID: Bob Locked <bob@example.org>"));
     ASSERT_TRUE(t.expect("You need a pass phrase to unlock your EdDSA secret key."));
     ASSERT_TRUE(t.expect("Enter pass phrase: "));
-    t.type("wrong");
+    t.type_line("wrong");
     ASSERT_TRUE(t.expect("Error:  Bad pass phrase."));
     ASSERT_TRUE(t.expect("Enter pass phrase: "));
-    t.type(bob_passphrase);
-    EXPECT_EQ(t.wait_exit(), 0) << t.screen();
+    t.type_line(bob_passphrase);
+    EXPECT_EQ(t.wait_exit(), 0) << t.output();
     EXPECT_EQ(read_file("letter.txt"), "For Bob's signature.\n");
 }
 
 TEST_F(Passphrases, ConventionalPassPhraseTwiceThenTwoTriesToDecrypt) {
     {
-        Terminal t({"-c", "letter.txt"}, {});
+        PtySession t(pgp_terminal({"-c", "letter.txt"}, {}));
         ASSERT_TRUE(t.expect("You need a pass phrase to encrypt the file."));
         ASSERT_TRUE(t.expect("Enter pass phrase: "));
-        t.type("first");
+        t.type_line("first");
         ASSERT_TRUE(t.expect("Enter same pass phrase again: "));
-        t.type("other");
+        t.type_line("other");
         ASSERT_TRUE(t.expect("Error: Pass phrases were different.  Try again."));
         ASSERT_TRUE(t.expect("Enter pass phrase: "));
-        t.type("archive 93");
+        t.type_line("archive 93");
         ASSERT_TRUE(t.expect("Enter same pass phrase again: "));
-        t.type("archive 93");
-        EXPECT_EQ(t.wait_exit(), 0) << t.screen();
+        t.type_line("archive 93");
+        EXPECT_EQ(t.wait_exit(), 0) << t.output();
     }
     std::remove(path("letter.txt").c_str());
     {
-        Terminal t({"letter.txt.pgp"}, {});
+        PtySession t(pgp_terminal({"letter.txt.pgp"}, {}));
         ASSERT_TRUE(t.expect("You need a pass phrase to decrypt this file."));
         ASSERT_TRUE(t.expect("Enter pass phrase: "));
-        t.type("archive 94");
+        t.type_line("archive 94");
         ASSERT_TRUE(t.expect("Enter pass phrase: "));
-        t.type("archive 95");
-        EXPECT_EQ(t.wait_exit(), 32) << t.screen();
+        t.type_line("archive 95");
+        EXPECT_EQ(t.wait_exit(), 32) << t.output();
         EXPECT_FALSE(exists("letter.txt"));
     }
     {
-        Terminal t({"letter.txt.pgp"}, {});
+        PtySession t(pgp_terminal({"letter.txt.pgp"}, {}));
         ASSERT_TRUE(t.expect("Enter pass phrase: "));
-        t.type("archive 93");
+        t.type_line("archive 93");
         ASSERT_TRUE(t.expect("Pass phrase appears good."));
-        EXPECT_EQ(t.wait_exit(), 0) << t.screen();
+        EXPECT_EQ(t.wait_exit(), 0) << t.output();
         EXPECT_EQ(read_file("letter.txt"), "For Bob's signature.\n");
     }
 }
@@ -150,12 +146,17 @@ TEST_F(Passphrases, InterruptAtAQuestionLeavesNoPlaintextBehind) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"-m", "letter.txt.pgp"},
                                                  {"-es", "-u", "bob", "second.txt", "alice"}}) {
         SCOPED_TRACE(args.front());
-        Terminal t(args, {});
+        PtySession t(pgp_terminal(args, {}));
+        if (args.front() == "-m") {
+            // The text is shown through the pager first, which waits for a key.
+            ASSERT_TRUE(t.expect("Done...hit any key")) << t.output();
+            t.type(" ");
+        }
         ASSERT_TRUE(t.expect(args.front() == "-m" ? "Save this file permanently (y/N)? "
                                                   : "Enter pass phrase: "))
-            << t.screen();
-        t.type("\003");  // Ctrl-C
-        EXPECT_EQ(t.wait_exit(), 6) << t.screen();
+            << t.output();
+        t.type_line("\003");  // Ctrl-C
+        EXPECT_EQ(t.wait_exit(), 6) << t.output();
         for (const auto& entry : std::filesystem::directory_iterator(dir())) {
             std::string name = entry.path().filename().string();
             EXPECT_EQ(name.find(".pgp-tmp"), std::string::npos) << name;

@@ -18,10 +18,10 @@ class Pgp2Messages : public ::testing::Test {
     void SetUp() override {
         home = pgp2_home_copy(dir);
         ring = read_text(home + "/pubring.pgp");
-        for (const char* name : {"to-maren.asc", "to-maren.txt", "joss-letter.asc",
-                                 "joss-letter.txt", "clear.asc", "clear.txt", "minutes.sig",
-                                 "minutes.txt", "archive.pgp", "archive.txt", "eyes.asc",
-                                 "eyes.txt", "binary.pgp", "binary.bin"})
+        for (const char* name :
+             {"to-maren.asc", "to-maren.txt", "joss-letter.asc", "joss-letter.txt", "clear.asc",
+              "clear.txt", "minutes.sig", "minutes.txt", "archive.pgp", "archive.txt", "eyes.asc",
+              "eyes.txt", "binary.pgp", "binary.bin"})
             pgp2_file_copy(dir, std::string("messages/") + name);
     }
     void TearDown() override {
@@ -62,8 +62,8 @@ TEST_F(Pgp2Messages, EachMessageOfGenuinePgpToItsPlaintext) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        PgpRun r = pgp({c.message, "-z", "maren pass", "-z", "old archive", "-o", "out",
-                        "+batchmode"});
+        PgpRun r =
+            pgp({c.message, "-z", "maren pass", "-z", "old archive", "-o", "out", "+batchmode"});
         EXPECT_EQ(r.exit_code, c.exit_code) << r.out << r.err;
         EXPECT_EQ(file("out"), file(c.plaintext));
         for (const std::string& w : c.words)
@@ -135,7 +135,9 @@ TEST_F(Pgp2Messages, MadeInTheFormPgp2Reads) {
         EXPECT_FALSE(contains(made.out + made.err, "gpg:")) << made.err;
         std::string output = file(c.output);
         if (c.args[0] != "-sat") {
-            auto packets = pgp26::read_packets(output[0] == '-' ? *pgp26::dearmor(output) : output);
+            // The packets view into the stream, which must outlive them.
+            const std::string binary = output[0] == '-' ? *pgp26::dearmor(output) : output;
+            auto packets = pgp26::read_packets(binary);
             ASSERT_TRUE(packets);
             int session_keys = 0;
             for (const pgp26::Packet& p : *packets) {

@@ -1,6 +1,8 @@
 // The PGP 2.x ring reader and writer on the ring genuine PGP 2.6.3i made.
 #include <gtest/gtest.h>
 
+#include "messages/packets.hpp"
+#include "pgp2/armor.hpp"
 #include "pgp2/ring_file.hpp"
 #include "pgp2/trust_bytes.hpp"
 #include "pgp2_home.hpp"
@@ -84,6 +86,19 @@ TEST(Pgp2RingFile, RefusesWhatIsNotARing) {
     EXPECT_EQ(owner_trust_word(0x87), "ultimate");
     EXPECT_EQ(owner_trust_word(0x03), "<3>");
     EXPECT_EQ(validity_word(0x82), "marginal");
+}
+
+TEST(Pgp2Armor, WrittenAsPgpReadsItAndItsHeadReadAlone) {
+    std::string ring = fixture_ring();
+    std::string armor = armored("PUBLIC KEY BLOCK", ring, "a comment");
+    const std::string start = "-----BEGIN PGP PUBLIC KEY BLOCK-----\nComment: a comment\n\nmQBtA2sodqoAAAEDAOa1";
+    EXPECT_EQ(armor.substr(0, start.size()), start);
+    EXPECT_TRUE(pgp26::dearmor(armor) == ring);
+    EXPECT_TRUE(armor_head(armor, 30) == ring.substr(0, 30));
+    // A message cut short still shows its first packets.
+    std::string message = read_text(pgp2_fixture("messages/to-maren.asc"));
+    EXPECT_EQ(armor_head(message.substr(0, 200), 100).substr(0, 1), "\x84");  // a session key
+    EXPECT_EQ(armor_head("no armor here", 10), "");
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,21 +19,6 @@ extern char** environ;
 namespace pgp_test {
 
 namespace fs = std::filesystem;
-
-TempDir::TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "pgp-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    kill_agent(path_);
-    for (const auto& entry : fs::directory_iterator(path_)) {
-        if (entry.is_directory()) kill_agent(entry.path().string());
-    }
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-}
 
 void kill_agent(const std::string& home) {
     pgp26::ChildRun run;
@@ -190,53 +174,17 @@ PgpRun run_pgp(const std::string& home, const std::vector<std::string>& args,
 }
 
 PtyRun run_pgp_on_pty(const std::string& home, const std::vector<std::string>& args,
-                      const std::vector<Step>& steps) {
-    std::vector<std::string> argv = {PGP_BINARY};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<std::string> env = environment(home, {});
-    int master = -1;
-    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-    if (pid == 0) {
-        if (chdir(home.c_str()) != 0) _exit(126);
-        auto a = pointers(argv);
-        auto e = pointers(env);
-        execve(a[0], a.data(), e.data());
-        _exit(127);
+                      const std::vector<PtyStep>& steps) {
+    velkor_test::PtyOptions options;
+    options.argv = {PGP_BINARY};
+    options.argv.insert(options.argv.end(), args.begin(), args.end());
+    options.clear_environment = true;
+    for (const std::string& entry : environment(home, {})) {
+        std::size_t eq = entry.find('=');
+        options.environment.emplace_back(entry.substr(0, eq), entry.substr(eq + 1));
     }
-    PtyRun run;
-    std::size_t step = 0;
-    std::size_t seen = 0;  // screen text already matched
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    char buffer[4096];
-    for (;;) {
-        if (step < steps.size()) {
-            std::size_t at = run.screen.find(steps[step].wait_for, seen);
-            if (at != std::string::npos) {
-                seen = at + steps[step].wait_for.size();
-                // Give pgp a moment to switch the terminal to its reading mode.
-                usleep(50000);
-                std::string text = steps[step].type;
-                if (write(master, text.data(), text.size()) < 0) break;
-                ++step;
-                continue;
-            }
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            run.timed_out = true;
-            kill(pid, SIGKILL);
-            break;
-        }
-        pollfd p{master, POLLIN, 0};
-        if (poll(&p, 1, 200) <= 0) continue;
-        ssize_t n = read(master, buffer, sizeof buffer);
-        if (n <= 0) break;  // the program has ended (EIO on Linux)
-        run.screen.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(master);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return run;
+    options.cwd = home;
+    return velkor_test::run_on_pty(options, steps);
 }
 
 pgp26::GpgHome gpg_home(const std::string& home) {

@@ -8,22 +8,17 @@
 #include <vector>
 
 #include "bridge/gpg.hpp"
+#include "support/contains.hpp"
+#include "support/pty_session.hpp"
+#include "support/temp_dir.hpp"
 
 namespace pgp_test {
 
-// A private temporary directory, removed (and its gpg-agent stopped) at the end.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+using velkor_test::contains;
 
-  private:
-    std::string path_;
-};
+// The shared temporary folder. A test that lets gpg start an agent in one
+// ends it (kill_agent) before the folder goes.
+using velkor_test::TempDir;
 
 void kill_agent(const std::string& home);
 void copy_home(const std::string& from, const std::string& to);
@@ -44,19 +39,12 @@ PgpRun run_pgp(const std::string& home, const std::vector<std::string>& args,
                const std::string& input = "", const std::string& cwd = "",
                const std::map<std::string, std::string>& extra_env = {});
 
-// A pgp run on a pseudo-terminal: each step waits for a text on the screen
-// and then types an answer.
-struct Step {
-    std::string wait_for;
-    std::string type;
-};
-struct PtyRun {
-    int exit_code = -1;
-    std::string screen;  // everything pgp wrote
-    bool timed_out = false;
-};
+// A pgp run on a pseudo-terminal (the shared driver): each step waits for
+// a text and then types its keys.
+using velkor_test::PtyRun;
+using velkor_test::PtyStep;
 PtyRun run_pgp_on_pty(const std::string& home, const std::vector<std::string>& args,
-                      const std::vector<Step>& steps);
+                      const std::vector<PtyStep>& steps);
 
 // gpg with pgp's fixed prefix for home/pubring.pgp.
 pgp26::GpgHome gpg_home(const std::string& home);

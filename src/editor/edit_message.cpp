@@ -26,7 +26,7 @@ void clear_in(std::uint8_t attribute) {
 }
 
 // The name field starts with the file's own name when that can be typed.
-platform::Text typed_start(const FileName& file_name) {
+platform::PathText typed_start(const FileName& file_name) {
     std::string cells;
     const std::size_t lacking = platform::decode_line(
         file_name.view(),

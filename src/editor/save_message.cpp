@@ -82,8 +82,11 @@ SaveStep save_message(EditorState& s, FileName& file_name, SaveDialog& dialog) {
             s.saved = false;
             return SaveStep::done;
         }
+        // A name whose path would not fit a path (a character beyond ASCII
+        // takes more than one byte) is refused like any name that cannot be
+        // saved to.
         const std::string path = path_of_typed(dialog.typed);
-        if (check_save_name(path)) {
+        if (FileName::fits(path) && check_save_name(path)) {
             const SaveStep step = write_or_report(s, path, dialog);
             if (step == SaveStep::done) file_name = path;
             return step;

@@ -133,7 +133,7 @@ void key_operations_menu(const SelectedKey& key) {
         run_key_operation(choice, key);
 }
 
-bool ask_extract_file_name(platform::Text& name) {
+bool ask_extract_file_name(platform::PathText& name) {
     screen::InputSettings& s = screen::input_settings();
     s.pad_char = 255;
     s.cursor_at_start = true;
@@ -141,7 +141,9 @@ bool ask_extract_file_name(platform::Text& name) {
     s.exit_keys = screen::KeySet{screen::key::enter, screen::key::esc};
     set_prompt_colours();
     name.clear();
-    screen::input_line(19, 22, 12, "File name to extract key to: ", 1, name);
+    // Twelve cells that scroll over a whole path.
+    screen::input_line(19, 22, 12, "File name to extract key to: ", 1, name,
+                       static_cast<int>(platform::PathText::capacity));
     return s.last_key != screen::key::esc && !name.empty();
 }
 
@@ -154,7 +156,7 @@ void run_key_operation(int choice, const SelectedKey& key) {
             arguments = remove_key_arguments(quoted, ring);
             break;
         case key_operation::extract: {
-            platform::Text name;
+            platform::PathText name;
             if (!ask_extract_file_name(name)) {
                 put_back_screen();
                 return;

@@ -32,7 +32,7 @@ void key_operations_help(std::uint8_t& key, int item, int& exit_code);
 void run_key_operation(int choice, const SelectedKey& key);
 
 // "File name to extract key to: "; false when the user left with Esc or
-// typed nothing.
-bool ask_extract_file_name(platform::Text& name);
+// typed nothing. The name may be a whole path.
+bool ask_extract_file_name(platform::PathText& name);
 
 }  // namespace keys

@@ -2,7 +2,9 @@
 // A text with a fixed capacity, as every text of the program has one.
 // Assigning a longer value keeps its first characters up to the capacity;
 // `assign` reports whether the value had to be cut, so that callers can
-// refuse to act on a cut path or argument.
+// refuse to act on a cut path or argument. A text converts by itself only
+// into one of at least its capacity; into a smaller one it goes through
+// `assign`, whose result says whether it fitted.
 
 #include <algorithm>
 #include <compare>
@@ -23,7 +25,12 @@ class FixedText {
     FixedText(const char* text) : FixedText(std::string_view(text)) {}         // NOLINT
     FixedText(const std::string& text) : FixedText(std::string_view(text)) {}  // NOLINT
     template <std::size_t Other>
-    FixedText(const FixedText<Other>& other) : FixedText(other.view()) {}  // NOLINT
+        requires(Other <= Capacity)
+    FixedText(const FixedText<Other>& other) : text_(other.str()) {}  // NOLINT
+    // A text of a larger capacity could be cut: use `assign` instead.
+    template <std::size_t Other>
+        requires(Other > Capacity)
+    FixedText(const FixedText<Other>& other) = delete;
 
     // Replaces the value; false when it had to be cut to fit.
     bool assign(std::string_view text) {

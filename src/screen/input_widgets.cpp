@@ -12,6 +12,7 @@ namespace screen {
 namespace {
 
 constexpr int max_prompt_shown = 80;
+constexpr int max_field_length = 255;  // cells on the screen, at most
 
 struct Field {
     int col = 1;
@@ -190,13 +191,12 @@ Ending edit(InputSettings& s, Field& f, bool yes_no) {
 
 // Shows the prompt and field, edits it, and gives back the cursor as it was.
 // Returns whether the edited text is to be stored; `text` is the field's
-// start and final content.
+// start and final content, and `most` the capacity of the caller's text.
 Ending run_field(int left, int row, int field_length, int text_length, std::string_view prompt,
-                 int border_style, std::string& text, bool yes_no) {
+                 int border_style, std::string& text, bool yes_no, int most) {
     InputSettings& s = input_settings();
     const platform::CursorState cursor_before = platform::cursor();
-    constexpr int most = static_cast<int>(platform::Text::capacity);
-    field_length = std::clamp(field_length, 1, most);
+    field_length = std::clamp(field_length, 1, std::min(most, max_field_length));
     Field f = lay_out(s, left, row, field_length, prompt, border_style);
     f.capacity = std::clamp(text_length, field_length, most);
     f.text = text.substr(0, static_cast<std::size_t>(f.capacity));
@@ -208,6 +208,15 @@ Ending run_field(int left, int row, int field_length, int text_length, std::stri
     text = f.text;
     platform::cursor() = cursor_before;
     return ending;
+}
+
+template <std::size_t Capacity>
+void input_text(int left, int row, int field_length, std::string_view prompt, int border_style,
+                platform::FixedText<Capacity>& text, int text_length) {
+    std::string edited = text.str();
+    if (run_field(left, row, field_length, text_length, prompt, border_style, edited, false,
+                  static_cast<int>(Capacity)) == Ending::store)
+        text = edited;
 }
 
 }  // namespace
@@ -224,15 +233,17 @@ void reset_input_settings() {
 
 void input_line(int left, int row, int field_length, std::string_view prompt, int border_style,
                 platform::Text& text, int text_length) {
-    std::string edited = text.str();
-    if (run_field(left, row, field_length, text_length, prompt, border_style, edited, false) ==
-        Ending::store)
-        text = edited;
+    input_text(left, row, field_length, prompt, border_style, text, text_length);
+}
+
+void input_line(int left, int row, int field_length, std::string_view prompt, int border_style,
+                platform::PathText& text, int text_length) {
+    input_text(left, row, field_length, prompt, border_style, text, text_length);
 }
 
 void yes_no_prompt(int left, int row, std::string_view prompt, int border_style, bool& answer) {
     std::string field = answer ? "Y" : "N";
-    if (run_field(left, row, 1, 1, prompt, border_style, field, true) == Ending::store)
+    if (run_field(left, row, 1, 1, prompt, border_style, field, true, 1) == Ending::store)
         answer = field == "Y";
 }
 

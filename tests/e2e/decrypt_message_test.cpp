@@ -112,7 +112,8 @@ TEST_F(DecryptMessage, AFailedDecryptionAsksNothing) {
     ASSERT_TRUE(t.wait_for_text(6, "Decryption Options")) << t.capture().text();
     t.send_keys({"Enter"});
     ASSERT_TRUE(shows("Press any key to continue...")) << t.capture().text();
-    EXPECT_NE(t.capture().text().find("could not be decrypted"), std::string::npos)
+    // pgp says it in PGP's words: the armor's checksum does not match.
+    EXPECT_NE(t.capture().text().find("Transport armor stripping failed"), std::string::npos)
         << t.capture().text();
     EXPECT_FALSE(fs::exists(messages() / "broken"));
     t.send_keys({"x"});

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "bridge/agent.hpp"
 #include "bridge/process.hpp"
 #include "pgp2/gpg1.hpp"
 
@@ -65,6 +66,7 @@ std::vector<std::string> gpg_argv(const GpgHome& home, const GpgCall& call) {
 
 GpgResult run_gpg(const GpgHome& home, const GpgCall& call) {
     if (home.engine == Engine::gnupg1) return pgp2::run_gpg1(home, call);
+    watch_agent(home.home);
     return run_gpg_argv(gpg_argv(home, call), call);
 }
 

@@ -5,7 +5,8 @@ namespace pgp26::exit_code {
 
 constexpr int ok = 0;
 constexpr int alternate_success =
-    1;  // several -kv matches; batch decryption without good signature
+    1;                           // several -kv matches; batch decryption without good signature
+constexpr int invalid_file = 1;  // a damaged file (bad armor checksum)
 constexpr int file_not_found = 2;
 constexpr int unknown_file = 3;
 constexpr int invalid_arguments = 5;

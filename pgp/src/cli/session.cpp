@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "bridge/failure_words.hpp"
 #include "cli/exit_codes.hpp"
 #include "pgp2/ring_file.hpp"
 
@@ -40,6 +41,19 @@ GpgHome Session::gpg_for(const std::string& ring) const {
     home.completes_needed = settings.completes_needed;
     home.cert_depth = settings.cert_depth;
     return home;
+}
+
+void Session::gpg_failed(const GpgHome& home, const GpgResult& result) const {
+    if (!result.started) {
+        std::string why = result.start_error != 0 ? gpg_start_failure(home, result) : result.err;
+        while (!why.empty() && why.back() == '\n')
+            why.pop_back();
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return;
+    }
+    std::string words = gpg_failure_words(result);
+    if (!words.empty()) std::fputs(words.c_str(), stderr);
+    if (settings.verbose >= 2) std::fputs(result.err.c_str(), stderr);
 }
 
 GpgHome Session::gpg1_for(const std::string& ring) const {

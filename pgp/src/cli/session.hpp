@@ -35,6 +35,11 @@ struct Session {
     // gpg1's context for a ring, whatever ring it is.
     GpgHome gpg1_for(const std::string& ring) const;
 
+    // Tells on stderr why a gpg run failed: that gpg could not be started,
+    // or PGP's words for a cause the user can mend. gpg's own lines are
+    // shown only with +verbose=2 (for diagnosis).
+    void gpg_failed(const GpgHome& home, const GpgResult& result) const;
+
     // "\nFor a usage summary, type:  pgp -h\n..." and the exit code.
     int fail(int code) const;
 };

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <csignal>
 
 #include "console/interrupt.hpp"
@@ -24,6 +25,21 @@ void restore_modes() {
         tcsetattr(modes_fd, TCSANOW, &saved_modes);
         modes_changed = 0;
     }
+}
+
+// The terminal reads key by key and echoes nothing until restore_modes; an
+// interrupt meanwhile gives the modes back first.
+void character_mode(int fd) {
+    termios modes{};
+    tcgetattr(fd, &modes);
+    saved_modes = modes;
+    modes_fd = fd;
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    add_interrupt_cleanup(restore_modes);
+    modes_changed = 1;
+    tcsetattr(fd, TCSANOW, &modes);
 }
 
 void put_err(std::string_view text) {
@@ -63,15 +79,49 @@ bool Console::interactive() const {
 }
 
 void Console::say(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), out_);
+    write_text(out_, text);
+}
+
+namespace {
+
+int first_stdout_error = 0;
+
+void note_stdout_error(std::FILE* stream) {
+    if (stream == stdout && first_stdout_error == 0) first_stdout_error = errno != 0 ? errno : EIO;
+}
+
+}  // namespace
+
+void write_text(std::FILE* stream, std::string_view text) {
+    if (text.empty()) return;
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stream) != text.size()) note_stdout_error(stream);
+}
+
+void flush_text(std::FILE* stream) {
+    errno = 0;
+    if (std::fflush(stream) != 0) note_stdout_error(stream);
+}
+
+int finish_output() {
+    errno = 0;
+    if (std::fflush(stdout) != 0) note_stdout_error(stdout);
+    if (std::ferror(stdout) != 0) note_stdout_error(stdout);
+    errno = 0;
+    if (std::fclose(stdout) != 0) note_stdout_error(stdout);
+    return first_stdout_error;
+}
+
+std::string write_error_words(int error) {
+    return error == ENOSPC ? "\nDisk full.\n" : "\nFile write error.\n";
 }
 
 std::optional<std::string> Console::read_line(bool echo) {
     int fd = input_fd();
     std::string line;
     if (isatty(fd) == 0) {
-        std::fflush(stdout);
-        std::fflush(out_);
+        flush_text(stdout);
+        flush_text(out_);
         // No terminal: a plain line from stdin, echoed like a typed one.
         char c;
         bool any = false;
@@ -89,21 +139,11 @@ std::optional<std::string> Console::read_line(bool echo) {
         put_err("\n");
         return line;
     }
-    termios modes{};
-    tcgetattr(fd, &modes);
-    saved_modes = modes;
-    modes_fd = fd;
-    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    modes.c_cc[VMIN] = 1;
-    modes.c_cc[VTIME] = 0;
-    // An interrupt while the modes are changed gives them back first.
-    add_interrupt_cleanup(restore_modes);
-    modes_changed = 1;
-    tcsetattr(fd, TCSANOW, &modes);
+    character_mode(fd);
     // The question shows only now that the terminal no longer echoes:
     // keys typed the moment it appears are not shown.
-    std::fflush(stdout);
-    std::fflush(out_);
+    flush_text(stdout);
+    flush_text(out_);
     bool ended = false;
     for (;;) {
         unsigned char c;
@@ -136,9 +176,23 @@ std::optional<std::string> Console::read_line(bool echo) {
         if (echo) put_err(std::string_view(reinterpret_cast<const char*>(&c), 1));
     }
     restore_modes();
-    put_err("\n");
+    // A hidden answer's Enter is not echoed: what follows stays on the line.
+    if (echo) put_err("\n");
     if (ended) return std::nullopt;
     return line;
+}
+
+std::optional<char> Console::read_key() {
+    int fd = input_fd();
+    if (isatty(fd) == 0) return std::nullopt;
+    character_mode(fd);
+    flush_text(stdout);
+    flush_text(out_);
+    char c = 0;
+    ssize_t n = read(fd, &c, 1);
+    restore_modes();
+    if (n <= 0) return std::nullopt;
+    return c;
 }
 
 bool Console::ask_yes_no(std::string_view prompt, bool default_yes) {

@@ -41,6 +41,11 @@ class Console {
     // Reads a pass phrase without echo after writing the prompt.
     std::optional<std::string> read_secret(std::string_view prompt);
 
+    // One key from the terminal, without echo and without Enter (the
+    // pager's keys). std::nullopt when answers do not come from a terminal,
+    // or its input has ended.
+    std::optional<char> read_key();
+
     // True when answers come from a terminal.
     bool interactive() const;
 
@@ -51,6 +56,20 @@ class Console {
     int tty_fd_ = -1;
     bool opened_ = false;
 };
+
+// Writes text to a stream (stdout or stderr). The first failed write to
+// stdout is remembered for finish_output.
+void write_text(std::FILE* stream, std::string_view text);
+
+// Flushes a stream, remembering a failure as write_text does.
+void flush_text(std::FILE* stream);
+
+// At the end of a run: flushes and closes stdout, and gives the error number
+// of the first write, flush or close of it that failed (0 when all went out).
+int finish_output();
+
+// PGP's words for a failed write: "\nDisk full.\n" or "\nFile write error.\n".
+std::string write_error_words(int error);
 
 // True for answers that mean yes under PGP's rule; default for the others.
 bool yes_no_answer(std::string_view answer, bool default_yes);

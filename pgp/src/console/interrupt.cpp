@@ -48,8 +48,10 @@ bool add_interrupt_cleanup(void (*cleanup)()) {
 
 void run_interrupt_cleanups() {
     std::size_t count = static_cast<std::size_t>(cleanup_count);
-    for (std::size_t i = 0; i < count; ++i)
-        cleanups[i]();
+    // The latest first: the terminal and the files before the slow end of
+    // an agent, which main adds first.
+    for (std::size_t i = count; i > 0; --i)
+        cleanups[i - 1]();
 }
 
 }  // namespace pgp26

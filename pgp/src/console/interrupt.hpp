@@ -10,7 +10,7 @@ namespace pgp26 {
 // nothing).
 void install_interrupt_handler();
 
-// Adds a clean-up to run on an interrupt, in the order added; the same
+// Adds a clean-up to run on an interrupt, the latest added first; the same
 // function is added once only. It runs inside a signal handler, so it may
 // only do async-signal-safe things (no allocation, no stdio). False when the
 // table is full.

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "console/console.hpp"
 #include "console/interrupt.hpp"
 #include "files/names.hpp"
 #include "files/reading.hpp"
@@ -51,6 +52,13 @@ void forget_temporary(const std::string& path) {
     }
 }
 
+// PGP's words for a write that failed, on stderr (stdout may be the file
+// that failed); always false.
+bool write_failed(int error) {
+    std::fputs(write_error_words(error).c_str(), stderr);
+    return false;
+}
+
 mode_t new_file_mode() {
     mode_t mask = umask(0);
     umask(mask);
@@ -76,18 +84,20 @@ std::optional<std::string> make_temporary_beside(const std::string& final_path) 
 
 bool fill_file(const std::string& path, std::string_view data) {
     int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return false;
+    if (fd < 0) return write_failed(errno);
     std::size_t done = 0;
     while (done < data.size()) {
         ssize_t n = write(fd, data.data() + done, data.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
+            int error = n < 0 ? errno : ENOSPC;
             close(fd);
-            return false;
+            return write_failed(error);
         }
         done += static_cast<std::size_t>(n);
     }
-    return close(fd) == 0;
+    if (close(fd) != 0) return write_failed(errno);
+    return true;
 }
 
 bool commit_output(const std::string& temporary, const std::string& final_path) {
@@ -96,7 +106,7 @@ bool commit_output(const std::string& temporary, const std::string& final_path) 
         forget_temporary(temporary);
         return true;
     }
-    if (errno != EXDEV) return false;
+    if (errno != EXDEV) return write_failed(errno);
     // Another file system: copied beside the output, then renamed there.
     auto data = read_whole_file(temporary);
     if (!data || !write_output_file(final_path, *data)) return false;

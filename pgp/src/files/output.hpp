@@ -18,7 +18,8 @@ namespace pgp26 {
 std::optional<std::string> make_temporary_beside(const std::string& final_path);
 
 // Replaces the content of a temporary file with data; false when a write or
-// the close failed.
+// the close failed (PGP's "Disk full." or "File write error." then went
+// to stderr, as for every failed write below).
 bool fill_file(const std::string& path, std::string_view data);
 
 // Gives the temporary file the mode a new file gets (0666 less the umask)

@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 #include "cli/exit_codes.hpp"
 #include "files/names.hpp"
 #include "keys/commands.hpp"
 #include "keys/key_command.hpp"
+#include "keys/owner_trust.hpp"
 #include "keys/sign.hpp"
 #include "ring/listing_format.hpp"
 
@@ -21,6 +23,59 @@ std::string count_line(long count, const char* what) {
     char text[64];
     std::snprintf(text, sizeof text, "%4ld %s\n", count, what);
     return text;
+}
+
+// "Checking signatures...": the new keys with those of their signatures
+// whose signer is on the ring, each checked by gpg, as -kc shows them.
+void show_checked_signatures(Session& session, const std::string& ring, const std::vector<Key>& all,
+                             const std::vector<const Key*>& added) {
+    std::unordered_map<std::uint64_t, const std::string*> names;
+    for (const Key& k : all) {
+        if (!k.user_ids.empty()) names.emplace(k.key_id, &k.user_ids.front().text);
+    }
+    std::vector<std::string> wanted;
+    for (const Key* k : added)
+        wanted.push_back(k->fingerprint);
+    if (wanted.empty()) return;
+    RingListing checked = list_ring(session, ring, Listing::checked_signatures, wanted);
+    std::string out;
+    for (const Key& key : checked.keys) {
+        std::string lines;
+        for (const UserId& uid : key.user_ids) {
+            for (const Signature& sig : uid.signatures) {
+                auto name = names.find(sig.signer);
+                if (name == names.end()) continue;
+                char mark = sig.check == '!' ? '!' : sig.check == '-' ? '*' : '?';
+                lines += checked_signature_line(mark, short_key_id(sig.signer), true, sig.date,
+                                                *name->second) +
+                         "\n";
+                if (mark == '*') lines += check_failure_line("\a**** BAD SIGNATURE! ****") + "\n";
+            }
+        }
+        if (lines.empty()) continue;
+        const UserId* uid = primary_user_id(key);
+        out += key_line("pub", ' ', key.bits, short_key_id(key.key_id), key.created,
+                        uid != nullptr ? uid->text : std::string()) +
+               "\n" + lines;
+    }
+    if (!out.empty()) session.say("\nChecking signatures...\n" + out + "\n");
+}
+
+// PGP's maintenance pass asks about the owner of a new key that has become
+// fully valid (certified by the user) and whose owner trust is undefined.
+void ask_owner_trust_of_valid_keys(Session& session, const GpgHome& home,
+                                   const std::vector<const Key*>& added) {
+    for (const Key* k : added) {
+        bool valid = k->validity == 'f' || k->validity == 'u';
+        if (!valid || k->has_secret || k->revoked ||
+            (k->owner_trust != '-' && k->owner_trust != 'q'))
+            continue;
+        const UserId* uid = primary_user_id(*k);
+        std::string answer =
+            session.console->ask(owner_trust_question(uid != nullptr ? uid->text : std::string()));
+        auto value = trust_for_answer(answer.empty() ? '\0' : answer[0]);
+        if (value) store_owner_trust(home, k->fingerprint, *value);
+    }
 }
 
 }  // namespace
@@ -82,6 +137,7 @@ int add_key_file(Session& session, const std::string& key_file, const std::strin
                              " " + (uid != nullptr ? uid->text : std::string())) +
                     "\n");
     }
+    show_checked_signatures(session, ring, after.keys, new_keys);
     long new_keys_count = status_number(counts, 2);
     long new_uids = status_number(counts, 5);
     long new_sigs = status_number(counts, 7);
@@ -112,11 +168,12 @@ int add_key_file(Session& session, const std::string& key_file, const std::strin
             GpgCall trust;
             trust.input = k->fingerprint + ":6:\n";
             trust.args = {"--import-ownertrust"};
-            gpg_succeeded(run_gpg(home, trust), home);
+            gpg_succeeded(session, run_gpg(home, trust), home);
         }
     }
 
     if (session.batch() || session.line.has('f')) return exit_code::ok;
+    ask_owner_trust_of_valid_keys(session, home, new_keys);
     std::vector<const Key*> uncertified;
     for (const Key* k : new_keys) {
         if (k->validity != 'f' && k->validity != 'u' && !k->revoked) uncertified.push_back(k);

@@ -30,18 +30,18 @@ bool revoke(Session& session, const KeyTarget& t, const Key& key, const std::str
         GpgCall import;
         import.input = *certificate;
         import.args = {"--import"};
-        return gpg_succeeded(run_gpg(t.home, import), t.home);
+        return gpg_succeeded(session, run_gpg(t.home, import), t.home);
     }
     // No stored certificate: have gpg make one (reason 0, no description).
     GpgCall make;
     make.commands = "y\n0\n\ny\n";
     make.args = {"--gen-revoke", key.fingerprint};
     GpgResult made = run_gpg_with_passphrase(t.home, make, passphrase);
-    if (!gpg_succeeded(made, t.home) || made.out.empty()) return false;
+    if (!gpg_succeeded(session, made, t.home) || made.out.empty()) return false;
     GpgCall import;
     import.input = made.out;
     import.args = {"--import"};
-    return gpg_succeeded(run_gpg(t.home, import), t.home);
+    return gpg_succeeded(session, run_gpg(t.home, import), t.home);
 }
 
 }  // namespace
@@ -87,7 +87,7 @@ int disable_key(Session& session) {
     if (!toggle) return session.fail(exit_code::key_signature);
     GpgCall edit;
     edit.args = {"--edit-key", key.fingerprint, key.disabled ? "enable" : "disable", "quit"};
-    if (!gpg_succeeded(run_gpg(t.home, edit), t.home)) {
+    if (!gpg_succeeded(session, run_gpg(t.home, edit), t.home)) {
         return session.fail(exit_code::key_signature);
     }
     return exit_code::ok;

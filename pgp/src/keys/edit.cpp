@@ -1,5 +1,6 @@
 #include <chrono>
 #include <thread>
+#include <unordered_map>
 
 #include "cli/exit_codes.hpp"
 #include "keys/commands.hpp"
@@ -32,25 +33,73 @@ std::string validity_sentence(char validity) {
     }
 }
 
+// PGP's sentence about how far the key's owner is trusted as an introducer;
+// none while the trust is undefined.
+std::string owner_sentence(char owner_trust) {
+    switch (owner_trust) {
+        case 'u':
+            return "This user is ultimately trusted to certify other keys.\n";
+        case 'f':
+            return "This user is completely trusted to certify other keys.\n";
+        case 'm':
+            return "This user is generally trusted to certify other keys.\n";
+        case 'n':
+            return "This user is untrusted to certify other keys.\n";
+        default:
+            return {};
+    }
+}
+
+// The word before "certification from:": the signer's owner trust, when
+// the signer's own key is fully valid.
+std::string certification_word(const Key& signer) {
+    bool valid = signer.validity == 'f' || signer.validity == 'u';
+    switch (valid ? signer.owner_trust : '-') {
+        case 'u':
+            return "Axiomatically trusted";
+        case 'f':
+            return "Completely trusted";
+        case 'm':
+            return "Generally trusted";
+        case 'n':
+            return "Untrusted";
+        default:
+            return "Questionable";
+    }
+}
+
+// The trust display: the key, its owner's trust, and per user ID its
+// validity and the certifications by keys on the ring (not the key's own).
+std::string trust_display(const Session& session, const KeyTarget& t, const Key& key) {
+    std::unordered_map<std::uint64_t, const Key*> by_id;
+    for (const Key& k : t.listing.keys)
+        by_id.emplace(k.key_id, &k);
+    RingListing sigs = list_ring(session, t.ring, Listing::signatures, {key.fingerprint});
+    const Key* signed_key = sigs.keys.empty() ? nullptr : &sigs.keys.front();
+    std::string display = show_key_block(key) + owner_sentence(key.owner_trust);
+    for (std::size_t i = 0; i < key.user_ids.size(); ++i) {
+        display += validity_sentence(key.user_ids[i].validity);
+        if (signed_key == nullptr || i >= signed_key->user_ids.size()) continue;
+        for (const Signature& sig : signed_key->user_ids[i].signatures) {
+            auto signer = by_id.find(sig.signer);
+            if (sig.signer == key.key_id || signer == by_id.end()) continue;
+            const UserId* name = primary_user_id(*signer->second);
+            display += "  " + certification_word(*signer->second) + " certification from:\n  " +
+                       (name != nullptr ? name->text : std::string()) + "\n";
+        }
+    }
+    return display;
+}
+
 int edit_owner_trust(Session& session, const KeyTarget& t, const Key& key) {
     session.say("\nNo secret key available.  Editing public key trust parameter.\n");
-    std::string display = show_key_block(key);
-    for (const UserId& uid : key.user_ids)
-        display += validity_sentence(uid.validity);
+    std::string display = trust_display(session, t, key);
     display += "\nCurrent trust for this key's owner is: " +
                std::string(owner_trust_word(key.owner_trust)) + "\n";
     session.say(display);
     const UserId* uid = primary_user_id(key);
-    std::string answer = session.console->ask(
-        "\nMake a determination in your own mind whether this key actually\n"
-        "belongs to the person whom you think it belongs to, based on available\n"
-        "evidence.  If you think it does, then based on your estimate of\n"
-        "that person's integrity and competence in key management, answer\n"
-        "the following question:\n\n"
-        "Would you trust \"" +
-        (uid != nullptr ? uid->text : std::string()) +
-        "\"\nto act as an introducer and certify other people's public keys to you?\n"
-        "(1=I don't know. 2=No. 3=Usually. 4=Yes, always.) ? ");
+    std::string answer =
+        session.console->ask(owner_trust_question(uid != nullptr ? uid->text : std::string()));
     auto value = trust_for_answer(answer.empty() ? '\0' : answer[0]);
     if (!value) return exit_code::ok;  // anything else leaves the trust as it was
     auto stored = stored_owner_trust(t.home, key.fingerprint);
@@ -84,7 +133,8 @@ int edit_own_key(Session& session, const KeyTarget& t, const Key& key) {
             "\nMake this user ID the primary user ID for this key (y/N)? ", false);
         GpgCall add;
         add.args = {"--quick-add-uid", key.fingerprint, uid};
-        if (!gpg_succeeded(run_gpg_with_passphrase(t.home, add, unlock.passphrase), t.home))
+        if (!gpg_succeeded(session, run_gpg_with_passphrase(t.home, add, unlock.passphrase),
+                           t.home))
             return edit_error(session);
         // gpg may make the newest user ID primary: put the wanted one first
         // unless it is already. A new self-signature must be newer than the
@@ -97,7 +147,8 @@ int edit_own_key(Session& session, const KeyTarget& t, const Key& key) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1100));
             GpgCall set;
             set.args = {"--quick-set-primary-uid", key.fingerprint, wanted};
-            if (!gpg_succeeded(run_gpg_with_passphrase(t.home, set, unlock.passphrase), t.home))
+            if (!gpg_succeeded(session, run_gpg_with_passphrase(t.home, set, unlock.passphrase),
+                               t.home))
                 return edit_error(session);
         }
         new_uid = changed = true;
@@ -112,7 +163,7 @@ int edit_own_key(Session& session, const KeyTarget& t, const Key& key) {
             (unlock.passphrase.empty() ? "" : unlock.passphrase + "\n") + *fresh + "\n";
         change.args = {"--pinentry-mode", "loopback", "--change-passphrase", key.fingerprint};
         empty_agent_cache(t.home);
-        bool ok = gpg_succeeded(run_gpg(t.home, change), t.home);
+        bool ok = gpg_succeeded(session, run_gpg(t.home, change), t.home);
         empty_agent_cache(t.home);
         wipe_secret(change.commands.value());
         wipe_secret(*fresh);

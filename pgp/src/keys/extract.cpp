@@ -24,7 +24,7 @@ int extract_key(Session& session) {
     std::string ring = ring_argument(session, 2, RingCompletion::add_pgp);
     GpgHome home = session.gpg_for(ring);
     if (!file_exists(ring)) {
-        session.say("\a\nCan't open key ring file '" + ring + "'\n");
+        session.say("\n\aCan't open key ring file '" + ring + "'\n");
         return extract_error(session);
     }
     RingListing listing = list_ring(session, ring, Listing::keys);
@@ -66,7 +66,7 @@ int extract_key(Session& session) {
     for (const Key* k : keys)
         exp.args.push_back(k->fingerprint);
     GpgResult result = run_gpg(home, exp);
-    if (!gpg_succeeded(result, home) || result.out.empty()) return extract_error(session);
+    if (!gpg_succeeded(session, result, home) || result.out.empty()) return extract_error(session);
 
     std::string data;
     if (armor && keys.size() == 1) {

@@ -77,7 +77,8 @@ int generate_key(Session& session) {
         "never"};
     GpgResult result = run_gpg_with_passphrase(home, gen, *passphrase);
     wipe_secret(*passphrase);
-    if (!gpg_succeeded(result, home) || !result.has("KEY_CREATED")) return keygen_error(session);
+    if (!gpg_succeeded(session, result, home) || !result.has("KEY_CREATED"))
+        return keygen_error(session);
     session.say("\a\nKey generation completed.\n");
     return exit_code::ok;
 }

@@ -10,16 +10,10 @@ void say_key_not_found(const Session& session, const std::string& ring) {
     session.say("\n\aKey not found in key ring '" + ring + "'.\n");
 }
 
-bool gpg_succeeded(const GpgResult& result, const GpgHome& home) {
-    if (!result.started) {
-        std::fprintf(stderr, "%s\n", gpg_start_failure(home, result).c_str());
-        return false;
-    }
-    if (result.exit_code != 0) {
-        std::fputs(result.err.c_str(), stderr);
-        return false;
-    }
-    return true;
+bool gpg_succeeded(const Session& session, const GpgResult& result, const GpgHome& home) {
+    if (result.ok()) return true;
+    session.gpg_failed(home, result);
+    return false;
 }
 
 std::optional<int> load_target(Session& session, KeyTarget& target, std::size_t ring_index,
@@ -33,7 +27,7 @@ std::optional<int> load_target(Session& session, KeyTarget& target, std::size_t 
     target.ring = ring_argument(session, ring_index, RingCompletion::add_pgp);
     target.home = session.gpg_for(target.ring);
     if (!file_exists(target.ring)) {
-        session.say("\a\nCan't open key ring file '" + target.ring + "'\n");
+        session.say("\n\aCan't open key ring file '" + target.ring + "'\n");
         return session.fail(error_code);
     }
     target.listing = list_ring(session, target.ring, Listing::trust);

@@ -26,8 +26,7 @@ std::optional<int> load_target(Session& session, KeyTarget& target, std::size_t 
 // "\n\aKey not found in key ring '<ring>'.\n"
 void say_key_not_found(const Session& session, const std::string& ring);
 
-// Whether a gpg call went through; on failure gpg's own words go to stderr
-// (never as if they were PGP's success).
-bool gpg_succeeded(const GpgResult& result, const GpgHome& home);
+// Whether a gpg call went through; on failure the reason goes to stderr.
+bool gpg_succeeded(const Session& session, const GpgResult& result, const GpgHome& home);
 
 }  // namespace pgp26

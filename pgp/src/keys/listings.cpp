@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "cli/exit_codes.hpp"
+#include "console/console.hpp"
 #include "ring/keyring.hpp"
 #include "ring/listing_format.hpp"
 
@@ -36,14 +37,14 @@ void append_line(std::string& out, const std::string& line) {
 }
 
 void write_out(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    write_text(stdout, text);
+    flush_text(stdout);
 }
 
 int ring_open_error(const Session& session, const std::string& ring, const char* what, int code) {
-    std::string text = "\a\nCan't open key ring file '" + ring + "'\n";
+    std::string text = "\n\aCan't open key ring file '" + ring + "'\n";
     text += what;
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    write_text(stdout, text);
     return session.fail(code);
 }
 
@@ -241,7 +242,8 @@ void append_trust_table(std::string& out, const std::vector<Key>& checked,
 int check_keys(Session& session) {
     ListingRequest request = listing_request(session, RingCompletion::none);
     if (!file_exists(request.ring)) {
-        return ring_open_error(session, request.ring, "\aKeyring check error.\n",
+        return ring_open_error(session, request.ring,
+                               "\aKeyring check error.\n\aMaintenance pass error. ",
                                exit_code::keyring_check);
     }
     bool whole_ring = request.search.empty();
@@ -324,7 +326,7 @@ int check_keys(Session& session) {
     table.reserve(checked.keys.size() * 300);
     append_trust_table(table, checked.keys, trust.keys);
     session.say(table);
-    std::fflush(session.console->out());
+    flush_text(session.console->out());
     return exit_code::ok;
 }
 

@@ -15,6 +15,11 @@ std::optional<int> stored_owner_trust(const GpgHome& home, const std::string& fi
 // Stores the value (disabled bit included) with --import-ownertrust.
 bool store_owner_trust(const GpgHome& home, const std::string& fingerprint, int value);
 
+// PGP's owner-trust question about the owner of a key ("Make a
+// determination in your own mind ..." up to "(1=I don't know. 2=No.
+// 3=Usually. 4=Yes, always.) ? ").
+std::string owner_trust_question(const std::string& user_id);
+
 // PGP's answer 1..4 -> gpg's value: 1 unknown (2), 2 untrusted (3),
 // 3 marginal (4), 4 complete (5).
 std::optional<int> trust_for_answer(char answer);

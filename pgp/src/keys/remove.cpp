@@ -36,7 +36,8 @@ int remove_key(Session& session) {
                 del.commands = "y\n";
                 del.args = {"--edit-key",          key.fingerprint, "uid",
                             std::to_string(i + 1), "deluid",        "save"};
-                if (!gpg_succeeded(run_gpg(t.home, del), t.home)) return remove_error(session);
+                if (!gpg_succeeded(session, run_gpg(t.home, del), t.home))
+                    return remove_error(session);
                 session.say("\nUser ID removed from key ring.\n");
                 return exit_code::ok;
             }
@@ -63,7 +64,7 @@ int remove_key(Session& session) {
     } else {
         del.args = {"--yes", "--delete-keys", key.fingerprint};
     }
-    if (!gpg_succeeded(run_gpg(t.home, del), t.home)) return remove_error(session);
+    if (!gpg_succeeded(session, run_gpg(t.home, del), t.home)) return remove_error(session);
     session.say("\nKey removed from key ring.\n");
     return exit_code::ok;
 }

@@ -60,7 +60,7 @@ int remove_signatures(Session& session) {
     del.commands = answers;
     del.args = {"--edit-key", key->fingerprint, "uid", std::to_string(uid_index + 1), "delsig",
                 "save"};
-    if (!gpg_succeeded(run_gpg(t.home, del), t.home)) {
+    if (!gpg_succeeded(session, run_gpg(t.home, del), t.home)) {
         return session.fail(exit_code::signature_removal);
     }
     session.say("\n" + std::to_string(removed) + " key signature(s) removed.\n");

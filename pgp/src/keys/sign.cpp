@@ -34,7 +34,7 @@ int certify_key(Session& session, const GpgHome& home, const Key& target, const 
         result = run_gpg_with_passphrase(home, sign, phrase);
         return passphrase_verdict(result);
     });
-    if (outcome != UnlockOutcome::unlocked || !gpg_succeeded(result, home)) {
+    if (outcome != UnlockOutcome::unlocked || !gpg_succeeded(session, result, home)) {
         session.say("\n\aKey signature error. ");
         return session.fail(exit_code::key_signature);
     }

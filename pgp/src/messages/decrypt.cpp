@@ -50,10 +50,6 @@ std::string read_head(const std::string& path) {
     return head;
 }
 
-void show_gpg_error(const GpgResult& result) {
-    if (!result.err.empty()) std::fwrite(result.err.data(), 1, result.err.size(), stderr);
-}
-
 std::string percent_decoded(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -126,7 +122,7 @@ int eyes_only(Session& session, const std::string& temporary) {
         }
     }
     if (show) {
-        show_plaintext(session, temporary);
+        show_plaintext(session, temporary, true);
         clear_screen(session);
     }
     discard_output(temporary, true);
@@ -233,23 +229,32 @@ Decryption decrypt_with_dialogue(Session& session, const MessageRing& ring, cons
         }
         if (key != nullptr) session.say(show_key_block(*key));
     }
-    if (outcome == UnlockOutcome::bad_passphrase) {
+    bool asked = outcome == UnlockOutcome::bad_passphrase;
+    if (asked) {
         PassphraseDialogue dialogue =
             conventional ? conventional_decryption_dialogue() : secret_key_dialogue(key, true);
         outcome = ask_for_passphrase(session, dialogue, attempt);
     }
     if (outcome == UnlockOutcome::bad_passphrase || outcome == UnlockOutcome::no_passphrase) {
+        if (!conventional && !session.batch()) {
+            // PGP then names who can read it, as for a missing secret key.
+            list_readers(session, ring, d.result);
+            session.say("\n\aYou do not have the secret key needed to decrypt this file.\n");
+        }
         d.unlocked = false;
         d.failure =
             conventional ? exit_code::conventional_decryption : exit_code::public_key_decryption;
         return d;
     }
-    session.say(conventional ? "Just a moment...." : "Just a moment......");
+    // A typed conventional pass phrase has had its "Just a moment....".
+    if (!(conventional && asked))
+        session.say(conventional ? "Just a moment...." : "Just a moment......");
     return d;
 }
 
-int decryption_failure(Session& session, const Request& request, const GpgResult& result) {
-    show_gpg_error(result);
+int decryption_failure(Session& session, const Request& request, const GpgHome& home,
+                       const GpgResult& result) {
+    session.gpg_failed(home, result);
     if (result.has("DECRYPTION_FAILED") || request.kind == MessageKind::public_key_encrypted ||
         request.kind == MessageKind::conventional_encrypted) {
         bool conventional = request.kind == MessageKind::conventional_encrypted;
@@ -303,6 +308,35 @@ int finish_batch(const Session& session, const SignatureReport& report, int code
     return code;
 }
 
+// -b with -m: the signature still goes into its .sig file (named after the
+// plaintext's name, which is not written unless the user saves it), checked
+// against the text, which is then shown and offered for saving.
+int show_and_split(Session& session, const MessageRing& ring, const Request& request,
+                   const SignedMessage& message) {
+    std::string name = planned_output(session, request);
+    std::string refusal;
+    if (request.original_name && !session.line.output) {
+        if (auto original = original_file_name(message.literal.name, refusal)) name = *original;
+    }
+    auto temporary = make_temporary_beside(absolute_path(name));
+    if (!temporary || !fill_file(*temporary, message.literal.data)) {
+        if (temporary) discard_output(*temporary, true);
+        return session.fail(exit_code::unknown_file);
+    }
+    SignatureReport report;
+    if (!message.signatures.empty()) {
+        auto sig_name = signature_file_name(session, name);
+        if (!sig_name || !write_output_file(*sig_name, message.signatures)) {
+            discard_output(*temporary, true);
+            return session.fail(exit_code::unknown_file);
+        }
+        report = report_signatures(session, ring, verify_detached(session, *sig_name, *temporary));
+        session.say("\nWriting signature certificate to '" + *sig_name + "'\n");
+    }
+    return finish_batch(session, report,
+                        show_then_offer(session, request, *temporary, message.literal.name));
+}
+
 // -b: the unwrapped message's literal data becomes the plaintext, its
 // signature packets the .sig file, and gpg checks the two.
 int split_and_check(Session& session, const MessageRing& ring, const Request& request,
@@ -339,6 +373,7 @@ int split_and_check(Session& session, const MessageRing& ring, const Request& re
         }
         return eyes_only(session, *temporary);
     }
+    if (request.show_only) return show_and_split(session, ring, request, split.message);
     auto name = settle_output_name(session, request, literal.name);
     if (!name) return session.fail(exit_code::unknown_file);
     if (!write_output_file(*name, literal.data)) {
@@ -389,8 +424,9 @@ struct DecryptPlan {
 std::optional<int> plan_decryption(Session& session, const Request& request, DecryptPlan& plan) {
     bool clear = request.kind == MessageKind::clear_signed;
     // -m shows the text and writes nothing unasked, whatever else is given.
+    // (-b with -m still writes the signature file.)
     plan.unwrap =
-        (request.keep_signature || request.split_signature) && !clear && !request.show_only;
+        ((request.keep_signature && !request.show_only) || request.split_signature) && !clear;
     std::string target = planned_output(session, request);
     if (!request.to_stdout || request.show_only || plan.unwrap) {
         // -p settles its directory only later: the current one.
@@ -444,9 +480,7 @@ std::optional<int> decryption_outcome(Session& session, const Request& request, 
     const GpgResult& result = d.result;
     if (!result.started) {
         drop();
-        std::fprintf(
-            stderr, "%s\n",
-            result.start_error != 0 ? gpg_start_failure(home, result).c_str() : result.err.c_str());
+        session.gpg_failed(home, result);
         return session.fail(exit_code::unknown_file);
     }
     bool decrypted = result.has("PLAINTEXT") || result.has("DECRYPTION_OKAY") ||
@@ -456,7 +490,7 @@ std::optional<int> decryption_outcome(Session& session, const Request& request, 
     bool signature_trouble = result.has("BADSIG") || result.has("ERRSIG");
     if (!decrypted || (result.exit_code != 0 && !signature_trouble)) {
         drop();
-        return decryption_failure(session, request, result);
+        return decryption_failure(session, request, home, result);
     }
     return std::nullopt;
 }
@@ -553,6 +587,15 @@ int finish_decryption(Session& session, const MessageRing& ring, const Request& 
     if (request.kind == MessageKind::clear_signed && request.split_signature)
         return split_clear_signed(session, request, temporary, sender_name, report);
     return commit_plaintext(session, request, temporary, sender_name, report);
+}
+
+// An armored input whose checksum does not match (gpg would only say
+// "CRC error" on its own stream).
+bool armored_input_is_damaged(const std::string& path) {
+    std::string head = read_head(path);
+    if (head.empty() || (static_cast<unsigned char>(head[0]) & 0x80) != 0) return false;
+    auto text = head.size() < head_size ? std::optional<std::string>(head) : read_whole_file(path);
+    return text && armor_checksum_fails(*text);
 }
 
 int decrypt_message(Session& session, const Request& request) {
@@ -665,6 +708,11 @@ int decrypt_or_check(Session& session) {
     request.split_signature = line.has('b');
     request.show_only = line.has('m');
     request.to_stdout = line.output && *line.output == "-";
+    if (request.kind != MessageKind::unknown && armored_input_is_damaged(*input)) {
+        session.say("\nERROR: Bad ASCII armor checksum\n");
+        session.say("\n\aError: Transport armor stripping failed for file " + *input + "\n");
+        return session.fail(exit_code::invalid_file);
+    }
     switch (request.kind) {
         case MessageKind::unknown:
             session.say("\a\nError: '" + *input +

@@ -20,9 +20,6 @@ namespace pgp26 {
 
 namespace {
 
-void show_gpg_error(const GpgResult& result) {
-    if (!result.err.empty()) std::fwrite(result.err.data(), 1, result.err.size(), stderr);
-}
 
 std::vector<std::string> recipient_names(Session& session) {
     std::vector<std::string> names(session.line.plain.begin() + 1, session.line.plain.end());
@@ -256,7 +253,7 @@ std::optional<int> settle_output(Session& session, Plan& plan) {
     if (plan.to_stdout) return std::nullopt;
     auto confirmed =
         confirm_output_name(session, plan.output, plan.extension, NewName::add_extension);
-    if (!confirmed) return exit_code::no_code_set;
+    if (!confirmed) return session.fail(exit_code::no_code_set);
     plan.output = *confirmed;
     return std::nullopt;
 }
@@ -371,11 +368,7 @@ int report(Session& session, const Plan& plan, const GpgHome& home, const Produc
     }
     if (!p.result.ok()) {
         if (temporary) discard_output(*temporary, false);
-        if (!p.result.started && p.result.start_error != 0) {
-            std::fprintf(stderr, "%s\n", gpg_start_failure(home, p.result).c_str());
-        } else {
-            show_gpg_error(p.result);
-        }
+        session.gpg_failed(home, p.result);
         session.say(failure_words(plan));
         return session.fail(failure_code(plan));
     }
@@ -399,7 +392,6 @@ int encrypt_or_sign(Session& session) {
     }
     Plan plan = make_plan(session);
     if (auto code = settle_input(session, plan)) return *code;
-    if (auto code = settle_output(session, plan)) return *code;
 
     MessageRing ring = load_message_ring(session);
     if (!ring.ok) {
@@ -408,6 +400,11 @@ int encrypt_or_sign(Session& session) {
     }
     Parties parties;
     if (auto code = choose_parties(session, plan, ring, parties)) return *code;
+    // As in PGP, an existing output is asked about after the recipients' keys.
+    if (auto code = settle_output(session, plan)) {
+        if (parties.conventional_phrase) wipe_secret(*parties.conventional_phrase);
+        return *code;
+    }
 
     std::optional<std::string> temporary;
     if (!plan.to_stdout) {

@@ -19,22 +19,14 @@ MessageRing load_message_ring(const Session& session) {
     if (pgp2::is_pgp2_ring(session.default_ring)) return pgp2::load_message_ring(session);
     MessageRing ring;
     ring.path = session.default_ring;
-    GpgCall call;
-    call.args = listing_arguments(Listing::trust);
-    call.status = false;
-    GpgHome home = session.gpg_for(ring.path);
-    GpgResult result = run_gpg(home, call);
-    if (!result.started) {
-        ring.gpg_missing = true;
-        ring.error = gpg_start_failure(home, result);
-        return ring;
-    }
-    if (result.exit_code != 0 && result.err.find("keyblock resource") != std::string::npos) {
-        ring.error = "gpg could not read the key ring";
+    RingListing listing = list_ring(session, ring.path, Listing::trust);
+    if (!listing.ok) {
+        ring.gpg_missing = listing.gpg_missing;
+        ring.error = listing.error;
         return ring;
     }
     ring.ok = true;
-    ring.keys = parse_colon_listing(result.out);
+    ring.keys = std::move(listing.keys);
     // A key is found by its own key ID and by those of its subkeys (messages
     // name the subkey they are encrypted to).
     for (std::size_t i = 0; i < ring.keys.size(); ++i) {

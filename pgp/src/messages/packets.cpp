@@ -15,7 +15,7 @@ constexpr int tag_compressed = 8;
 constexpr int tag_literal = 11;
 constexpr int tag_marker = 10;
 
-// Output of one inflation step; a message is held in memory whole.
+// Output of one inflation step.
 constexpr std::size_t chunk = 65536;
 
 unsigned byte_at(std::string_view data, std::size_t i) {
@@ -45,14 +45,7 @@ bool new_length(std::string_view data, std::size_t& pos, std::size_t& length, bo
     return true;
 }
 
-bool take(std::string_view data, std::size_t& pos, std::size_t length, std::string& into) {
-    if (length > data.size() - pos) return false;
-    into.append(data.substr(pos, length));
-    pos += length;
-    return true;
-}
-
-std::optional<std::string> inflate_zlib(std::string_view in, int window_bits) {
+std::optional<std::string> inflate_zlib(std::string_view in, int window_bits, std::size_t limit) {
     z_stream z{};
     if (inflateInit2(&z, window_bits) != Z_OK) return std::nullopt;
     std::string out;
@@ -64,7 +57,12 @@ std::optional<std::string> inflate_zlib(std::string_view in, int window_bits) {
         z.next_out = reinterpret_cast<Bytef*>(buffer.data());
         z.avail_out = static_cast<uInt>(buffer.size());
         rc = inflate(&z, Z_NO_FLUSH);
-        out.append(buffer.data(), buffer.size() - z.avail_out);
+        std::size_t produced = buffer.size() - z.avail_out;
+        if (produced > limit - out.size()) {
+            inflateEnd(&z);
+            return std::nullopt;
+        }
+        out.append(buffer.data(), produced);
         if (rc == Z_STREAM_END) break;
         // PGP 2.x and gpg may end a deflate stream without its final
         // block marker: all input used up counts as the end.
@@ -78,7 +76,7 @@ std::optional<std::string> inflate_zlib(std::string_view in, int window_bits) {
     return out;
 }
 
-std::optional<std::string> inflate_bzip2(std::string_view in) {
+std::optional<std::string> inflate_bzip2(std::string_view in, std::size_t limit) {
     bz_stream b{};
     if (BZ2_bzDecompressInit(&b, 0, 0) != BZ_OK) return std::nullopt;
     std::string out;
@@ -89,7 +87,12 @@ std::optional<std::string> inflate_bzip2(std::string_view in) {
         b.next_out = buffer.data();
         b.avail_out = static_cast<unsigned>(buffer.size());
         int rc = BZ2_bzDecompress(&b);
-        out.append(buffer.data(), buffer.size() - b.avail_out);
+        std::size_t produced = buffer.size() - b.avail_out;
+        if (produced > limit - out.size()) {
+            BZ2_bzDecompressEnd(&b);
+            return std::nullopt;
+        }
+        out.append(buffer.data(), produced);
         if (rc == BZ_STREAM_END) break;
         if (rc != BZ_OK || (b.avail_in == 0 && b.avail_out != 0)) {
             BZ2_bzDecompressEnd(&b);
@@ -104,6 +107,7 @@ struct Walk {
     std::optional<LiteralData> literal;
     std::string signatures;
     SplitError error = SplitError::none;
+    std::size_t budget = 0;  // bytes that decompression may still produce, all levels together
 };
 
 void walk(std::string_view binary, int depth, Walk& w) {
@@ -119,17 +123,18 @@ void walk(std::string_view binary, int depth, Walk& w) {
                 w.error = SplitError::malformed;
                 return;
             }
-            auto inner = decompress_packet(p.body);
+            auto inner = decompress_packet(p.body, w.budget);
             if (!inner) {
                 w.error = SplitError::decompression;
                 return;
             }
+            w.budget -= inner->size();
             walk(*inner, depth + 1, w);
         } else if (p.tag == tag_literal && !w.literal) {
             w.literal = parse_literal(p.body);
             if (!w.literal) w.error = SplitError::malformed;
         } else if (p.tag == tag_signature) {
-            w.signatures += p.raw;
+            w.signatures.append(p.raw);
         }
     }
 }
@@ -247,13 +252,20 @@ std::optional<std::vector<Packet>> read_packets(std::string_view data) {
         if ((ctb & 0x80) == 0) return std::nullopt;
         Packet p;
         bool was_partial = false;
+        std::string joined_body;  // only for partial body lengths
+        std::size_t body_start = 0;
+        std::size_t body_length = 0;
         if ((ctb & 0x40) != 0) {
             p.tag = static_cast<int>(ctb & 0x3F);
             for (;;) {
                 std::size_t length = 0;
                 bool partial = false;
                 if (!new_length(data, pos, length, partial)) return std::nullopt;
-                if (!take(data, pos, length, p.body)) return std::nullopt;
+                if (length > data.size() - pos) return std::nullopt;
+                if (!was_partial) body_start = pos;
+                body_length = length;
+                if (partial || was_partial) joined_body.append(data.substr(pos, length));
+                pos += length;
                 if (!partial) break;
                 was_partial = true;
             }
@@ -270,37 +282,52 @@ std::optional<std::vector<Packet>> read_packets(std::string_view data) {
                     length = (length << 8) | byte_at(data, pos + i);
                 pos += bytes;
             }
-            if (!take(data, pos, length, p.body)) return std::nullopt;
+            if (length > data.size() - pos) return std::nullopt;
+            body_start = pos;
+            body_length = length;
+            pos += length;
         }
         if (was_partial) {
             // Written again with a plain new-format length (fits 4 bytes:
             // a signature packet is never that big).
-            std::size_t n = p.body.size();
-            p.raw.push_back(static_cast<char>(0xC0 | p.tag));
-            p.raw.push_back(static_cast<char>(0xFF));
+            std::size_t n = joined_body.size();
+            p.joined = std::make_unique<std::string>();
+            p.joined->push_back(static_cast<char>(0xC0 | p.tag));
+            p.joined->push_back(static_cast<char>(0xFF));
             for (int shift = 24; shift >= 0; shift -= 8)
-                p.raw.push_back(static_cast<char>((n >> shift) & 0xFF));
-            p.raw += p.body;
+                p.joined->push_back(static_cast<char>((n >> shift) & 0xFF));
+            p.joined->append(joined_body);
+            p.raw = *p.joined;
+            p.body = p.raw.substr(6);
         } else {
-            p.raw.assign(data.substr(start, pos - start));
+            p.raw = data.substr(start, pos - start);
+            p.body = data.substr(body_start, body_length);
         }
         if (p.tag != tag_marker) packets.push_back(std::move(p));
     }
     return packets;
 }
 
-std::optional<std::string> decompress_packet(std::string_view body) {
+std::size_t inflation_limit(std::size_t message_size) {
+    constexpr std::size_t fixed = std::size_t{32} << 20;
+    constexpr std::size_t factor = 16;
+    if (message_size > (SIZE_MAX - fixed) / factor) return SIZE_MAX;
+    return fixed + factor * message_size;
+}
+
+std::optional<std::string> decompress_packet(std::string_view body, std::size_t limit) {
     if (body.empty()) return std::nullopt;
     std::string_view in = body.substr(1);
     switch (byte_at(body, 0)) {
         case 0:
+            if (in.size() > limit) return std::nullopt;
             return std::string(in);
         case 1:
-            return inflate_zlib(in, -15);
+            return inflate_zlib(in, -15, limit);
         case 2:
-            return inflate_zlib(in, 15);
+            return inflate_zlib(in, 15, limit);
         case 3:
-            return inflate_bzip2(in);
+            return inflate_bzip2(in, limit);
         default:
             return std::nullopt;
     }
@@ -323,6 +350,7 @@ std::optional<LiteralData> parse_literal(std::string_view body) {
 
 SplitResult split_signed_message(std::string_view binary) {
     Walk w;
+    w.budget = inflation_limit(binary.size());
     walk(binary, 0, w);
     SplitResult result;
     result.error = w.error;
@@ -333,12 +361,22 @@ SplitResult split_signed_message(std::string_view binary) {
     return result;
 }
 
-std::optional<std::string> dearmor(std::string_view text) {
+namespace {
+
+struct Armor {
+    std::string data;
+    std::optional<std::uint32_t> checksum;  // from the "=XXXX" line
+};
+
+// The first armor block from pos on whose header line is not skip_label.
+std::optional<Armor> read_armor(std::string_view text, std::string_view skip_label = {}) {
     std::size_t pos = 0;
     // Up to the header line, then past the header fields to the blank line.
     for (;;) {
         if (pos >= text.size()) return std::nullopt;
-        if (starts_with(next_line(text, pos), "-----BEGIN PGP ")) break;
+        std::string_view line = next_line(text, pos);
+        if (!skip_label.empty() && starts_with(line, skip_label)) continue;
+        if (starts_with(line, "-----BEGIN PGP ")) break;
     }
     for (;;) {
         if (pos >= text.size()) return std::nullopt;
@@ -346,12 +384,25 @@ std::optional<std::string> dearmor(std::string_view text) {
         bool blank = line.find_first_not_of(" \t") == std::string_view::npos;
         if (blank) break;
     }
-    std::string out;
+    Armor armor;
+    std::string& out = armor.data;
     unsigned accumulator = 0;
     int bits = 0;
     while (pos < text.size()) {
         std::string_view line = next_line(text, pos);
-        if (starts_with(line, "-----END PGP ") || starts_with(line, "=")) break;
+        if (starts_with(line, "-----END PGP ")) break;
+        if (starts_with(line, "=")) {
+            std::uint32_t sum = 0;
+            bool valid = line.size() >= 5;
+            for (std::size_t i = 1; valid && i < 5; ++i) {
+                int v = base64_value(line[i]);
+                valid = v >= 0;
+                sum = (sum << 6) | static_cast<std::uint32_t>(v < 0 ? 0 : v);
+            }
+            // An unreadable checksum line counts as a wrong checksum.
+            armor.checksum = valid ? sum : 0x1000000u;
+            break;
+        }
         for (char c : line) {
             if (c == '=') break;
             int v = base64_value(c);
@@ -367,7 +418,34 @@ std::optional<std::string> dearmor(std::string_view text) {
             }
         }
     }
-    return out;
+    return armor;
+}
+
+// OpenPGP's CRC-24 of the armor checksum.
+std::uint32_t crc24(std::string_view data) {
+    std::uint32_t crc = 0xB704CEu;
+    for (char c : data) {
+        crc ^= static_cast<std::uint32_t>(static_cast<unsigned char>(c)) << 16;
+        for (int i = 0; i < 8; ++i) {
+            crc <<= 1;
+            if ((crc & 0x1000000u) != 0) crc ^= 0x1864CFBu;
+        }
+    }
+    return crc & 0xFFFFFFu;
+}
+
+}  // namespace
+
+std::optional<std::string> dearmor(std::string_view text) {
+    auto armor = read_armor(text);
+    if (!armor) return std::nullopt;
+    return std::move(armor->data);
+}
+
+bool armor_checksum_fails(std::string_view text) {
+    // A clear-signed text is no armor; its signature block is.
+    auto armor = read_armor(text, "-----BEGIN PGP SIGNED MESSAGE");
+    return armor && armor->checksum && *armor->checksum != crc24(armor->data);
 }
 
 MessageKind classify_message(std::string_view head) {

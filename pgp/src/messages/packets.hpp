@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,21 +12,31 @@
 
 namespace pgp26 {
 
+// One packet of a stream, seen in place: body and raw view into the stream
+// that was read (which must outlive the packet), except for a packet with
+// partial body lengths, whose joined body lives in the packet itself.
 struct Packet {
     int tag = 0;
-    std::string body;  // partial body lengths already joined
-    std::string raw;   // header and body as they stood in the stream
+    std::string_view body;  // partial body lengths already joined
+    std::string_view raw;   // header and body as in the stream (rewritten when joined)
+    std::unique_ptr<std::string> joined;
 };
 
 // The packets of a binary stream: old-format headers (lengths of 1, 2, 4
 // bytes, or to the end) and new-format ones (including partial body
 // lengths). std::nullopt when the stream is malformed or truncated.
 std::optional<std::vector<Packet>> read_packets(std::string_view data);
+// The packets would outlive a temporary stream: name the stream first.
+std::optional<std::vector<Packet>> read_packets(std::string&& data) = delete;
 
 // The body of a compressed data packet (tag 8) inflated: algorithm 0 none,
-// 1 raw deflate, 2 zlib, 3 bzip2. std::nullopt on an unknown algorithm or
-// corrupt data.
-std::optional<std::string> decompress_packet(std::string_view body);
+// 1 raw deflate, 2 zlib, 3 bzip2. std::nullopt on an unknown algorithm,
+// corrupt data, or more than limit bytes of output.
+std::optional<std::string> decompress_packet(std::string_view body, std::size_t limit = SIZE_MAX);
+
+// How much a message may inflate to in all (a decompression bomb stops
+// there): a fixed 32 MiB plus 16 times the message's size.
+std::size_t inflation_limit(std::size_t message_size);
 
 struct LiteralData {
     char format = 'b';  // 'b' binary, 't' text, 'u' UTF-8 text
@@ -67,5 +78,10 @@ MessageKind classify_message(std::string_view head);
 
 // The binary content of the first ASCII-armor block in text.
 std::optional<std::string> dearmor(std::string_view text);
+
+// True when the first armor block (the signature block of a clear-signed
+// text) has a checksum line that does not match its content. A block
+// without a checksum line passes, as in OpenPGP.
+bool armor_checksum_fails(std::string_view text);
 
 }  // namespace pgp26

@@ -68,7 +68,8 @@ PassphraseDialogue secret_key_dialogue(const Key* key, bool key_already_shown) {
 PassphraseDialogue conventional_decryption_dialogue() {
     PassphraseDialogue dialogue;
     dialogue.introduction = "\nYou need a pass phrase to decrypt this file. ";
-    dialogue.accepted = "Pass phrase appears good. ";
+    dialogue.accepted = "Just a moment....Pass phrase appears good. .";
+    dialogue.checking = "Just a moment....";
     dialogue.given_up = "";
     dialogue.tries = 2;
     return dialogue;
@@ -129,6 +130,7 @@ UnlockOutcome ask_for_passphrase(Session& session, const PassphraseDialogue& dia
             return UnlockOutcome::unlocked;
         }
         if (verdict == PassphraseVerdict::failed) return UnlockOutcome::failed;
+        session.say(dialogue.checking);
         session.say(dialogue.rejected);
     }
     session.say(dialogue.given_up);

@@ -53,6 +53,7 @@ struct PassphraseDialogue {
     std::string introduction;                         // before the first prompt
     std::string prompt = "\nEnter pass phrase: ";     // before every answer
     std::string accepted = "Pass phrase is good.  ";  // after a typed pass phrase that worked
+    std::string checking = "Just a moment...";        // after a typed pass phrase that failed
     std::string rejected = "\n\aError:  Bad pass phrase.\n";
     std::string given_up = "No passphrase; secret key unavailable.\n";
     int tries = 3;

@@ -36,7 +36,51 @@ std::uint32_t crc24(std::string_view data) {
     return crc & 0xFFFFFFu;
 }
 
+int sextet(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
 }  // namespace
+
+std::string armor_head(std::string_view text, std::size_t limit) {
+    std::size_t begin = text.find("-----BEGIN PGP ");
+    if (begin == std::string_view::npos) return {};
+    // The data starts after the first empty line (the end of the headers).
+    std::size_t at = text.find('\n', begin);
+    while (at != std::string_view::npos) {
+        std::size_t next = text.find('\n', at + 1);
+        std::string_view line = text.substr(at + 1, next == std::string_view::npos
+                                                        ? std::string_view::npos
+                                                        : next - at - 1);
+        at = next;
+        if (line.empty() || line == "\r") break;
+    }
+    if (at == std::string_view::npos) return {};
+    std::string out;
+    std::uint32_t bits = 0;
+    int count = 0;
+    for (std::size_t i = at + 1; i < text.size() && out.size() < limit; ++i) {
+        char c = text[i];
+        if (c == '\n' || c == '\r' || c == ' ') continue;
+        if (c == '=' || c == '-') break;
+        int v = sextet(c);
+        if (v < 0) break;
+        bits = (bits << 6) | static_cast<std::uint32_t>(v);
+        if (++count == 4) {
+            out.push_back(static_cast<char>((bits >> 16) & 0xFF));
+            out.push_back(static_cast<char>((bits >> 8) & 0xFF));
+            out.push_back(static_cast<char>(bits & 0xFF));
+            bits = 0;
+            count = 0;
+        }
+    }
+    return out;
+}
 
 std::string armored(std::string_view label, std::string_view data, std::string_view comment) {
     std::string out = "-----BEGIN PGP " + std::string(label) + "-----\n";

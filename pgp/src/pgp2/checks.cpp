@@ -1,17 +1,24 @@
 #include "pgp2/checks.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "bridge/colons.hpp"
 
 namespace pgp26::pgp2 {
 
-CheckResults check_certifications(const Session& session, const std::string& ring) {
+std::optional<CheckResults> check_certifications(const Session& session,
+                                                const std::string& ring) {
     CheckResults results;
     GpgCall call;
     call.status = false;
     call.args = {"--with-colons", "--fixed-list-mode", "--check-sigs"};
-    GpgResult result = run_gpg(session.gpg1_for(ring), call);
+    GpgHome home = session.gpg1_for(ring);
+    GpgResult result = run_gpg(home, call);
+    if (!result.started) {
+        std::fprintf(stderr, "%s\n", gpg_start_failure(home, result).c_str());
+        return std::nullopt;
+    }
     for (const Key& key : parse_colon_listing(result.out)) {
         for (const UserId& uid : key.user_ids) {
             for (const Signature& sig : uid.signatures) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -15,7 +16,8 @@ namespace pgp26::pgp2 {
 using CheckKey = std::tuple<std::uint64_t, std::string, std::uint64_t, std::int64_t, int>;
 using CheckResults = std::multimap<CheckKey, char>;
 
-CheckResults check_certifications(const Session& session, const std::string& ring);
+// std::nullopt when gpg1 could not be run (its reason is on stderr then).
+std::optional<CheckResults> check_certifications(const Session& session, const std::string& ring);
 
 // PGP's mark for one signature (each result is used once): '!' good, '*'
 // bad, '%' malformed or of an unsupported kind, '?' not checked.

@@ -187,7 +187,7 @@ std::string check_new_signatures(const Session& session, RingFile& ring, const M
     ScratchDir scratch;
     std::string copy = scratch / "pubring.pgp";
     if (!scratch.ok() || !write_output_file(copy, ring_bytes(ring))) return {};
-    CheckResults checks = check_certifications(session, copy);
+    CheckResults checks = check_certifications(session, copy).value_or(CheckResults{});
     SignerNames names;
     add_signer_names(ring, names);
     std::string report;

@@ -160,7 +160,12 @@ int view_keys(Session& session, const ListingRequest& request) {
 int check_keys(Session& session, const ListingRequest& request) {
     auto ring = load_or_complain(session, request.ring, "\aKeyring check error.\n");
     if (!ring) return session.fail(exit_code::keyring_check);
-    CheckResults checks = check_certifications(session, request.ring);
+    auto checked = check_certifications(session, request.ring);
+    if (!checked) {
+        session.say("\aKeyring check error.\n");
+        return session.fail(exit_code::keyring_check);
+    }
+    CheckResults& checks = *checked;
     SignerNames names = names_for(session, *ring, false);
 
     std::string out = session.verbose() ? key_ring_line(request) : "\n";

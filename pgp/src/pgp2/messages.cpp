@@ -2,9 +2,12 @@
 
 #include <unistd.h>
 
+#include <fstream>
+
 #include "files/names.hpp"
 #include "files/reading.hpp"
 #include "messages/packets.hpp"
+#include "pgp2/armor.hpp"
 #include "pgp2/ring_file.hpp"
 #include "pgp2/ring_keys.hpp"
 #include "ring/keyring.hpp"
@@ -75,11 +78,17 @@ std::vector<Header> leading_packets(std::string_view data) {
     return out;
 }
 
+// The first bytes of the message's packets (binary, or armor decoded).
 std::optional<std::string> message_packets(const std::string& path) {
-    auto data = read_whole_file(path);
-    if (!data || data->empty()) return std::nullopt;
-    if ((byte_at(*data, 0) & 0x80) != 0) return data;
-    return dearmor(*data);
+    constexpr std::size_t head = 65536;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string data(head, '\0');
+    in.read(data.data(), static_cast<std::streamsize>(data.size()));
+    data.resize(static_cast<std::size_t>(in.gcount()));
+    if (data.empty()) return std::nullopt;
+    if ((byte_at(data, 0) & 0x80) != 0) return data;
+    return armor_head(data, head);
 }
 
 std::uint64_t key_id_at(std::string_view body, std::size_t from) {

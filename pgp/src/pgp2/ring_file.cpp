@@ -292,7 +292,7 @@ bool is_pgp2_ring(const std::string& path) {
     if (!in) return false;
     // The first key packet's header and version byte; anything before it
     // (a comment) is stepped over.
-    std::string head(65536, '\0');
+    std::string head(4096, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(in.gcount()));
     std::size_t pos = 0;

@@ -122,7 +122,9 @@ std::unordered_map<std::uint64_t, std::string> fingerprints(const Session& sessi
     GpgCall call;
     call.status = false;
     call.args = {"--with-colons", "--fixed-list-mode", "--fingerprint", "--list-keys"};
-    GpgResult result = run_gpg(session.gpg1_for(ring), call);
+    GpgHome home = session.gpg1_for(ring);
+    GpgResult result = run_gpg(home, call);
+    if (!result.started) std::fprintf(stderr, "%s\n", gpg_start_failure(home, result).c_str());
     for (const Key& key : parse_colon_listing(result.out)) {
         if (!key.fingerprint.empty()) out.emplace(key.key_id, key.fingerprint);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_set>
 
 #include "files/names.hpp"
 #include "ring/listing_format.hpp"
@@ -45,7 +46,10 @@ std::vector<std::string> listing_arguments(Listing what) {
                         {"--no-auto-check-trustdb", "--fast-list-mode", "--check-sigs"});
             break;
         case Listing::trust:
-            args.insert(args.end(), {"--with-secret", "--list-keys"});
+            // Which keys have a secret part comes from a listing of its own
+            // (see list_ring): --with-secret asks the agent about every key
+            // of the ring, which costs more than the listing itself.
+            args.insert(args.end(), {"--list-keys"});
             break;
     }
     return args;
@@ -60,6 +64,18 @@ RingListing list_ring(const Session& session, const std::string& ring, Listing w
     call.status = false;
     GpgHome home = session.gpg_for(ring);
     GpgResult result = run_gpg(home, call);
+    // The owner's secret keys come from a short listing of their own. It
+    // runs after the ring's, which may have brought the trust database up
+    // to date: beside it, it could find the database locked or stale.
+    std::unordered_set<std::uint64_t> secret;
+    if (what == Listing::trust && result.started) {
+        GpgCall secrets;
+        secrets.args = {"--with-colons", "--fixed-list-mode", "--no-auto-check-trustdb",
+                        "--list-secret-keys"};
+        secrets.status = false;
+        for (const Key& key : parse_colon_listing(run_gpg(home, secrets).out))
+            secret.insert(key.key_id);
+    }
     if (!result.started) {
         listing.gpg_missing = true;
         listing.error = gpg_start_failure(home, result);
@@ -68,6 +84,9 @@ RingListing list_ring(const Session& session, const std::string& ring, Listing w
     // gpg answers "no public key" with exit 2 for an empty ring: that is an
     // empty listing, not a failure.
     listing.keys = parse_colon_listing(result.out);
+    for (Key& key : listing.keys) {
+        if (secret.count(key.key_id) != 0) key.has_secret = true;
+    }
     listing.ok = result.exit_code == 0 || result.err.find("keyblock resource") == std::string::npos;
     if (!listing.ok) listing.error = "gpg could not read the key ring";
     return listing;
@@ -127,9 +146,12 @@ std::string show_key_block(const Key& key) {
 const Key* signing_key(const Session& session, const std::vector<Key>& keys, bool* used_default) {
     std::string wanted = session.line.user.value_or(session.settings.my_name);
     if (used_default != nullptr) *used_default = wanted.empty();
-    for (const Key& key : keys) {
-        if (!key.has_secret || key.revoked || key.expired) continue;
-        if (wanted.empty() || key_matches(key, wanted)) return &key;
+    // PGP puts every key it adds at the front of the secret ring and takes
+    // the first that fits: the most recently added one. gpg adds keys at the
+    // end of the ring, so the search runs from the end.
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+        if (!key->has_secret || key->revoked || key->expired) continue;
+        if (wanted.empty() || key_matches(*key, wanted)) return &*key;
     }
     return nullptr;
 }

@@ -49,8 +49,9 @@ const UserId* primary_user_id(const Key& key);
 // "\nKey for user ID: ...\nN-bit key, key ID X, created D\nAlso known as: ..."
 std::string show_key_block(const Key& key);
 
-// The secret key that signs: -u, else MyName, else the default key (then
-// *used_default is set, for PGP's note about it).
+// The secret key that signs: the most recently added secret key that
+// matches -u, else MyName, else any (then *used_default is set, for PGP's
+// note about "the most recently added key on your secret keyring").
 const Key* signing_key(const Session& session, const std::vector<Key>& keys,
                        bool* used_default = nullptr);
 

@@ -314,16 +314,33 @@ TEST_F(EditMessageTest, ANewMessageIsSavedUnderTheNameTyped) {
     EXPECT_EQ(read_file(dir / "empty.txt"), "\n");
 }
 
-TEST_F(EditMessageTest, TheNameFieldTakesEightyCharacters) {
-    const std::string long_name = std::string(76, 'm') + ".txt";
+TEST_F(EditMessageTest, TheNameFieldTakesAWholePath) {
+    // A relative path of over 3,000 characters, down twelve folders.
+    std::string folders;
+    for (int i = 0; i < 12; ++i) {
+        folders += std::string(250, static_cast<char>('a' + i)) + "/";
+        dir.make_dir(folders);
+    }
+    const std::string long_name = folders + "message.txt";
+    ASSERT_GT(long_name.size(), 3000u);
     key(esc);
     key('y');
-    type(long_name + "xyz");  // three more than the field holds
+    type(long_name);
     key(enter);
     FileName name;
     EXPECT_TRUE(edit_message(name, true));
-    EXPECT_EQ(name.view(), long_name.substr(0, 79) + "z");
-    EXPECT_TRUE(fs::exists(dir.path() / name.str()));
+    EXPECT_EQ(name.view(), long_name);
+    EXPECT_TRUE(fs::exists(dir.path() / long_name));
+
+    // The field holds 4,096 characters; a name of them is no file that can
+    // be made, and is asked again.
+    key(esc);
+    key('y');
+    type(std::string(4096, 'm') + "xyz");  // three more than the field holds
+    key(enter);
+    hold_the_box();
+    edit_until_waiting("", true);
+    EXPECT_TRUE(box_says(9, "Invalid FileName")) << dump();
 }
 
 TEST_F(EditMessageTest, NoAndEscLeaveWithoutWriting) {

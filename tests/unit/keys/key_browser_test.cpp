@@ -704,6 +704,20 @@ TEST_F(KeyBrowserRunTest, F5AndTheLeftButtonChooseAnotherRingForTheRestOfTheRun)
     }
 }
 
+// A ring chosen thousands of characters deep is worked on by its whole path.
+TEST_F(KeyBrowserRunTest, F5TakesARingOfALongPathWhole) {
+    std::string folders = "home/";
+    for (int i = 0; i < 12; ++i)
+        folders += std::string(250, static_cast<char>('a' + i)) + "/";
+    pgp::settings().pgp_dir = dir.make_dir(folders);
+    const std::string second = dir.write(folders + "second.pgp", "").string();
+    ASSERT_GT(second.size(), 3000u);
+    keys().keys({key::f5, key::tab, 's', key::alt_o, key::esc});
+    keys::key_browser(compose);
+    EXPECT_EQ(pgp::settings().key_ring.str(), second);
+    EXPECT_EQ(log(), listed(second));
+}
+
 TEST_F(KeyBrowserRunTest, F2OperationsActOnTheHighlightedKey) {
     keys().keys({key::down, ' ', key::f2, '3'});
     run_until_it_waits();

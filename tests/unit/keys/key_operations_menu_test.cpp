@@ -145,6 +145,10 @@ TEST_F(KeyOperationsTest, EachOperationRunsItsCommandThenRefreshesOrPutsTheScree
     const std::vector<Case> cases = {
         {'1', "", "-kr\nAlice Smith <alice>\n/k/pubring.pgp\n", true},
         {'2', "ALICE.ASC", "-kxa\nAlice Smith <alice>\nALICE.ASC\n/k/pubring.pgp\n", false},
+        // the twelve cells scroll over a whole path, which reaches PGP whole
+        {'2', "/home/anna/" + std::string(300, 'k') + ".asc",
+         "-kxa\nAlice Smith <alice>\n/home/anna/" + std::string(300, 'k') + ".asc\n/k/pubring.pgp\n",
+         false},
         {'3', "", "-ke\nAlice Smith <alice>\n/k/pubring.pgp\n", true},
         {'4', "", "-ks\nAlice Smith <alice>\n-u\nALICE\n/k/pubring.pgp\n", true},
         {'5', "", "-krs\nAlice Smith <alice>\n/k/pubring.pgp\n", true},

@@ -216,4 +216,19 @@ TEST_F(DecryptTest, DecryptMessageChoosesAmongTheEncryptedFiles) {
     EXPECT_EQ(term().children_started, 0);
 }
 
+// A path of thousands of characters reaches PGP whole.
+TEST_F(DecryptTest, ALongChosenPathIsDecryptedWhole) {
+    std::string folders = "messages/";
+    for (int i = 0; i < 12; ++i)
+        folders += std::string(250, static_cast<char>('a' + i)) + "/";
+    const std::string deep = dir.make_dir(folders);
+    const std::string long_letter = dir.write(folders + "letter.asc", "x\n").string();
+    ASSERT_GT(long_letter.size(), 3000u);
+    pgp::settings().message_dir = deep;
+    keys().keys({key::alt_o, key::space, key::enter});
+    end_pgp_screen();
+    messages::decrypt_message();
+    EXPECT_EQ(recorded_arguments(), "-d\n" + long_letter + "\n");
+}
+
 }  // namespace

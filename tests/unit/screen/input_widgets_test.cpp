@@ -252,6 +252,27 @@ TEST_F(InputWidgetsTest, AFieldShorterThanItsTextScrolls) {
     EXPECT_EQ(long_text.view(), "abcdefZhi");
 }
 
+// A path text holds a whole path in the field; a text of the common
+// capacity stops at its 255 characters.
+TEST_F(InputWidgetsTest, APathFieldHoldsAWholePath) {
+    const std::string typed = std::string(4000, 'p') + "/name.txt";
+    platform::PathText path;
+    keys().type(typed + "\r");
+    input_line(10, 12, 12, "> ", 0, path, static_cast<int>(platform::PathText::capacity));
+    EXPECT_EQ(path.view(), typed);
+    EXPECT_EQ(text_at(12, 12, 11), "pp/name.txt") << "scrolled to the end";
+
+    platform::PathText full;
+    keys().type(std::string(4096, 'q') + "xyz\r");
+    input_line(10, 12, 12, "> ", 0, full, static_cast<int>(platform::PathText::capacity));
+    EXPECT_EQ(full.view(), std::string(4095, 'q') + "z");
+
+    platform::Text text;
+    keys().type(std::string(300, 't') + "\r");
+    input_line(10, 12, 12, "> ", 0, text, 4096);
+    EXPECT_EQ(text.size(), platform::Text::capacity);
+}
+
 TEST_F(InputWidgetsTest, ExitKeysEscAndTheRightButton) {
     InputSettings& s = input_settings();
     // Without Esc among the exit keys a plain Esc does nothing at all.
