@@ -3,6 +3,7 @@
 // certificate made by gpg1 on throw-away rings and put into the ring.
 #include "cli/exit_codes.hpp"
 #include "files/reading.hpp"
+#include "keys/owner_trust.hpp"
 #include "messages/packets.hpp"
 #include "passphrases/passphrase.hpp"
 #include "pgp2/key_commands.hpp"
@@ -61,10 +62,26 @@ std::string certification_word(std::uint8_t signature_trust) {
     }
 }
 
+// How far the owner is trusted to certify keys; nothing while undefined.
+std::string owner_sentence(std::uint8_t owner_trust) {
+    switch (owner_trust & trust::owner_mask) {
+        case trust::owner_ultimate:
+            return "This user is ultimately trusted to certify other keys.\n";
+        case trust::owner_complete:
+            return "This user is completely trusted to certify other keys.\n";
+        case trust::owner_marginal:
+            return "This user is generally trusted to certify other keys.\n";
+        case trust::owner_untrusted:
+            return "This user is untrusted to certify other keys.\n";
+        default:
+            return {};
+    }
+}
+
 std::string trust_display(const Target& t, const KeyBlock& block, const Key& key) {
     SignerNames names;
     add_signer_names(t.loaded.file, names);
-    std::string display = show_key_block(key);
+    std::string display = show_key_block(key) + owner_sentence(key_trust(block));
     for (std::size_t u = 0; u < key.user_ids.size(); ++u) {
         display += validity_sentence(key.user_ids[u].validity);
         for (const Entry& sig : block.user_ids[u].signatures) {
@@ -196,16 +213,8 @@ bool ask_owner_trust(Session& session, Target& t, std::size_t index) {
     session.say(trust_display(t, block, key) + "\nCurrent trust for this key's owner is: " +
                 std::string(owner_trust_word(key_trust(block))) + "\n");
     const UserId* uid = primary_user_id(key);
-    std::string answer = session.console->ask(
-        "\nMake a determination in your own mind whether this key actually\n"
-        "belongs to the person whom you think it belongs to, based on available\n"
-        "evidence.  If you think it does, then based on your estimate of\n"
-        "that person's integrity and competence in key management, answer\n"
-        "the following question:\n\n"
-        "Would you trust \"" +
-        (uid != nullptr ? uid->text : std::string()) +
-        "\"\nto act as an introducer and certify other people's public keys to you?\n"
-        "(1=I don't know. 2=No. 3=Usually. 4=Yes, always.) ? ");
+    std::string answer =
+        session.console->ask(owner_trust_question(uid != nullptr ? uid->text : std::string()));
     auto value = owner_trust_for(answer.empty() ? '\0' : answer[0]);
     if (!value) return false;  // anything else leaves the trust as it was
     std::uint8_t old = key_trust(block);
