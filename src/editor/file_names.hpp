@@ -1,6 +1,6 @@
 #pragma once
-// File names between the file system (bytes, UTF-8 as a rule) and the
-// screen (CP437 cells).
+// File names between their bytes on disk (UTF-8 as a rule) and the
+// screen's CP437 cells.
 
 #include <string>
 #include <string_view>
