@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/agent.hpp"
+#include "bridge/agent_lifetime.hpp"
 #include "cli/exit_codes.hpp"
 #include "cli/startup.hpp"
 #include "cli/version.hpp"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "bridge/agent.hpp"
+#include "bridge/agent_lifetime.hpp"
 #include "bridge/process.hpp"
 #include "pgp2/gpg1.hpp"
 

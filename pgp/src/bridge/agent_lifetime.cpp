@@ -1,0 +1,176 @@
+#include "bridge/agent_lifetime.hpp"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <mutex>
+
+#include "bridge/process.hpp"
+
+namespace pgp26 {
+
+namespace {
+
+// The homes whose agent pgp may start, with the agent's socket path, in
+// fixed buffers: stop_started_agents runs in a signal handler too.
+constexpr std::size_t max_watched = 4;
+struct Watched {
+    char home[1024];
+    char socket[sizeof(sockaddr_un::sun_path)];
+    bool was_running;
+};
+Watched watched[max_watched];
+volatile std::sig_atomic_t watched_count = 0;
+
+// Connects to the agent's socket: true when an agent answers there.
+bool agent_answers(const char* socket_path) {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket_path, sizeof address.sun_path - 1);
+    bool up = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return up;
+}
+
+// True when the process has ended (also when it waits as a zombie for a
+// parent that does not reap it). Async-signal-safe.
+bool process_gone(long pid) {
+    if (kill(static_cast<pid_t>(pid), 0) != 0) return errno == ESRCH;
+    char path[64] = "/proc/";
+    char digits[24];
+    int count = 0;
+    for (long rest = pid; rest > 0 && count < 20; rest /= 10)
+        digits[count++] = static_cast<char>('0' + rest % 10);
+    std::size_t at = 6;
+    while (count > 0)
+        path[at++] = digits[--count];
+    std::memcpy(path + at, "/stat", 6);
+    int stat_fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (stat_fd < 0) return true;
+    char text[256];
+    ssize_t n = read(stat_fd, text, sizeof text - 1);
+    close(stat_fd);
+    if (n <= 0) return true;
+    // "pid (name) state ...": the state follows the last ')'.
+    for (ssize_t i = n - 1; i > 0; --i) {
+        if (text[i] == ')') return i + 2 < n && (text[i + 2] == 'Z' || text[i + 2] == 'X');
+    }
+    return false;
+}
+
+// Reads an Assuan reply up to and with its closing "OK ..." or "ERR ..."
+// line; the bytes read (at most size - 1, NUL-terminated), or -1.
+ssize_t read_reply(int fd, char* buffer, std::size_t size) {
+    std::size_t used = 0;
+    for (;;) {
+        ssize_t n = read(fd, buffer + used, size - 1 - used);
+        if (n <= 0) return -1;
+        used += static_cast<std::size_t>(n);
+        buffer[used] = '\0';
+        if (used == 0 || buffer[used - 1] != '\n') {
+            if (used >= size - 1) return static_cast<ssize_t>(used);
+            continue;
+        }
+        // The last complete line decides.
+        std::size_t start = used - 1;
+        while (start > 0 && buffer[start - 1] != '\n')
+            --start;
+        const char* last = buffer + start;
+        if (std::strncmp(last, "OK", 2) == 0 || std::strncmp(last, "ERR", 3) == 0)
+            return static_cast<ssize_t>(used);
+        if (used >= size - 1) return static_cast<ssize_t>(used);
+    }
+}
+
+// Asks the agent to end (the Assuan command KILLAGENT, as gpgconf --kill
+// sends it), then waits until its process is gone: an agent that is still
+// ending when the next gpg starts a new one would remove the new one's
+// socket as it goes.
+void kill_agent_at(const char* socket_path) {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket_path, sizeof address.sun_path - 1);
+    long pid = 0;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        char reply[512];
+        // The agent greets with "OK ..."; "GETINFO pid" gives "D <pid>" and
+        // "OK"; KILLAGENT is answered before the agent ends.
+        const char ask_pid[] = "GETINFO pid\n";
+        const char command[] = "KILLAGENT\n";
+        if (read_reply(fd, reply, sizeof reply) >= 0 &&
+            write(fd, ask_pid, sizeof ask_pid - 1) > 0) {
+            ssize_t n = read_reply(fd, reply, sizeof reply);
+            if (n > 2 && reply[0] == 'D' && reply[1] == ' ') {
+                for (ssize_t i = 2; i < n && reply[i] >= '0' && reply[i] <= '9'; ++i)
+                    pid = pid * 10 + (reply[i] - '0');
+            }
+            if (write(fd, command, sizeof command - 1) > 0)
+                (void)read_reply(fd, reply, sizeof reply);
+        }
+    }
+    close(fd);
+    timespec pause{0, 10 * 1000 * 1000};
+    for (int i = 0; i < 300; ++i) {
+        bool gone = pid > 0 ? process_gone(pid) : !agent_answers(socket_path);
+        if (gone) break;
+        nanosleep(&pause, nullptr);
+    }
+}
+
+// Where gpg puts the agent's socket for a home: in the home itself, unless
+// the system has a per-user runtime directory (/run/user/UID), where gpg
+// makes a folder named after the home; gpgconf tells that name.
+std::string agent_socket(const std::string& home) {
+    std::string runtime = "/run/user/" + std::to_string(getuid());
+    struct stat st {};
+    if (stat(runtime.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return home + "/S.gpg-agent";
+    ChildRun run;
+    run.argv = {"gpgconf", "--homedir", home, "--list-dirs", "agent-socket"};
+    ChildResult child = run_child(run);
+    std::string path = child.out.substr(0, child.out.find('\n'));
+    return child.exit_code == 0 && !path.empty() ? path : home + "/S.gpg-agent";
+}
+
+}  // namespace
+
+void watch_agent(const std::string& home) {
+    // gpg may run in several threads at once (-kc); the signal handler reads
+    // only entries that are complete before the count grows.
+    static std::mutex lock;
+    std::lock_guard<std::mutex> hold(lock);
+    std::size_t count = static_cast<std::size_t>(watched_count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (home == watched[i].home) return;
+    }
+    std::string socket_path = agent_socket(home);
+    if (count >= max_watched || home.size() >= sizeof watched[0].home ||
+        socket_path.size() >= sizeof watched[0].socket) {
+        return;
+    }
+    Watched& w = watched[count];
+    std::memcpy(w.home, home.c_str(), home.size() + 1);
+    std::memcpy(w.socket, socket_path.c_str(), socket_path.size() + 1);
+    w.was_running = agent_answers(w.socket);
+    watched_count = static_cast<std::sig_atomic_t>(count + 1);
+}
+
+void stop_started_agents() {
+    std::size_t count = static_cast<std::size_t>(watched_count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!watched[i].was_running && agent_answers(watched[i].socket))
+            kill_agent_at(watched[i].socket);
+    }
+}
+
+}  // namespace pgp26
