@@ -4,7 +4,6 @@
 
 #include "bridge/agent_lifetime.hpp"
 #include "bridge/process.hpp"
-#include "pgp2/gpg1.hpp"
 
 namespace pgp26 {
 
@@ -45,7 +44,6 @@ std::vector<std::string> gpg_prefix(const GpgHome& home) {
 }
 
 std::vector<std::string> gpg_argv(const GpgHome& home, const GpgCall& call) {
-    if (home.engine == Engine::gnupg1) return pgp2::gpg1_argv(home, call);
     std::vector<std::string> argv = gpg_prefix(home);
     if (call.batch) argv.push_back("--batch");
     if (call.status) {
@@ -65,7 +63,12 @@ std::vector<std::string> gpg_argv(const GpgHome& home, const GpgCall& call) {
 }
 
 GpgResult run_gpg(const GpgHome& home, const GpgCall& call) {
-    if (home.engine == Engine::gnupg1) return pgp2::run_gpg1(home, call);
+    if (home.engine == Engine::gnupg1) {
+        if (home.gpg1_runner != nullptr) return home.gpg1_runner(home, call);
+        GpgResult none;
+        none.err = "pgp: no engine to run " + home.program + " with\n";
+        return none;
+    }
     watch_agent(home.home);
     return run_gpg_argv(gpg_argv(home, call), call);
 }

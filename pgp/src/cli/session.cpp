@@ -8,7 +8,6 @@
 
 #include "bridge/failure_words.hpp"
 #include "cli/exit_codes.hpp"
-#include "pgp2/ring_file.hpp"
 
 namespace pgp26 {
 
@@ -31,8 +30,12 @@ bool file_exists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
+bool Session::is_pgp2_ring(const std::string& ring) const {
+    return pgp2_engine.is_pgp2_ring != nullptr && pgp2_engine.is_pgp2_ring(ring);
+}
+
 GpgHome Session::gpg_for(const std::string& ring) const {
-    if (pgp2::is_pgp2_ring(ring)) return gpg1_for(ring);
+    if (is_pgp2_ring(ring)) return gpg1_for(ring);
     GpgHome home;
     home.program = gpg_program;
     home.home = absolute_path(pgp_path);
@@ -59,6 +62,7 @@ void Session::gpg_failed(const GpgHome& home, const GpgResult& result) const {
 GpgHome Session::gpg1_for(const std::string& ring) const {
     GpgHome home;
     home.engine = Engine::gnupg1;
+    home.gpg1_runner = pgp2_engine.run_gpg1;
     home.program = gpg1_program;
     home.home = absolute_path(pgp_path);
     home.ring = absolute_path(ring);

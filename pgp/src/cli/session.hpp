@@ -14,6 +14,14 @@
 
 namespace pgp26 {
 
+// What the session needs of the engine for PGP 2.x rings (gpg1). Its room
+// builds on this one, so the dispatch puts these in before a command runs;
+// left empty, every ring goes to gpg 2.2.
+struct Pgp2Engine {
+    bool (*is_pgp2_ring)(const std::string& path) = nullptr;
+    GpgRunner run_gpg1 = nullptr;
+};
+
 struct Session {
     CommandLine line;
     Settings settings;
@@ -23,6 +31,7 @@ struct Session {
     std::unique_ptr<Console> console;
     std::string gpg_program = "gpg";
     std::string gpg1_program = "gpg1";  // for PGP 2.x rings and messages
+    Pgp2Engine pgp2_engine;
     bool weak_algorithms_warned = false;  // PGP 2.x's algorithms: once a run
 
     bool batch() const { return settings.batch_mode; }
@@ -32,6 +41,9 @@ struct Session {
     // gpg's context for a given public ring (relative paths are made
     // absolute): gpg1 for a PGP 2.x ring, else gpg 2.2.
     GpgHome gpg_for(const std::string& ring) const;
+    // Whether the ring is a PGP 2.x ring (its first key packet has version
+    // 2 or 3).
+    bool is_pgp2_ring(const std::string& ring) const;
     // gpg1's context for a ring, whatever ring it is.
     GpgHome gpg1_for(const std::string& ring) const;
 
