@@ -6,8 +6,10 @@
 #include "keys/commands.hpp"
 #include "keys/listings.hpp"
 #include "messages/messages.hpp"
+#include "pgp2/encrypt.hpp"
 #include "pgp2/gpg1.hpp"
 #include "pgp2/key_commands.hpp"
+#include "pgp2/key_file.hpp"
 #include "pgp2/messages.hpp"
 #include "pgp2/ring_file.hpp"
 #include "pgp2/weak_algorithms.hpp"
@@ -20,6 +22,11 @@ int invalid_arguments(const Session& session) {
     session.say("\aInvalid arguments.\n");
     return session.fail(exit_code::invalid_arguments);
 }
+
+// What the message commands do for PGP 2.x data.
+const Pgp2Ways pgp2_message_ways = {pgp2::load_message_ring, pgp2::message_home,
+                                    pgp2::is_pgp2_key_file, pgp2::key_file_contents,
+                                    pgp2::make_product};
 
 int key_command(Session& session) {
     const CommandLine& line = session.line;
@@ -56,12 +63,13 @@ int key_command(Session& session) {
 }  // namespace
 
 int run_command(Session& session) {
-    // The engine for PGP 2.x rings (gpg1) is chosen here, above the rooms
-    // that use it: the session tells a PGP 2.x ring and runs gpg1 with it.
+    // The engine for PGP 2.x rings and messages (gpg1) is chosen here, above
+    // the rooms that use it: the session tells a PGP 2.x ring and runs gpg1
+    // with it, and the message commands get the PGP 2.x ways.
     session.pgp2_engine = {pgp2::is_pgp2_ring, pgp2::run_gpg1};
     if (session.line.key_mode) return key_command(session);
     if (pgp2::pgp2_message_run(session)) pgp2::warn_weak_algorithms(session);
-    return message_command(session);
+    return message_command(session, pgp2_message_ways);
 }
 
 }  // namespace pgp26

@@ -121,6 +121,13 @@ void discard_output(const std::string& temporary, bool holds_plaintext) {
     forget_temporary(temporary);
 }
 
+bool drop_final_line_end(const std::string& path) {
+    auto text = read_whole_file(path);
+    if (!text) return false;
+    if (text->empty() || text->back() != '\n') return true;
+    return truncate(path.c_str(), static_cast<off_t>(text->size() - 1)) == 0;
+}
+
 bool write_output_file(const std::string& final_path, std::string_view data) {
     auto temporary = make_temporary_beside(final_path);
     if (!temporary) return false;

@@ -29,6 +29,10 @@ bool commit_output(const std::string& temporary, const std::string& final_path);
 // Removes a temporary file; a plaintext is overwritten first.
 void discard_output(const std::string& temporary, bool holds_plaintext);
 
+// Takes the file's last line end off (gpg1 ends a clear-signed text with
+// one more than was signed); false when the file cannot be read or cut.
+bool drop_final_line_end(const std::string& path);
+
 // The whole way: a temporary file beside final_path, filled and committed.
 // Nothing is left behind when it fails.
 bool write_output_file(const std::string& final_path, std::string_view data);

@@ -13,15 +13,13 @@
 #include "files/overwrite.hpp"
 #include "files/reading.hpp"
 #include "keys/commands.hpp"
+#include "messages/message_engine.hpp"
 #include "messages/message_ring.hpp"
 #include "messages/messages.hpp"
 #include "messages/packets.hpp"
 #include "messages/show.hpp"
 #include "messages/signatures.hpp"
 #include "passphrases/passphrase.hpp"
-#include "pgp2/key_file.hpp"
-#include "pgp2/messages.hpp"
-#include "pgp2/ring_file.hpp"
 #include "ring/keyring.hpp"
 #include "ring/listing_format.hpp"
 
@@ -598,8 +596,8 @@ bool armored_input_is_damaged(const std::string& path) {
     return text && armor_checksum_fails(*text);
 }
 
-int decrypt_message(Session& session, const Request& request) {
-    MessageRing ring = load_message_ring(session);
+int decrypt_message(Session& session, const Request& request, const Pgp2Ways& pgp2) {
+    MessageRing ring = default_message_ring(session, pgp2);
     if (!ring.ok) {
         std::fprintf(stderr, "%s\n", ring.error.c_str());
         return session.fail(exit_code::unknown_file);
@@ -609,11 +607,11 @@ int decrypt_message(Session& session, const Request& request) {
 
     DecryptPlan plan;
     if (auto code = plan_decryption(session, request, plan)) return *code;
-    GpgHome home = pgp2::message_home(session, ring.path, request.input);
+    GpgHome home = pgp2.message_home(session, ring.path, request.input);
     Decryption d = run_decryption(session, ring, request, home, plan);
     if (auto code = decryption_outcome(session, request, home, plan, d)) return *code;
     if (home.engine == Engine::gnupg1 && request.kind == MessageKind::clear_signed &&
-        plan.temporary && !pgp2::drop_final_line_end(*plan.temporary)) {
+        plan.temporary && !drop_final_line_end(*plan.temporary)) {
         discard_output(*plan.temporary, true);
         return session.fail(exit_code::unknown_file);
     }
@@ -621,7 +619,7 @@ int decrypt_message(Session& session, const Request& request) {
 }
 
 // A detached signature given alone: the text is the file without .sig.
-int check_detached(Session& session, const std::string& input) {
+int check_detached(Session& session, const std::string& input, const Pgp2Ways& pgp2) {
     session.say("\nFile '" + input + "' has signature, but with no text.");
     std::string data = drop_pgp_extension(input);
     if (session.line.plain.size() > 1) {
@@ -641,7 +639,7 @@ int check_detached(Session& session, const std::string& input) {
             return session.fail(exit_code::file_not_found);
         }
     }
-    MessageRing ring = load_message_ring(session);
+    MessageRing ring = default_message_ring(session, pgp2);
     if (!ring.ok) {
         std::fprintf(stderr, "%s\n", ring.error.c_str());
         return session.fail(exit_code::signature_check);
@@ -693,7 +691,7 @@ int key_file_contents(Session& session, const std::string& input) {
 
 }  // namespace
 
-int decrypt_or_check(Session& session) {
+int decrypt_or_check(Session& session, const Pgp2Ways& pgp2) {
     const CommandLine& line = session.line;
     auto input = find_input_file(line.plain[0]);
     if (!input) {
@@ -719,12 +717,12 @@ int decrypt_or_check(Session& session) {
                         "' is not a ciphertext, signature, or key file.\n");
             return session.fail(exit_code::unknown_file);
         case MessageKind::keys:
-            if (pgp2::is_pgp2_key_file(*input)) return pgp2::key_file_contents(session, *input);
+            if (pgp2.is_key_file(*input)) return pgp2.key_file_contents(session, *input);
             return key_file_contents(session, *input);
         case MessageKind::detached_signature:
-            return check_detached(session, *input);
+            return check_detached(session, *input, pgp2);
         default:
-            return decrypt_message(session, request);
+            return decrypt_message(session, request, pgp2);
     }
 }
 

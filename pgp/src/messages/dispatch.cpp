@@ -3,14 +3,14 @@
 
 namespace pgp26 {
 
-int message_command(Session& session) {
+int message_command(Session& session, const Pgp2Ways& pgp2) {
     const CommandLine& line = session.line;
-    if (line.has('e') || line.has('s') || line.has('c')) return encrypt_or_sign(session);
+    if (line.has('e') || line.has('s') || line.has('c')) return encrypt_or_sign(session, pgp2);
     if (line.plain.empty()) {
         session.say("\aInvalid arguments.\n");
         return session.fail(exit_code::invalid_arguments);
     }
-    return decrypt_or_check(session);
+    return decrypt_or_check(session, pgp2);
 }
 
 }  // namespace pgp26

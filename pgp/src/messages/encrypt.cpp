@@ -10,10 +10,10 @@
 #include "files/reading.hpp"
 #include "files/wipe.hpp"
 #include "messages/encrypt_plan.hpp"
+#include "messages/message_engine.hpp"
 #include "messages/message_ring.hpp"
 #include "messages/messages.hpp"
 #include "passphrases/passphrase.hpp"
-#include "pgp2/encrypt.hpp"
 #include "ring/keyring.hpp"
 
 namespace pgp26 {
@@ -385,7 +385,7 @@ int report(Session& session, const Plan& plan, const GpgHome& home, const Produc
 
 }  // namespace
 
-int encrypt_or_sign(Session& session) {
+int encrypt_or_sign(Session& session, const Pgp2Ways& pgp2) {
     if (session.line.plain.empty()) {
         session.say("\aInvalid arguments.\n");
         return session.fail(exit_code::invalid_arguments);
@@ -393,7 +393,7 @@ int encrypt_or_sign(Session& session) {
     Plan plan = make_plan(session);
     if (auto code = settle_input(session, plan)) return *code;
 
-    MessageRing ring = load_message_ring(session);
+    MessageRing ring = default_message_ring(session, pgp2);
     if (!ring.ok) {
         std::fprintf(stderr, "%s\n", ring.error.c_str());
         return session.fail(failure_code(plan));
@@ -419,7 +419,7 @@ int encrypt_or_sign(Session& session) {
     Production production;
     if (home.engine == Engine::gnupg1) {
         // For PGP 2.x keys: in the form PGP 2.x reads.
-        production = pgp2::make_product(session, home, plan, parties, written);
+        production = pgp2.make_product(session, home, plan, parties, written);
     } else {
         production = run_product(session, home, product_call(session, plan, parties, written),
                                  parties);

@@ -2,8 +2,6 @@
 
 #include <charconv>
 
-#include "pgp2/messages.hpp"
-#include "pgp2/ring_file.hpp"
 #include "ring/keyring.hpp"
 
 namespace pgp26 {
@@ -16,7 +14,6 @@ std::uint64_t parse_key_id(std::string_view hex) {
 }
 
 MessageRing load_message_ring(const Session& session) {
-    if (pgp2::is_pgp2_ring(session.default_ring)) return pgp2::load_message_ring(session);
     MessageRing ring;
     ring.path = session.default_ring;
     RingListing listing = list_ring(session, ring.path, Listing::trust);

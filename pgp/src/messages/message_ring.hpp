@@ -23,6 +23,7 @@ struct MessageRing {
     std::unordered_map<std::uint64_t, std::size_t> by_id;  // key and subkey IDs -> index
 };
 
+// The default ring as gpg 2.2 lists it.
 MessageRing load_message_ring(const Session& session);
 
 const Key* key_by_id(const MessageRing& ring, std::uint64_t id);

@@ -1,12 +1,8 @@
 #include "pgp2/messages.hpp"
 
-#include <unistd.h>
-
 #include <fstream>
 
 #include "files/names.hpp"
-#include "files/reading.hpp"
-#include "messages/packets.hpp"
 #include "pgp2/armor.hpp"
 #include "pgp2/ring_file.hpp"
 #include "pgp2/ring_keys.hpp"
@@ -162,13 +158,6 @@ MessageRing load_message_ring(const Session& session) {
     }
     ring.ok = true;
     return ring;
-}
-
-bool drop_final_line_end(const std::string& path) {
-    auto text = read_whole_file(path);
-    if (!text) return false;
-    if (text->empty() || text->back() != '\n') return true;
-    return truncate(path.c_str(), static_cast<off_t>(text->size() - 1)) == 0;
 }
 
 }  // namespace pgp26::pgp2

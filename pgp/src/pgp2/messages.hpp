@@ -28,9 +28,4 @@ GpgHome message_home(const Session& session, const std::string& ring, const std:
 // names the signing key that way).
 MessageRing load_message_ring(const Session& session);
 
-// gpg1 ends the text of a clear-signed message with one line end more than
-// was signed (the one before the signature's armor line); PGP gives the
-// signed text exactly. Takes that line end off the file.
-bool drop_final_line_end(const std::string& path);
-
 }  // namespace pgp26::pgp2
