@@ -8,6 +8,7 @@
 
 #include "cli/exit_codes.hpp"
 #include "console/console.hpp"
+#include "ring/key_listing.hpp"
 #include "ring/keyring.hpp"
 #include "ring/listing_format.hpp"
 
@@ -21,19 +22,6 @@ void index_names(const std::vector<Key>& keys, NameIndex& names) {
     for (const Key& key : keys) {
         if (!key.user_ids.empty()) names.emplace(key.key_id, &key.user_ids.front().text);
     }
-}
-
-std::vector<const UserId*> matching_user_ids(const Key& key, const std::string& search) {
-    std::vector<const UserId*> out;
-    for (const UserId& uid : key.user_ids) {
-        if (user_id_matches(key, uid, search)) out.push_back(&uid);
-    }
-    return out;
-}
-
-void append_line(std::string& out, const std::string& line) {
-    out += line;
-    out.push_back('\n');
 }
 
 void write_out(const std::string& text) {
@@ -113,19 +101,11 @@ int view_keys(Session& session) {
         std::vector<const UserId*> uids = matching_user_ids(key, request.search);
         if (uids.empty()) continue;
         ++matched;
-        std::string key_id = short_key_id(key.key_id);
         char mark = key.disabled ? '-' : ' ';
         for (std::size_t i = 0; i < uids.size(); ++i) {
             const UserId& uid = *uids[i];
             if (i == 0) {
-                if (key.revoked) {
-                    append_line(out, key_line("pub", mark, key.bits, key_id, key.created,
-                                              "*** KEY REVOKED ***"));
-                    append_line(out, user_id_line(uid.text));
-                } else {
-                    append_line(out,
-                                key_line("pub", mark, key.bits, key_id, key.created, uid.text));
-                }
+                append_key_head(out, key, mark, &uid);
                 if (with_fingerprints) append_line(out, fingerprint_line(key.fingerprint));
             } else {
                 append_line(out, user_id_line(uid.text));
@@ -140,42 +120,19 @@ int view_keys(Session& session) {
             }
         }
     }
-    out += matched == 1 ? "1 matching key found.\n"
-                        : std::to_string(matched) + " matching keys found.\n";
+    out += matching_keys_line(matched);
     write_out(out);
-    if (request.search.empty()) return exit_code::ok;
-    if (matched == 0) return exit_code::no_match;
-    return matched == 1 ? exit_code::ok : exit_code::alternate_success;
+    return listing_exit_code(request.search, matched);
 }
 
 namespace {
-
-char pgp_check_mark(char gpg_check) {
-    switch (gpg_check) {
-        case '!':
-            return '!';
-        case '-':
-            return '*';
-        case '%':
-            return '%';
-        default:
-            return '?';
-    }
-}
 
 void append_checked_signatures(std::string& out, const UserId& uid, const NameIndex& names) {
     for (const Signature& sig : uid.signatures) {
         auto name = names.find(sig.signer);
         bool known = name != names.end();
-        char mark = pgp_check_mark(sig.check);
-        append_line(out, checked_signature_line(
-                             mark, short_key_id(sig.signer), known, sig.date,
-                             known ? std::string_view(*name->second) : std::string_view()));
-        if (!known) continue;
-        if (mark == '*') append_line(out, check_failure_line("\a**** BAD SIGNATURE! ****"));
-        if (mark == '%') {
-            append_line(out, check_failure_line("(Malformed or obsolete signature format)"));
-        }
+        append_checked_signature(out, pgp_check_mark(sig.check), sig.signer, known, sig.date,
+                                 known ? std::string_view(*name->second) : std::string_view());
     }
 }
 
@@ -303,15 +260,10 @@ int check_keys(Session& session) {
     for (const Key& key : checked.keys) {
         std::vector<const UserId*> uids = matching_user_ids(key, request.search);
         if (uids.empty()) continue;
-        std::string key_id = short_key_id(key.key_id);
         for (std::size_t i = 0; i < uids.size(); ++i) {
             const UserId& uid = *uids[i];
-            if (i == 0 && key.revoked) {
-                append_line(out, key_line("pub", ' ', key.bits, key_id, key.created,
-                                          "*** KEY REVOKED ***"));
-                append_line(out, user_id_line(uid.text, 32));
-            } else if (i == 0) {
-                append_line(out, key_line("pub", ' ', key.bits, key_id, key.created, uid.text));
+            if (i == 0) {
+                append_key_head(out, key, ' ', &uid, 32);
             } else {
                 append_line(out, user_id_line(uid.text));
             }

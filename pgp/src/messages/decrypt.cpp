@@ -20,6 +20,7 @@
 #include "messages/show.hpp"
 #include "messages/signatures.hpp"
 #include "passphrases/passphrase.hpp"
+#include "ring/key_listing.hpp"
 #include "ring/keyring.hpp"
 #include "ring/listing_format.hpp"
 
@@ -668,16 +669,11 @@ int key_file_contents(Session& session, const std::string& input) {
     std::vector<Key> keys = parse_colon_listing(result.out);
     std::string out = "\nKey ring: '" + input + "'\n" + listing_header() + "\n";
     for (const Key& key : keys) {
-        const UserId* first = primary_user_id(key);
-        out += key_line("pub", key.disabled ? '-' : ' ', key.bits, short_key_id(key.key_id),
-                        key.created,
-                        key.revoked ? "*** KEY REVOKED ***" : (first ? first->text : "")) +
-               "\n";
-        for (std::size_t i = key.revoked ? 0 : 1; i < key.user_ids.size(); ++i)
-            out += user_id_line(key.user_ids[i].text) + "\n";
+        append_key_head(out, key, key.disabled ? '-' : ' ', primary_user_id(key));
+        for (std::size_t i = 1; i < key.user_ids.size(); ++i)
+            append_line(out, user_id_line(key.user_ids[i].text));
     }
-    out += keys.size() == 1 ? "1 matching key found.\n"
-                            : std::to_string(keys.size()) + " matching keys found.\n";
+    out += matching_keys_line(static_cast<int>(keys.size()));
     session.say(out);
     if (session.batch()) return exit_code::ok;
     if (!session.console->ask_yes_no(

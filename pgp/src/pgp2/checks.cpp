@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "bridge/colons.hpp"
+#include "ring/key_listing.hpp"
 
 namespace pgp26::pgp2 {
 
@@ -36,16 +37,7 @@ char take_check_mark(CheckResults& results, const CheckKey& key) {
     if (found == results.end()) return '?';
     char gpg = found->second;
     results.erase(found);
-    switch (gpg) {
-        case '!':
-            return '!';
-        case '-':
-            return '*';
-        case '%':
-            return '%';
-        default:
-            return '?';
-    }
+    return pgp_check_mark(gpg);
 }
 
 }  // namespace pgp26::pgp2

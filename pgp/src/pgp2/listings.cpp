@@ -12,17 +12,13 @@
 #include "pgp2/checks.hpp"
 #include "pgp2/ring_keys.hpp"
 #include "pgp2/trust_bytes.hpp"
+#include "ring/key_listing.hpp"
 #include "ring/keyring.hpp"
 #include "ring/listing_format.hpp"
 
 namespace pgp26::pgp2 {
 
 namespace {
-
-void append_line(std::string& out, const std::string& line) {
-    out += line;
-    out.push_back('\n');
-}
 
 void write_out(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -34,14 +30,6 @@ std::optional<Pgp2Ring> load_or_complain(Session& session, const std::string& ri
     auto loaded = load_ring(session, ring);
     if (!loaded) session.say("\n\aCould not read key from file '" + ring + "'.\n" + what);
     return loaded;
-}
-
-std::vector<std::size_t> matching_user_ids(const Key& key, const std::string& search) {
-    std::vector<std::size_t> out;
-    for (std::size_t i = 0; i < key.user_ids.size(); ++i) {
-        if (user_id_matches(key, key.user_ids[i], search)) out.push_back(i);
-    }
-    return out;
 }
 
 SignerNames names_for(const Session& session, const Pgp2Ring& ring, bool with_default_ring) {
@@ -108,22 +96,14 @@ std::string key_lines(const Session& session, const Pgp2Ring& ring, const std::s
     matched = 0;
     for (const KeyBlock& block : ring.file.keys) {
         Key key = key_of(block, ring.secret_ids);
-        std::vector<std::size_t> uids = matching_user_ids(key, search);
+        std::vector<const UserId*> uids = matching_user_ids(key, search);
         if (uids.empty()) continue;
         ++matched;
-        std::string key_id = short_key_id(key.key_id);
         char mark = !block.facts.readable ? '?' : (key.disabled ? '-' : ' ');
         for (std::size_t n = 0; n < uids.size(); ++n) {
-            const UserId& uid = key.user_ids[uids[n]];
+            const UserId& uid = *uids[n];
             if (n == 0) {
-                if (key.revoked) {
-                    append_line(out, key_line("pub", mark, key.bits, key_id, key.created,
-                                              "*** KEY REVOKED ***"));
-                    append_line(out, user_id_line(uid.text));
-                } else {
-                    append_line(out,
-                                key_line("pub", mark, key.bits, key_id, key.created, uid.text));
-                }
+                append_key_head(out, key, mark, &uid);
                 auto print = prints.find(key.key_id);
                 if (with_fingerprints && print != prints.end()) {
                     append_line(out, fingerprint_text(print->second, 12));
@@ -138,8 +118,7 @@ std::string key_lines(const Session& session, const Pgp2Ring& ring, const std::s
             }
         }
     }
-    out += matched == 1 ? "1 matching key found.\n"
-                        : std::to_string(matched) + " matching keys found.\n";
+    out += matching_keys_line(matched);
     return out;
 }
 
@@ -152,9 +131,7 @@ int view_keys(Session& session, const ListingRequest& request) {
     out += key_lines(session, *ring, request.search, session.line.count('v') > 0,
                      session.line.has('c'), matched);
     write_out(out);
-    if (request.search.empty()) return exit_code::ok;
-    if (matched == 0) return exit_code::no_match;
-    return matched == 1 ? exit_code::ok : exit_code::alternate_success;
+    return listing_exit_code(request.search, matched);
 }
 
 int check_keys(Session& session, const ListingRequest& request) {
@@ -172,18 +149,13 @@ int check_keys(Session& session, const ListingRequest& request) {
     append_line(out, listing_header());
     for (const KeyBlock& block : ring->file.keys) {
         Key key = key_of(block, ring->secret_ids);
-        std::vector<std::size_t> uids = matching_user_ids(key, request.search);
+        std::vector<const UserId*> uids = matching_user_ids(key, request.search);
         if (uids.empty()) continue;
-        std::string key_id = short_key_id(key.key_id);
         char mark = block.facts.readable ? ' ' : '?';
         for (std::size_t n = 0; n < uids.size(); ++n) {
-            const UserId& uid = key.user_ids[uids[n]];
-            if (n == 0 && key.revoked) {
-                append_line(out, key_line("pub", mark, key.bits, key_id, key.created,
-                                          "*** KEY REVOKED ***"));
-                append_line(out, user_id_line(uid.text, 32));
-            } else if (n == 0) {
-                append_line(out, key_line("pub", mark, key.bits, key_id, key.created, uid.text));
+            const UserId& uid = *uids[n];
+            if (n == 0) {
+                append_key_head(out, key, mark, &uid, 32);
             } else {
                 append_line(out, user_id_line(uid.text));
             }
@@ -193,14 +165,8 @@ int check_keys(Session& session, const ListingRequest& request) {
                 int sig_class = static_cast<int>(std::strtol(sig.sig_class.c_str(), nullptr, 16));
                 char result = take_check_mark(
                     checks, CheckKey{key.key_id, uid.text, sig.signer, sig.date, sig_class});
-                append_line(out, checked_signature_line(
-                                     known ? result : '?', short_key_id(sig.signer), known,
-                                     sig.date, known ? std::string_view(name->second) : ""));
-                if (!known) continue;
-                if (result == '*') append_line(out, check_failure_line("\a**** BAD SIGNATURE! ****"));
-                if (result == '%') {
-                    append_line(out, check_failure_line("(Malformed or obsolete signature format)"));
-                }
+                append_checked_signature(out, known ? result : '?', sig.signer, known, sig.date,
+                                         known ? std::string_view(name->second) : "");
             }
         }
     }
