@@ -13,6 +13,7 @@
 #include "messages/message_engine.hpp"
 #include "messages/message_ring.hpp"
 #include "messages/messages.hpp"
+#include "messages/production.hpp"
 #include "passphrases/passphrase.hpp"
 #include "ring/keyring.hpp"
 
@@ -333,29 +334,6 @@ GpgCall product_call(const Session& session, const Plan& plan, const Parties& pa
         call.commands = answers;
     }
     return call;
-}
-
-// Runs gpg, with the pass-phrase dialogue when the signer's key needs one.
-Production run_product(Session& session, const GpgHome& home, const GpgCall& call,
-                       Parties& parties) {
-    Production p;
-    if (parties.signer != nullptr) {
-        UnlockOutcome outcome = unlock_secret_key(
-            session, secret_key_dialogue(parties.signer), [&](const std::string& phrase) {
-                p.result = run_gpg_with_passphrase(home, call, phrase);
-                return passphrase_verdict(p.result);
-            });
-        p.unlocked =
-            outcome != UnlockOutcome::bad_passphrase && outcome != UnlockOutcome::no_passphrase;
-        if (p.unlocked) session.say("Just a moment....");
-    } else if (parties.conventional_phrase) {
-        p.result = run_gpg_with_passphrase(home, call, *parties.conventional_phrase);
-        wipe_secret(*parties.conventional_phrase);
-        session.say("Just a moment....");
-    } else {
-        p.result = run_gpg(home, call);
-    }
-    return p;
 }
 
 // PGP's words for how it went, the output committed, and the wipe.

@@ -2,7 +2,7 @@
 
 #include "files/output.hpp"
 #include "files/reading.hpp"
-#include "passphrases/passphrase.hpp"
+#include "messages/production.hpp"
 #include "pgp2/ring_file.hpp"
 
 namespace pgp26::pgp2 {
@@ -89,25 +89,6 @@ GpgCall single_call(const Session& session, const Plan& plan, const Parties& par
     return call_with(std::move(args), plan.input, written == "-");
 }
 
-Production sign_then(Session& session, const GpgHome& home, const GpgCall& sign,
-                     const Key& signer, const std::vector<GpgCall>& rest) {
-    Production p;
-    UnlockOutcome outcome =
-        unlock_secret_key(session, secret_key_dialogue(&signer), [&](const std::string& phrase) {
-            p.result = run_gpg_with_passphrase(home, sign, phrase);
-            return passphrase_verdict(p.result);
-        });
-    p.unlocked =
-        outcome != UnlockOutcome::bad_passphrase && outcome != UnlockOutcome::no_passphrase;
-    if (!p.unlocked) return p;
-    session.say("Just a moment....");
-    for (const GpgCall& call : rest) {
-        if (!p.result.ok()) break;
-        p.result = run_gpg(home, call);
-    }
-    return p;
-}
-
 // A signed message in PGP 2.x's layout: the detached signature, then the
 // literal packet; stored as it is, or encrypted.
 Production signed_message(Session& session, const GpgHome& home, const Plan& plan,
@@ -133,8 +114,10 @@ Production signed_message(Session& session, const GpgHome& home, const Plan& pla
     store_args.push_back("--store");
     GpgCall store = call_with(std::move(store_args), plan.input, false);
 
-    p = sign_then(session, home, sign, signer, {store});
+    p = run_product(session, home, sign, parties);
     if (!p.unlocked || !p.result.ok()) return p;
+    p.result = run_gpg(home, store);
+    if (!p.result.ok()) return p;
     auto sig = read_whole_file(signature.path());
     auto lit = read_whole_file(literal.path());
     if (!sig || !lit || !fill_file(joined.path(), *sig + *lit)) {
@@ -167,8 +150,7 @@ Production clear_signature(Session& session, const GpgHome& home, const Plan& pl
         return p;
     }
     if (text->empty() || text->back() != '\n') {
-        return sign_then(session, home, single_call(session, plan, parties, written),
-                         *parties.signer, {});
+        return run_product(session, home, single_call(session, plan, parties, written), parties);
     }
     Scratch copy(written == "-" ? absolute_path(plan.input) : written);
     if (!copy.ok() || !fill_file(copy.path(), *text + "\n")) {
@@ -177,8 +159,7 @@ Production clear_signature(Session& session, const GpgHome& home, const Plan& pl
     }
     Plan from_copy = plan;
     from_copy.input = copy.path();
-    return sign_then(session, home, single_call(session, from_copy, parties, written),
-                     *parties.signer, {});
+    return run_product(session, home, single_call(session, from_copy, parties, written), parties);
 }
 
 }  // namespace
@@ -191,17 +172,7 @@ Production make_product(Session& session, const GpgHome& home, const Plan& plan,
     if (plan.product == Product::clear_signed) {
         return clear_signature(session, home, plan, parties, written);
     }
-    GpgCall call = single_call(session, plan, parties, written);
-    if (parties.signer != nullptr) return sign_then(session, home, call, *parties.signer, {});
-    Production p;
-    if (parties.conventional_phrase) {
-        p.result = run_gpg_with_passphrase(home, call, *parties.conventional_phrase);
-        wipe_secret(*parties.conventional_phrase);
-        session.say("Just a moment....");
-    } else {
-        p.result = run_gpg(home, call);
-    }
-    return p;
+    return run_product(session, home, single_call(session, plan, parties, written), parties);
 }
 
 }  // namespace pgp26::pgp2
