@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <time.h>
 #include <unistd.h>
@@ -18,27 +19,37 @@ namespace pgp26 {
 
 namespace {
 
-// The homes whose agent pgp may start, with the agent's socket path, in
-// fixed buffers: stop_started_agents runs in a signal handler too.
+// The homes whose agent pgp may start, with the agent's socket path and the
+// agent that ran there before pgp's first gpg run, in fixed buffers:
+// stop_started_agents runs in a signal handler too.
 constexpr std::size_t max_watched = 4;
 struct Watched {
     char home[1024];
     char socket[sizeof(sockaddr_un::sun_path)];
-    bool was_running;
+    long pid_before;  // -1: none served; 0: one served that did not tell its process ID
 };
 Watched watched[max_watched];
 volatile std::sig_atomic_t watched_count = 0;
 
-// Connects to the agent's socket: true when an agent answers there.
-bool agent_answers(const char* socket_path) {
+int connected_socket(const char* socket_path) {
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
+    if (fd < 0) return -1;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, socket_path, sizeof address.sun_path - 1);
-    bool up = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Connects to the agent's socket: true when an agent is there.
+bool agent_answers(const char* socket_path) {
+    int fd = connected_socket(socket_path);
+    if (fd < 0) return false;
     close(fd);
-    return up;
+    return true;
 }
 
 // True when the process has ended (also when it waits as a zombie for a
@@ -91,34 +102,48 @@ ssize_t read_reply(int fd, char* buffer, std::size_t size) {
     }
 }
 
-// Asks the agent to end (the Assuan command KILLAGENT, as gpgconf --kill
-// sends it), then waits until its process is gone: an agent that is still
-// ending when the next gpg starts a new one would remove the new one's
-// socket as it goes.
-void kill_agent_at(const char* socket_path) {
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socket_path, sizeof address.sun_path - 1);
-    long pid = 0;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        char reply[512];
-        // The agent greets with "OK ..."; "GETINFO pid" gives "D <pid>" and
-        // "OK"; KILLAGENT is answered before the agent ends.
-        const char ask_pid[] = "GETINFO pid\n";
-        const char command[] = "KILLAGENT\n";
-        if (read_reply(fd, reply, sizeof reply) >= 0 &&
-            write(fd, ask_pid, sizeof ask_pid - 1) > 0) {
-            ssize_t n = read_reply(fd, reply, sizeof reply);
-            if (n > 2 && reply[0] == 'D' && reply[1] == ' ') {
-                for (ssize_t i = 2; i < n && reply[i] >= '0' && reply[i] <= '9'; ++i)
-                    pid = pid * 10 + (reply[i] - '0');
-            }
-            if (write(fd, command, sizeof command - 1) > 0)
-                (void)read_reply(fd, reply, sizeof reply);
-        }
+// A conversation with the agent on the socket, its greeting read; -1 when
+// no agent greets there. An agent that is ending may take the connection
+// and never serve it: a time limit on every reply keeps pgp from waiting
+// for it.
+int open_agent(const char* socket_path) {
+    int fd = connected_socket(socket_path);
+    if (fd < 0) return -1;
+    timeval limit{2, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    char reply[512];
+    if (read_reply(fd, reply, sizeof reply) < 0) {
+        close(fd);
+        return -1;
     }
+    return fd;
+}
+
+// The agent's process ID ("GETINFO pid" gives "D <pid>" and "OK"); 0 when
+// it answers without it, -1 when it does not answer (it is ending).
+long agent_pid(int fd) {
+    const char ask[] = "GETINFO pid\n";
+    char reply[512];
+    if (write(fd, ask, sizeof ask - 1) <= 0) return -1;
+    ssize_t n = read_reply(fd, reply, sizeof reply);
+    if (n < 0) return -1;
+    long pid = 0;
+    if (n > 2 && reply[0] == 'D' && reply[1] == ' ') {
+        for (ssize_t i = 2; i < n && reply[i] >= '0' && reply[i] <= '9'; ++i)
+            pid = pid * 10 + (reply[i] - '0');
+    }
+    return pid;
+}
+
+// Asks the agent to end (the Assuan command KILLAGENT, as gpgconf --kill
+// sends it) and closes the conversation, then waits until its process is
+// gone: an agent that is still ending when the next gpg starts a new one
+// would remove the new one's socket as it goes.
+void end_agent(int fd, long pid, const char* socket_path) {
+    const char command[] = "KILLAGENT\n";
+    char reply[512];
+    // KILLAGENT is answered before the agent ends.
+    if (write(fd, command, sizeof command - 1) > 0) (void)read_reply(fd, reply, sizeof reply);
     close(fd);
     timespec pause{0, 10 * 1000 * 1000};
     for (int i = 0; i < 300; ++i) {
@@ -161,15 +186,29 @@ void watch_agent(const std::string& home) {
     Watched& w = watched[count];
     std::memcpy(w.home, home.c_str(), home.size() + 1);
     std::memcpy(w.socket, socket_path.c_str(), socket_path.size() + 1);
-    w.was_running = agent_answers(w.socket);
+    int fd = open_agent(w.socket);
+    w.pid_before = fd < 0 ? -1 : agent_pid(fd);
+    if (fd >= 0) close(fd);
     watched_count = static_cast<std::sig_atomic_t>(count + 1);
 }
 
 void stop_started_agents() {
     std::size_t count = static_cast<std::size_t>(watched_count);
     for (std::size_t i = 0; i < count; ++i) {
-        if (!watched[i].was_running && agent_answers(watched[i].socket))
-            kill_agent_at(watched[i].socket);
+        const Watched& w = watched[i];
+        int fd = open_agent(w.socket);
+        if (fd < 0) continue;
+        long pid = agent_pid(fd);
+        // The agent that ran before is left alone. Another process than that
+        // one was started by this run's gpg after the first one had ended
+        // (another program may end it meanwhile: gpgconf --kill returns
+        // before the agent is gone).
+        bool started_here = w.pid_before < 0 || (w.pid_before > 0 && pid > 0 && pid != w.pid_before);
+        if (started_here) {
+            end_agent(fd, pid, w.socket);
+        } else {
+            close(fd);
+        }
     }
 }
 

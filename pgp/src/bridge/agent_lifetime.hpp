@@ -7,17 +7,19 @@ namespace pgp26 {
 
 // PGP 2.x ran no daemon, but gpg starts a gpg-agent for a home on first
 // need and leaves it running. pgp ends the agents it caused: before the
-// first gpg run on a home it notes whether an agent is running there, and
-// at the end (also on an interrupt) it ends each agent that was not.
-// An agent that was running before is left alone.
+// first gpg run on a home it notes which agent is running there (its
+// process ID), and at the end (also on an interrupt) it ends the agent
+// that runs there then unless it is that same one. An agent that was
+// running before is left alone; if it ended during the run and gpg started
+// a new one, the new one is pgp's.
 
-// Notes, once per home, whether an agent runs there now (in-process: a
-// connection to its socket).
+// Notes, once per home, which agent runs there now (in-process: a
+// conversation on its socket).
 void watch_agent(const std::string& home);
 
-// Ends every agent that was not running when its home was first noted, and
-// waits (up to a second) until it is gone. Async-signal-safe: it is also an
-// interrupt clean-up.
+// Ends every agent that this run's gpg started, and waits (up to three
+// seconds) until it is gone. Async-signal-safe: it is also an interrupt
+// clean-up.
 void stop_started_agents();
 
 }  // namespace pgp26
