@@ -6,6 +6,7 @@
 #include "files/names.hpp"
 #include "keys/commands.hpp"
 #include "keys/key_command.hpp"
+#include "keys/key_words.hpp"
 #include "keys/owner_trust.hpp"
 #include "keys/sign.hpp"
 #include "ring/listing_format.hpp"
@@ -81,17 +82,9 @@ void ask_owner_trust_of_valid_keys(Session& session, const GpgHome& home,
 }  // namespace
 
 int add_keys(Session& session) {
+    std::string key_file;
+    if (auto code = key_file_argument(session, key_file)) return *code;
     const auto& plain = session.line.plain;
-    if (plain.empty()) {
-        session.say("\aInvalid arguments.\n");
-        return session.fail(exit_code::invalid_arguments);
-    }
-    std::string key_file = plain[0];
-    if (!file_exists(key_file) && file_exists(key_file + ".pgp")) key_file += ".pgp";
-    if (!file_exists(key_file)) {
-        session.say("\n\aKey file '" + key_file + "' does not exist.\n");
-        return session.fail(exit_code::key_file_not_found);
-    }
     std::string ring = plain.size() > 1 ? plain[1] : session.default_ring;
     if (plain.size() > 1 && !has_pgp_extension(ring) && !file_exists(ring)) ring += ".pgp";
     return add_key_file(session, key_file, ring);

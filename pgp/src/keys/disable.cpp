@@ -4,6 +4,7 @@
 #include "cli/exit_codes.hpp"
 #include "keys/commands.hpp"
 #include "keys/key_command.hpp"
+#include "keys/key_words.hpp"
 #include "passphrases/key_unlock.hpp"
 #include "passphrases/passphrase.hpp"
 
@@ -79,12 +80,9 @@ int disable_key(Session& session) {
             return exit_code::ok;
         }
     }
-    bool toggle =
-        key.disabled
-            ? session.console->ask_yes_no(
-                  "\nKey is already disabled.\nDo you want to enable this key again (y/N)? ", false)
-            : session.console->ask_yes_no("\nDisable this key (y/N)? ", false);
-    if (!toggle) return session.fail(exit_code::key_signature);
+    if (!ask_disable_or_enable(session, key.disabled)) {
+        return session.fail(exit_code::key_signature);
+    }
     GpgCall edit;
     edit.args = {"--edit-key", key.fingerprint, key.disabled ? "enable" : "disable", "quit"};
     if (!gpg_succeeded(session, run_gpg(t.home, edit), t.home)) {

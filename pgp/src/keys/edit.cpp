@@ -5,6 +5,7 @@
 #include "cli/exit_codes.hpp"
 #include "keys/commands.hpp"
 #include "keys/key_command.hpp"
+#include "keys/key_words.hpp"
 #include "keys/owner_trust.hpp"
 #include "passphrases/key_unlock.hpp"
 #include "passphrases/passphrase.hpp"
@@ -17,20 +18,6 @@ namespace {
 int edit_error(const Session& session) {
     session.say("\n\aKeyring edit error. ");
     return session.fail(exit_code::keyring_edit);
-}
-
-std::string validity_sentence(char validity) {
-    switch (validity) {
-        case 'f':
-        case 'u':
-            return "This key/userID association is fully certified.\n";
-        case 'm':
-            return "This key/userID association is marginally certified.\n";
-        case 'n':
-            return "This key/userID association is not trusted.\n";
-        default:
-            return "This key/userID association is not certified.\n";
-    }
 }
 
 // PGP's sentence about how far the key's owner is trusted as an introducer;

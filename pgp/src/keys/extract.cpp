@@ -1,9 +1,8 @@
 #include "cli/exit_codes.hpp"
-#include "files/names.hpp"
-#include "files/output.hpp"
 #include "files/overwrite.hpp"
 #include "keys/commands.hpp"
 #include "keys/key_command.hpp"
+#include "keys/key_words.hpp"
 #include "ring/listing_format.hpp"
 
 namespace pgp26 {
@@ -47,12 +46,9 @@ int extract_key(Session& session) {
     }
 
     bool armor = session.settings.armor;
-    std::string name = plain.size() > 1 ? plain[1] : std::string();
-    if (name.empty()) {
-        name = session.console->ask("\nExtract the above key into which file? ");
-        if (name.empty()) return extract_error(session);
-    }
-    name = armor ? replace_extension(name, ".asc") : default_extension(name, ".pgp");
+    auto asked = extract_file_name(session);
+    if (!asked) return extract_error(session);
+    std::string name = *asked;
     auto confirmed =
         confirm_output_name(session, name, armor ? ".asc" : ".pgp",
                             armor ? NewName::replace_extension : NewName::add_extension);
@@ -79,12 +75,7 @@ int extract_key(Session& session) {
                "\n\n";
     }
     data += result.out;
-    if (!write_output_file(name, data)) {
-        session.say("\n\aCan't write file '" + name + "'\n");
-        return extract_error(session);
-    }
-    if (armor) session.say("\nTransport armor file: " + name + "\n");
-    session.say("\nKey extracted to file '" + name + "'.\n");
+    if (!write_extracted_keys(session, name, data, armor)) return extract_error(session);
     return exit_code::ok;
 }
 

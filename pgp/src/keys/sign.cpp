@@ -3,6 +3,7 @@
 #include "cli/exit_codes.hpp"
 #include "keys/commands.hpp"
 #include "keys/key_command.hpp"
+#include "keys/key_words.hpp"
 #include "passphrases/passphrase.hpp"
 #include "ring/listing_format.hpp"
 
@@ -46,21 +47,10 @@ int certify_key(Session& session, const GpgHome& home, const Key& target, const 
 int sign_key(Session& session) {
     KeyTarget t;
     if (auto code = load_target(session, t, 1, false, exit_code::key_signature)) return *code;
-    bool named_signer = session.line.user || !session.settings.my_name.empty();
-    if (!named_signer) {
-        session.say(
-            "\nA secret key is required to make a signature. \n"
-            "You specified no user ID to select your secret key,\n"
-            "so the default user ID and key will be the most recently\n"
-            "added key on your secret keyring.\n");
-    }
+    say_default_signer(session);
     const Key* signer = signing_key(session, t.listing.keys);
     if (signer == nullptr) {
-        std::string who = session.line.user.value_or(session.settings.my_name);
-        session.say("\nError: Key for signing userid '" + who +
-                    "'\ndoes not appear in public keyring '" + t.ring +
-                    "'.\nThus, a signature made with this key cannot be checked on this "
-                    "keyring.\n");
+        say_signer_not_on_ring(session, t.ring);
         return session.fail(exit_code::key_signature);
     }
     if (t.key == nullptr) {

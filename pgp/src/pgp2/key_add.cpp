@@ -11,6 +11,7 @@
 #include "cli/exit_codes.hpp"
 #include "files/output.hpp"
 #include "files/reading.hpp"
+#include "keys/key_words.hpp"
 #include "messages/packets.hpp"
 #include "pgp2/certify.hpp"
 #include "pgp2/checks.hpp"
@@ -208,17 +209,8 @@ std::string check_new_signatures(const Session& session, RingFile& ring, const M
 }  // namespace
 
 int add_keys(Session& session, const std::string& ring) {
-    const auto& plain = session.line.plain;
-    if (plain.empty()) {
-        session.say("\aInvalid arguments.\n");
-        return session.fail(exit_code::invalid_arguments);
-    }
-    std::string key_file = plain[0];
-    if (!file_exists(key_file) && file_exists(key_file + ".pgp")) key_file += ".pgp";
-    if (!file_exists(key_file)) {
-        session.say("\n\aKey file '" + key_file + "' does not exist.\n");
-        return session.fail(exit_code::key_file_not_found);
-    }
+    std::string key_file;
+    if (auto code = key_file_argument(session, key_file)) return *code;
     return add_key_file(session, key_file, ring);
 }
 

@@ -1,10 +1,9 @@
 // -kx and -kxa on a PGP 2.x ring: the keys as PGP 2.x extracts them (their
 // packets without trust packets, in ring order), binary or armored.
 #include "cli/exit_codes.hpp"
-#include "files/names.hpp"
-#include "files/output.hpp"
 #include "files/overwrite.hpp"
 #include "files/reading.hpp"
+#include "keys/key_words.hpp"
 #include "pgp2/armor.hpp"
 #include "pgp2/key_commands.hpp"
 #include "pgp2/key_target.hpp"
@@ -62,12 +61,9 @@ int extract_keys(Session& session, const std::string& ring) {
     }
 
     bool armor = session.settings.armor;
-    std::string name = plain.size() > 1 ? plain[1] : std::string();
-    if (name.empty()) {
-        name = session.console->ask("\nExtract the above key into which file? ");
-        if (name.empty()) return extract_error(session);
-    }
-    name = armor ? replace_extension(name, ".asc") : default_extension(name, ".pgp");
+    auto asked = extract_file_name(session);
+    if (!asked) return extract_error(session);
+    std::string name = *asked;
     std::string data;
     for (std::size_t i : chosen)
         data += block_without_trust(loaded->file.keys[i]);
@@ -96,12 +92,7 @@ int extract_keys(Session& session, const std::string& ring) {
         std::string listing = chosen.size() == 1 ? listing_of(keys[chosen.front()]) : "";
         data = listing + armored("PUBLIC KEY BLOCK", data, session.settings.comment);
     }
-    if (!write_output_file(name, data)) {
-        session.say("\n\aCan't write file '" + name + "'\n");
-        return extract_error(session);
-    }
-    if (armor) session.say("\nTransport armor file: " + name + "\n");
-    session.say("\nKey extracted to file '" + name + "'.\n");
+    if (!write_extracted_keys(session, name, data, armor)) return extract_error(session);
     return exit_code::ok;
 }
 

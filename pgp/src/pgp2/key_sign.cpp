@@ -1,5 +1,6 @@
 // -ks on a PGP 2.x ring.
 #include "cli/exit_codes.hpp"
+#include "keys/key_words.hpp"
 #include "pgp2/certify.hpp"
 #include "pgp2/key_commands.hpp"
 #include "ring/keyring.hpp"
@@ -9,21 +10,10 @@ namespace pgp26::pgp2 {
 int sign_key(Session& session, const std::string& ring) {
     Target t;
     if (auto code = load_target(session, ring, t, false, exit_code::key_signature)) return *code;
-    bool named_signer = session.line.user || !session.settings.my_name.empty();
-    if (!named_signer) {
-        session.say(
-            "\nA secret key is required to make a signature. \n"
-            "You specified no user ID to select your secret key,\n"
-            "so the default user ID and key will be the most recently\n"
-            "added key on your secret keyring.\n");
-    }
+    say_default_signer(session);
     auto signer = signing_index(session, t.keys);
     if (!signer) {
-        std::string who = session.line.user.value_or(session.settings.my_name);
-        session.say("\nError: Key for signing userid '" + who +
-                    "'\ndoes not appear in public keyring '" + t.ring +
-                    "'.\nThus, a signature made with this key cannot be checked on this "
-                    "keyring.\n");
+        say_signer_not_on_ring(session, t.ring);
         return session.fail(exit_code::key_signature);
     }
     if (!t.index) {

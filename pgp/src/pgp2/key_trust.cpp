@@ -3,6 +3,7 @@
 // certificate made by gpg1 on throw-away rings and put into the ring.
 #include "cli/exit_codes.hpp"
 #include "files/reading.hpp"
+#include "keys/key_words.hpp"
 #include "keys/owner_trust.hpp"
 #include "messages/packets.hpp"
 #include "passphrases/passphrase.hpp"
@@ -29,20 +30,6 @@ bool save(const Session& session, Target& t) {
     if (save_public_ring(session, t.ring, t.loaded.file)) return true;
     session.say("\n\aCannot write the key ring '" + t.ring + "'.\n");
     return false;
-}
-
-std::string validity_sentence(char validity) {
-    switch (validity) {
-        case 'f':
-        case 'u':
-            return "This key/userID association is fully certified.\n";
-        case 'm':
-            return "This key/userID association is marginally certified.\n";
-        case 'n':
-            return "This key/userID association is not trusted.\n";
-        default:
-            return "This key/userID association is not certified.\n";
-    }
 }
 
 // The word before "certification from:", from the signature's trust byte.
@@ -278,12 +265,9 @@ int disable_key(Session& session, const std::string& ring) {
             return exit_code::ok;
         }
     }
-    bool toggle =
-        key.disabled
-            ? session.console->ask_yes_no(
-                  "\nKey is already disabled.\nDo you want to enable this key again (y/N)? ", false)
-            : session.console->ask_yes_no("\nDisable this key (y/N)? ", false);
-    if (!toggle) return session.fail(exit_code::key_signature);
+    if (!ask_disable_or_enable(session, key.disabled)) {
+        return session.fail(exit_code::key_signature);
+    }
     std::uint8_t old = key_trust(t.block());
     set_trust(t.block(), {0, t.block().key_trust},
               static_cast<std::uint8_t>(old ^ trust::disabled));
