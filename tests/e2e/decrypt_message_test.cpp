@@ -161,7 +161,10 @@ TEST_F(DecryptMessage, OneFileStartDecryptsAndEnds) {
 TEST_F(DecryptMessage, OneFileStartOnAMissingFileChoosesInPgpsDirectory) {
     start({(messages() / "nothing.asc").string()});
     ASSERT_TRUE(t.wait_for_text(3, " Choose Encrypted File ")) << t.capture().text();
-    EXPECT_TRUE(t.wait_for_text(18, owner().string())) << t.capture().text();
+    // The folder line shows the path's end when it is too long for the box.
+    const std::string folder = owner().string();
+    EXPECT_TRUE(t.wait_for_text(18, folder.substr(folder.size() > 30 ? folder.size() - 30 : 0)))
+        << t.capture().text();
     t.send_keys({"Escape"});
     EXPECT_EQ(t.exit_code(), 0) << t.capture().text();
     EXPECT_EQ(t.stty_after(), t.stty_before());

@@ -48,8 +48,9 @@ void MessageHomes::start(std::vector<std::string> args,
 }
 
 bool MessageHomes::shows(const std::string& text, int timeout_ms) {
-    return t.wait_for([&](const Screen& s) { return s.text().find(text) != std::string::npos; },
-                      timeout_ms);
+    return t.wait_for(
+        [&](const Screen& s) { return s.flowing_text().find(text) != std::string::npos; },
+        timeout_ms);
 }
 
 void MessageHomes::choose_file(const std::string& first_letters) {

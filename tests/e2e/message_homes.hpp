@@ -36,7 +36,8 @@ class MessageHomes : public ::testing::Test {
     // Starts Velkor with these arguments (none: up to the main menu).
     void start(std::vector<std::string> args = {},
                std::vector<std::pair<std::string, std::string>> more_env = {});
-    // Waits until the screen shows the text anywhere.
+    // Waits until the screen shows the text anywhere (also across a line
+    // that the terminal wrapped).
     bool shows(const std::string& text, int timeout_ms = 30000);
     bool main_menu_shown() { return t.wait_for_text(9, "Main Menu", 30000, 36); }
     // Picks a file in the chooser by typing its first letters in the list.

@@ -128,6 +128,12 @@ std::string Screen::text() const {
     return s;
 }
 
+std::string Screen::flowing_text() const {
+    std::string s;
+    for (int row = 1; row <= rows; ++row) s += row_text(row);
+    return s;
+}
+
 bool operator==(const Screen& a, const Screen& b) {
     if (a.cursor_col != b.cursor_col || a.cursor_row != b.cursor_row ||
         a.cursor_visible != b.cursor_visible) {

@@ -65,6 +65,10 @@ struct Screen {
     // All rows, each followed by "\n", and the cursor: for comparisons and
     // readable failure messages.
     [[nodiscard]] std::string text() const;
+    // All rows one after the other, with no line ends: a line that the
+    // terminal wrapped at column 80 (a long path in PGP's own output) reads
+    // whole.
+    [[nodiscard]] std::string flowing_text() const;
     // Characters, colours and the cursor all equal.
     friend bool operator==(const Screen& a, const Screen& b);
 };

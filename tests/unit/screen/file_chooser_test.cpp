@@ -175,7 +175,13 @@ TEST_F(FileChooserTest, LayoutTextsAndColours) {
     EXPECT_EQ(text_at(46, 8, 2), "..");
     EXPECT_EQ(text_at(46, 11, 3), "sub");
     // The directory shown, and the buttons with their hot keys.
-    EXPECT_EQ(text_at(20, 18, static_cast<int>(dir.str().size())), dir.str());
+    const std::string folder = dir.str();
+    if (folder.size() <= 42) {
+        EXPECT_EQ(text_at(20, 18, static_cast<int>(folder.size())), folder);
+    } else {  // a long temporary folder shows as "..." and its end
+        EXPECT_EQ(text_at(20, 18, 3), "...");
+        EXPECT_NE(text_at(20, 18, 43).find(folder.substr(folder.size() - 30)), std::string::npos);
+    }
     EXPECT_EQ(text_at(23, 20, 8), "   OK   ");
     EXPECT_EQ(text_at(37, 20, 8), " Cancel ");
     EXPECT_EQ(text_at(51, 20, 8), "  Help  ");
