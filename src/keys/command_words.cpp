@@ -23,8 +23,9 @@ pgp::ArgumentString command(std::string_view option, std::string_view quoted,
 }  // namespace
 
 std::string quoted_user_id(std::string_view user_id, std::string_view key_id) {
-    std::string text = without_quotes(user_id);
-    if (text.empty() || text.front() == '-' || text.front() == '+')
+    std::string text(user_id);
+    if (text.empty() || text.front() == '-' || text.front() == '+' ||
+        text.find('"') != std::string::npos)
         text = "0x" + std::string(key_id);
     return "\"" + text + "\"";
 }

@@ -10,11 +10,12 @@
 
 namespace keys {
 
-// A user ID (or a name cut from one) between double quotes, with any double
-// quote inside it left out. PGP finds keys by a substring of a user ID; a
-// text that would reach PGP as an option or a setting (it begins with "-" or
-// "+") or as an empty word (which matches every key) is replaced by "0x" and
-// the key ID, which finds exactly that key.
+// A user ID (or a name cut from one) between double quotes. PGP finds keys
+// by a substring of a user ID; a text that would reach PGP as an option or
+// a setting (it begins with "-" or "+"), as an empty word (which matches
+// every key), or that holds a double quote (which cannot stand inside the
+// quoted word, and left out would make a text that is no substring of the
+// user ID) is replaced by "0x" and the key ID, which finds exactly that key.
 std::string quoted_user_id(std::string_view user_id, std::string_view key_id);
 
 // The user's own name for "-u": as it stands when it holds no blank,

@@ -145,11 +145,12 @@ TEST_F(ChooseRecipientsTest, F1ShowsTheHelp) {
                         "Press / or Ctrl-F to find a person, Ctrl-N for the next."}));
 }
 
-TEST_F(ChooseRecipientsTest, ADoubleQuoteInANameIsLeftOut) {
+TEST_F(ChooseRecipientsTest, ANameWithADoubleQuoteGoesAsItsKeyId) {
+    // Left out, the quotes would leave a text that no user ID contains.
     keys_test::use_keys(ring_of({"Carol \"CJ\" Quinn <cj@x>"}));
     keys().keys({' ', key::enter});
     run();
-    EXPECT_EQ(composed_for, "\"Carol CJ Quinn\" ");
+    EXPECT_EQ(composed_for, "\"0xA0000000\" ");
 }
 
 TEST_F(ChooseRecipientsTest, MoreRecipientsThanFitAreRefusedWithABox) {
