@@ -63,8 +63,14 @@ struct KeyRing {
     // The layout the listings were cut in; all zero until one was decided.
     ListingLayout layout;
     bool long_key_ids = false;  // eight-character key IDs (false until decided)
+    // Every listing read is valid UTF-8 (as today's PGP writes GnuPG's user
+    // IDs): its texts are characters, each shown as its CP437 cell.
+    // Otherwise (a PGP 2.x listing with Latin-1 bytes) each byte is a CP437
+    // cell. The texts themselves keep the listing's bytes either way, since
+    // they go back to PGP on its command line.
+    bool utf8_listings = true;
     // The longest name among the key lines, a name being the user ID before
-    // its first "<", trimmed; 0 when there is none.
+    // its first "<", trimmed, in characters; 0 when there is none.
     int longest_name = 0;
     // Header lines missing from the fingerprint and key view listings; the
     // gathering shows the key data error screen once for each.

@@ -8,6 +8,7 @@
 
 #include "keyring/key_ring.hpp"
 #include "keyring/listing_passes.hpp"
+#include "platform/text_codec.hpp"
 #include "platform/text_lines.hpp"
 
 namespace keyring {
@@ -90,6 +91,10 @@ std::size_t line_count(const Listing& listing) {
     return static_cast<std::size_t>(std::count(listing.text.begin(), listing.text.end(), '\n')) + 1;
 }
 
+bool is_utf8_listing(const Listing& listing) {
+    return listing.state != Listing::State::read || platform::is_utf8(listing.text);
+}
+
 // A listing's text goes as soon as its passes are done, so that the parse
 // never holds all three texts beside the lists it makes.
 void release(Listing& listing) {
@@ -102,6 +107,8 @@ KeyRing parse_key_ring(Listings listings, const ListingLayout& layout_before) {
     KeyRing ring;
     ring.layout = layout_before;
     ring.long_key_ids = layout_before == long_layout;
+    ring.utf8_listings = is_utf8_listing(listings.fingerprints) && is_utf8_listing(listings.view) &&
+                         is_utf8_listing(listings.check);
     // Each list gets its room once (no list grows by copying); a list whose
     // room was only a bound is cut to its size while the next listing's text
     // is not yet the largest thing held. The first pass decides the layout

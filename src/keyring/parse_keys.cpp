@@ -40,6 +40,16 @@ bool disabled_mark(std::string_view line) {
     return starts_key_line(line) && line.size() > 3 && (line[3] == '-' || line[3] == '@');
 }
 
+// The characters of a text: its bytes, or in UTF-8 the bytes that start a
+// character.
+std::size_t characters(std::string_view text, bool utf8) {
+    if (!utf8) return text.size();
+    std::size_t n = 0;
+    for (const char c : text)
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
 }  // namespace
 
 void parse_keys(const Listing& listing, bool gathered_ok, KeyRing& ring) {
@@ -68,8 +78,9 @@ void parse_keys(const Listing& listing, bool gathered_ok, KeyRing& ring) {
             user_id = stand_in_user_id(key_id);
         }
         const std::string name = platform::trimmed(before_first(user_id, '<'));
-        if (name.size() > static_cast<std::size_t>(ring.longest_name))
-            ring.longest_name = static_cast<int>(name.size());
+        const std::size_t length = characters(name, ring.utf8_listings);
+        if (length > static_cast<std::size_t>(ring.longest_name))
+            ring.longest_name = static_cast<int>(length);
         list.push_back({number, key_id, user_id, email, revoked, disabled_mark(line)});
         ++number;
     }

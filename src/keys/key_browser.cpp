@@ -1,6 +1,9 @@
 #include "keys/key_browser.hpp"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "keys/command_words.hpp"
 #include "keys/find_in_list.hpp"
@@ -11,6 +14,7 @@
 #include "keys/key_operations_menu.hpp"
 #include "keys/pgp_arguments.hpp"
 #include "keys/recipients_from_marks.hpp"
+#include "keys/shown_text.hpp"
 #include "keys/user_id_list.hpp"
 #include "pgp/run_pgp.hpp"
 #include "pgp/settings.hpp"
@@ -36,9 +40,30 @@ const ComposeMessage*& compose_message() {
     return compose;
 }
 
+// The width of the names column: the ring's longest name, at most 23; when
+// no user ID of the ring has an address (no name is longer than 0), the
+// longest entry. The list is cut to it, so that it ends just left of the
+// legend box.
+int names_width() {
+    const int longest_name =
+        std::clamp(key_data().longest_name, 0, static_cast<int>(entry_capacity));
+    return longest_name > 0 ? longest_name : user_id_list().longest_entry;
+}
+
 void draw_frame() {
-    const keyring::KeyRing& ring = key_data();
-    draw_key_browser_frame({user_id_list().count, ring.longest_name, ring.long_key_ids});
+    draw_key_browser_frame({user_id_list().count, names_width(), key_data().long_key_ids});
+}
+
+// The list's items: the entries cut to the names column (an entry made
+// from a user ID without a name before its address can be longer).
+std::vector<std::string_view> list_items() {
+    const UserIdList& list = user_id_list();
+    const auto width = static_cast<std::size_t>(names_width());
+    std::vector<std::string_view> items;
+    items.reserve(static_cast<std::size_t>(list.count));
+    for (int i = 0; i < list.count; ++i)
+        items.push_back(list.entry[static_cast<std::size_t>(i)].view().substr(0, width));
+    return items;
 }
 
 void show_details() {
@@ -124,14 +149,20 @@ int build_user_id_list() {
     UserIdList& list = user_id_list();
     const keyring::KeyRing& ring = key_data();
     list.entry.clear();
+    list.text.clear();
+    list.longest_entry = 0;
     list.key_id.clear();
     const int count = keyring::key_count(ring);
     list.entry.reserve(static_cast<std::size_t>(count));
+    list.text.reserve(static_cast<std::size_t>(count));
     list.key_id.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const keyring::KeyEntry& key = ring.key_list[static_cast<std::size_t>(i)];
-        list.entry.push_back(user_id_entry(key.user_id.view()));
+        list.text.push_back(entry_text(key.user_id.view(), ring.utf8_listings));
+        list.entry.emplace_back(shown_cells(list.text.back(), ring.utf8_listings));
         list.key_id.emplace_back(key.key_id.view());
+        list.longest_entry =
+            std::max(list.longest_entry, static_cast<int>(list.entry.back().size()));
     }
     return count;
 }
@@ -213,9 +244,9 @@ void key_browser(const ComposeMessage& compose) {
         state.current = 1;
         draw_frame();
         show_details();
-        const UserIdList& list = user_id_list();
+        const std::vector<std::string_view> items = list_items();
         for (;;) {
-            screen::tag_list(list.entry, list.count);
+            screen::tag_list(items);
             if (screen::tag_list_settings().finish_list) break;
             // The list ended by itself (the right button): it starts again
             // on its first entry, with no check marks.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "keys/shown_text.hpp"
 #include "keys/user_id_list.hpp"
 #include "platform/text.hpp"
 #include "screen/display.hpp"
@@ -43,7 +44,10 @@ void show_state(const KeyValues& key) {
     if (!state.empty()) put_value(8, 12, state, light_red);
 }
 
-void show_ownership(const KeyValues& key, std::string_view name, std::string_view my_name) {
+// `name` is the shown name as the listing's bytes (my_name is compared with
+// them), `cells` the same as screen cells.
+void show_ownership(const KeyValues& key, std::string_view name, std::string_view cells,
+                    std::string_view my_name) {
     const platform::Text mine = platform::upper_case(my_name);
     if (!mine.empty() &&
         platform::upper_case(name).view().find(mine.view()) != std::string_view::npos) {
@@ -54,7 +58,7 @@ void show_ownership(const KeyValues& key, std::string_view name, std::string_vie
     // so that both stay inside the box.
     const std::string_view trust = key.trust;
     const int room = last_column + 1 - 31 - static_cast<int>(trust.size());
-    const std::string_view shown = name.substr(0, static_cast<std::size_t>(std::max(room, 0)));
+    const std::string_view shown = cells.substr(0, static_cast<std::size_t>(std::max(room, 0)));
     put_value(3, 22, "Your personal trust of " + std::string(shown) + " is: ", light_grey);
     put_value(static_cast<int>(shown.size()) + 31, 22, trust);
     put_value(3, 23, "PGP has determined the validity (trustworthiness) to be: ", light_grey);
@@ -72,6 +76,7 @@ KeyValues key_values(const keyring::KeyRing& ring, int number) {
     v.key_id = key.key_id.view();
     v.revoked = key.revoked;
     v.disabled = key.disabled;
+    v.utf8 = ring.utf8_listings;
     const keyring::KeyDetails found = keyring::details_of(ring, number);
     if (found.fingerprint != nullptr) v.fingerprint = found.fingerprint->fingerprint.view();
     if (found.trust != nullptr) {
@@ -94,22 +99,23 @@ bool is_trust_word(std::string_view text) {
 }
 
 void show_key_details(const KeyValues& key, std::string_view my_name, bool long_key_ids) {
-    const std::string name = shown_name(key.user_id);
+    const std::string name = shown_name(key.user_id, key.utf8);
+    const std::string name_cells = shown_cells(name, key.utf8);
     const int key_id_label = long_key_ids ? 54 : 56;
-    put_value(16, 9, name);
+    put_value(16, 9, name_cells);
     put_value(key_id_label + 7, 10, key.key_id);
-    put_value(16, 10, key.email.empty() ? std::string_view("no e-mail address") : key.email, yellow,
-              key_id_label - 1);
+    put_value(16, 10, key.email.empty() ? "no e-mail address" : shown_cells(key.email, key.utf8),
+              yellow, key_id_label - 1);
     put_value(21, 11, without_blanks_around(key.fingerprint));
     show_state(key);
     for (std::size_t i = 0; i < key.signature_count && i < shown_signatures; ++i) {
         const int row = 15 + static_cast<int>(i);
-        put_value(8, row, key.signatures[i].signer_name, yellow, 52);
+        put_value(8, row, shown_cells(key.signatures[i].signer_name, key.utf8), yellow, 52);
         put_value(53, row, key.signatures[i].signer_trust);
     }
     if (key.more_signatures)
         put_value(3, 21, "Other signatures exist but not displayed...", light_grey);
-    show_ownership(key, name, my_name);
+    show_ownership(key, name, name_cells, my_name);
 }
 
 }  // namespace keys

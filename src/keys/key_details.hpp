@@ -32,6 +32,7 @@ struct KeyValues {
     bool more_signatures = false;     // the key has more than fit
     bool revoked = false;
     bool disabled = false;
+    bool utf8 = false;  // the texts are UTF-8 (the ring's listings were)
 };
 
 // The values of the key list's entry `number` (1-based), found through the
@@ -42,7 +43,8 @@ KeyValues key_values(const keyring::KeyRing& ring, int number);
 // "unknown".
 bool is_trust_word(std::string_view text);
 
-// Writes the key's values into the panel that draw_key_browser_frame drew.
+// Writes the key's values into the panel that draw_key_browser_frame drew,
+// each text as its screen cells, cut to its room there.
 // With `my_name` found (in capitals) in the key's name the panel says that
 // this is the user's own key instead of showing the two trust lines.
 void show_key_details(const KeyValues& key, std::string_view my_name, bool long_key_ids);

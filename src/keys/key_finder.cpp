@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "keys/shown_text.hpp"
+
 namespace keys {
 namespace {
 
@@ -61,10 +63,17 @@ KeyFinder::KeyFinder(const keyring::KeyRing& ring) {
         room += k.user_id.size() + k.email.size() + k.key_id.size() + 3 + 40;
     }
     text_.reserve(room);
+    std::string cells;
     for (int key = 0; key < count; ++key) {
         const auto i = static_cast<std::size_t>(key);
         const keyring::KeyEntry& k = ring.key_list[i];
+        // The user ID and address as the screen shows them, which is what
+        // the user types (UTF-8 decoded; other listings are their bytes).
         for (std::string_view field : {k.user_id.view(), k.email.view(), k.key_id.view()}) {
+            if (ring.utf8_listings) {
+                cells = shown_cells(field, true);
+                field = cells;
+            }
             append_small(text_, field, false);
             text_.push_back('\n');
         }

@@ -2,7 +2,8 @@
 // What a find in a list of keys looks through: for each key of the ring, in
 // list order, its user ID, e-mail address and key ID, and its fingerprint
 // with the blanks left out, in small letters, kept in one block so that a
-// search runs through memory in order.
+// search runs through memory in order. The texts are the screen's cells (a
+// UTF-8 user ID as its CP437 characters), as the typed text is.
 
 #include <cstdint>
 #include <string>

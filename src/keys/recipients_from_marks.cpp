@@ -11,7 +11,7 @@ bool recipients_from_marks(const UserIdList& list, RecipientString& recipients,
     for (int i = 1; i <= list.count; ++i) {
         if (!marked(i)) continue;
         const std::size_t at = static_cast<std::size_t>(i - 1);
-        if (!append_recipient(recipients, list.entry[at], list.key_id[at])) {
+        if (!append_recipient(recipients, list.text[at], list.key_id[at])) {
             recipients.clear();
             // A cut string would leave recipients out without a word.
             screen::error_box("Too Many Recipients", "The checkmarked recipients do not all fit",

@@ -354,6 +354,66 @@ TEST_F(KeyManagement, AKeyIsCopiedToAFileThatImportsAndThenRemoved) {
     quit();
 }
 
+// A user ID that gpg holds in UTF-8 shows as its characters, and a key
+// operation on it names the key with the user ID's own bytes.
+TEST_F(KeyManagement, AUtf8UserIdShowsAsItsCharactersAndItsKeyIsCopied) {
+    const fs::path other = root / "other";
+    fs::create_directories(other);
+    fs::permissions(other, fs::perms::owner_all);
+    const std::vector<std::string> d = {"gpg",
+                                        "--homedir",
+                                        other.string(),
+                                        "--batch",
+                                        "--no-permission-warning",
+                                        "--pinentry-mode",
+                                        "loopback",
+                                        "--passphrase",
+                                        ""};
+    const auto with = [&d](std::vector<std::string> args) {
+        std::vector<std::string> argv = d;
+        argv.insert(argv.end(), args.begin(), args.end());
+        return argv;
+    };
+    const std::string uid =
+        "\xC3\x89"
+        "douard Lef\xC3\xA8vre <edouard@example.fr>";
+    ASSERT_EQ(e2e::run(with({"--quick-generate-key", uid, "rsa1024", "sign,cert,encr", "never"})),
+              0);
+    const std::string key_file = (root / "edouard.asc").string();
+    ASSERT_EQ(e2e::run(with({"--armor", "--output", key_file, "--export", "edouard@example.fr"})),
+              0);
+    ASSERT_EQ(e2e::run(gpg({"--import", key_file})), 0);
+    const GpgKey edouard = gpg_keys().back();
+    ASSERT_EQ(edouard.user_id, uid);
+
+    ASSERT_NO_FATAL_FAILURE(open_browser());
+    ASSERT_TRUE(t.wait_for_text(5, "douard Lef", 20000, 6)) << t.capture().text();
+    // É and è as their CP437 cells, one each.
+    EXPECT_EQ(t.cell(5, 5).cp437, 144);
+    EXPECT_EQ(t.cell(16, 5).cp437, 138);
+    EXPECT_EQ(details(17, 5, 4), "vre");
+    t.send_keys({"End"});
+    ASSERT_TRUE(t.wait_for_text(9, "douard Lef", 5000, 17)) << t.capture().text();
+    EXPECT_EQ(t.cell(16, 9).cp437, 144);
+    EXPECT_EQ(details(16, 9, 40), "#douard Lef#vre");
+    EXPECT_EQ(details(61, 10, 8), edouard.key_id);
+
+    ASSERT_NO_FATAL_FAILURE(operation('2'));
+    ASSERT_TRUE(t.wait_for_text(22, "File name to extract key to: ", 5000, 20))
+        << t.capture().text();
+    t.send_text("ed-out");
+    t.send_keys({"Enter"});
+    ASSERT_NO_FATAL_FAILURE(after_pgp());
+    const std::string copy = home() + "/ed-out.asc";
+    ASSERT_TRUE(fs::exists(copy)) << t.capture().text();
+    const auto imported = velkor_test::output_of(
+        {"gpg", "--homedir", other.string(), "--batch", "--no-permission-warning", "--import",
+         "--import-options", "show-only", "--with-colons", copy});
+    ASSERT_TRUE(imported);
+    EXPECT_NE(imported->find(edouard.fingerprint), std::string::npos) << *imported;
+    quit();
+}
+
 TEST_F(KeyManagement, SignaturesAreRemovedAndAKeyDisabledAndEnabledAgain) {
     ASSERT_NO_FATAL_FAILURE(open_browser());
     // Bruno's key carries his own signature and Anna's; Anna's goes.

@@ -126,4 +126,28 @@ TEST(UserIdList, EntriesAndShownNames) {
     }
 }
 
+TEST(UserIdList, Utf8UserIdsAreCutByCharacters) {
+    struct Case {
+        std::string user_id, entry_bytes, entry_cells, shown;
+    };
+    std::string e45, e40, e23;  // é (C3 A9, CP437 130) 45, 40 and 23 times
+    for (int i = 0; i < 45; ++i)
+        e45 += "\xC3\xA9";
+    e40 = e45.substr(0, 80);
+    e23 = e45.substr(0, 46);
+    const std::vector<Case> cases = {
+        // The character before "<" goes whole.
+        {"Jos\xC3\xA9<j@x>", "Jos", "Jos", "Jos"},
+        {"\xC3\xA9<j@x>", "\xC3\xA9<j@x>", "\x82<j@x>", "\xC3\xA9<j@x>"},
+        {e45, e23, std::string(23, '\x82'), e40},
+        // A character that a capacity cut split is not shown.
+        {"Ren\xC3", "Ren\xC3", "Ren", "Ren\xC3"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(entry_text(c.user_id, true), c.entry_bytes) << c.user_id;
+        EXPECT_EQ(user_id_entry(c.user_id, true).view(), c.entry_cells) << c.user_id;
+        EXPECT_EQ(shown_name(c.user_id, true), c.shown) << c.user_id;
+    }
+}
+
 }  // namespace
