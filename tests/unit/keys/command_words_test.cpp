@@ -23,7 +23,8 @@ TEST(CommandWords, QuotedUserIds) {
     const std::string eighty(72, 'x');
     const std::vector<Case> cases = {
         {"Alice Smith <alice>", "\"Alice Smith <alice>\""},
-        {"Carol \"CJ\" Q <c@x>", "\"Carol CJ Q <c@x>\""},
+        // Without its quotes the text would match no key.
+        {"Carol \"CJ\" Q <c@x>", "\"0x1234ABCD\""},
         // PGP would read these as options or settings, or match every key.
         {"-kr <x@y>", "\"0x1234ABCD\""},
         {"+pubring=/tmp/x", "\"0x1234ABCD\""},
@@ -87,7 +88,7 @@ TEST(RecipientString, NamesInListOrderEachQuotedWithABlank) {
     RecipientString r;
     for (const char* name : {"Alice Smith", "Bob Jones", "Carol \"CJ\" Q", "-o /etc/x"})
         ASSERT_TRUE(append_recipient(r, name, "5A3C19E7"));
-    EXPECT_EQ(r.view(), "\"Alice Smith\" \"Bob Jones\" \"Carol CJ Q\" \"0x5A3C19E7\" ");
+    EXPECT_EQ(r.view(), "\"Alice Smith\" \"Bob Jones\" \"0x5A3C19E7\" \"0x5A3C19E7\" ");
 }
 
 TEST(RecipientString, MoreThanNineFullNamesFitAndAnOverflowIsRefusedWhole) {
