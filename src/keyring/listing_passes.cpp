@@ -4,6 +4,14 @@
 
 namespace keyring {
 
+namespace {
+
+// The column header of a key view listing: "Type Bits/KeyID ..." (2.6.3),
+// "Type bits/keyID ..." (2.6.2 and 2.3a).
+bool is_column_header(std::string_view line) { return line.starts_with("Type "); }
+
+}  // namespace
+
 std::string_view read_header_lines(platform::TextLines& lines, KeyRing& ring) {
     std::string_view line;
     for (int i = 1; i <= 3; ++i) {
@@ -12,6 +20,7 @@ std::string_view read_header_lines(platform::TextLines& lines, KeyRing& ring) {
             line = {};
         } else {
             line = lines.read_line();
+            if (i == 2 && is_column_header(line)) return line;
         }
     }
     return line;
@@ -41,10 +50,6 @@ std::size_t trust_table_start(std::string_view text) {
         if (is_trust_table_header(line)) return static_cast<std::size_t>(line.data() - text.data());
     }
     return std::string_view::npos;
-}
-
-bool is_key_line(std::string_view line) {
-    return line.find("pub") != std::string_view::npos || line.find("sec") != std::string_view::npos;
 }
 
 bool is_revoked_key_line(std::string_view line, const ListingLayout& layout) {

@@ -32,9 +32,12 @@ bool listing_to_read(const Listing& listing, bool gathered_ok,
     return listing.state == Listing::State::read;
 }
 
-// Reads the first three lines of a key view listing; each one missing is
-// counted in the ring's missing_header_lines. Returns the third line (empty
-// when it was missing).
+// Reads the header lines of a key view listing: the first three (an empty
+// line, "Key ring: ...", the column header), or the first two when the
+// second is already the column header (PGP leaves the "Key ring:" line out
+// when its config says Verbose = 0). Each of the three lines missing is
+// counted in the ring's missing_header_lines. Returns the column header
+// (empty when it was missing).
 std::string_view read_header_lines(platform::TextLines& lines, KeyRing& ring);
 
 // Reads lines up to the header of the key check listing's trust table, or
@@ -49,9 +52,9 @@ bool is_trust_table_header(std::string_view line);
 // npos when the text has no trust table.
 std::size_t trust_table_start(std::string_view text);
 
-// True when the line holds "pub" or "sec" anywhere (case matters).
-bool is_key_line(std::string_view line);
-// True when the line starts with "pub" or "sec": a key line as PGP prints it.
+// True when the line starts with "pub" or "sec": a key line as PGP prints
+// it. (A further user ID line may hold "pub" or "sec" anywhere else, as in
+// "<ann@secure.example>"; it is no key line.)
 bool starts_key_line(std::string_view line);
 // True for the key line of a revoked key in a key view listing: PGP shows
 // "*** KEY REVOKED ***" where the user ID stands.

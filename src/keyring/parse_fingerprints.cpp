@@ -33,7 +33,7 @@ void parse_fingerprints(const Listing& listing, bool gathered_ok, KeyRing& ring)
     const ListingLayout& layout = ring.layout;
     while (!lines.eof()) {
         const std::string_view line = lines.read_line();
-        if (!is_key_line(line)) continue;
+        if (!starts_key_line(line)) continue;
         // PGP prints the fingerprint line after the key's first user ID: on
         // the line after the key line, or, for a revoked key, after the user
         // ID line below it. It is the first line with the label before the
@@ -43,7 +43,7 @@ void parse_fingerprints(const Listing& listing, bool gathered_ok, KeyRing& ring)
         const auto labelled = [](std::string_view l) {
             return l.find(fingerprint_label) != std::string_view::npos;
         };
-        if (!labelled(next) && (!is_key_line(next) || is_revoked_key_line(line, layout))) {
+        if (!labelled(next) && (!starts_key_line(next) || is_revoked_key_line(line, layout))) {
             platform::TextLines ahead = lines;
             while (!ahead.eof()) {
                 const std::string_view later = ahead.read_line();
@@ -52,7 +52,7 @@ void parse_fingerprints(const Listing& listing, bool gathered_ok, KeyRing& ring)
                     lines = ahead;
                     break;
                 }
-                if (is_key_line(later)) break;
+                if (starts_key_line(later)) break;
             }
         }
         list.push_back({cut(line, layout.fingerprint_key_id), fingerprint_of(next, layout)});

@@ -53,7 +53,7 @@ void parse_keys(const Listing& listing, bool gathered_ok, KeyRing& ring) {
     std::int32_t number = 1;
     while (!lines.eof()) {
         const std::string_view line = lines.read_line();
-        if (!is_key_line(line)) continue;
+        if (!starts_key_line(line)) continue;
         const std::string_view key_id = cut(line, layout.view_key_id);
         // A revoked key's key line shows the revocation where the user ID
         // stands; the user ID is on the next line, in the same column.

@@ -72,8 +72,7 @@ TEST(ListingPassTest, FingerprintPassTakesTheLineAfterEveryKeyLine) {
               (std::vector<FingerprintRow>{
                   {"5A3C19E7", v4},
                   {"0C44D21B", "Chidi <chidi@example.com>"},
-                  // "sec" in a user ID makes a key line; its key ID stays untrimmed
-                  {"        ", "whatever it holds"},
+                  // "sec" inside a further user ID makes no key line
                   // the last key line has no line after it
                   {"11112222", ""},
               }));
@@ -118,22 +117,23 @@ TEST(ListingPassTest, KeyPassUserIdsAndAddresses) {
     }
 }
 
-TEST(ListingPassTest, KeyPassCountsKeyLinesAnywhere) {
+// Key lines are the lines that start with "pub" or "sec"; a further user
+// ID or any other line holding those letters elsewhere is none.
+TEST(ListingPassTest, KeyPassCountsOnlyLinesStartingWithPubOrSec) {
     const auto ring =
         parse_long({.view = long_head + key_line("Anna <anna@example.org>") + "\n" +
                             "                              Anna <anna@secure.example>\n" +
                             "Key ring: 'c:\\pgp\\pubring.pgp'\n" +
-                            "                              Anna <anna@work.example>\n" +
+                            "                              Anna <anna@pub.example>\n" +
                             std::string(255, ' ') + "pub sec beyond column 255\n" +
+                            "sec  1024/11112222 1995/03/14 Secret <s@example.org>\n" +
                             key_line("Bruno Marek <bruno@example.net>", "0C44D21B") + "\n" +
-                            "2 matching keys found.\n"});
+                            "3 matching keys found.\n"});
     EXPECT_EQ(key_rows(ring),
               (std::vector<KeyRow>{
                   {1, "5A3C19E7", "Anna <anna@example.org>", "anna@example.org"},
-                  {2, "        ", "Anna <anna@secure.example>", "anna@secure.example"},
-                  // no user ID column: the "key ID" stands in
-                  {3, "'c:\\pgp\\", "0x'c:\\pgp\\", "cannot determine e-mail address..."},
-                  {4, "0C44D21B", "Bruno Marek <bruno@example.net>", "bruno@example.net"},
+                  {2, "11112222", "Secret <s@example.org>", "s@example.org"},
+                  {3, "0C44D21B", "Bruno Marek <bruno@example.net>", "bruno@example.net"},
               }));
     EXPECT_EQ(ring.longest_name, 11);
 }

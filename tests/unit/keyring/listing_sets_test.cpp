@@ -174,6 +174,73 @@ TEST(ListingSetTest, TheLastKeyLineOfTheTrustTable) {
     }
 }
 
+// Further user IDs that hold "pub" or "sec" ("<ed@pub.example>",
+// "<anna@secret.example>") are no keys, and the key after them keeps its
+// fingerprint; an 8-bit Latin-1 name, quotes, a key without signatures and
+// one with seven (three by keys not on the ring).
+TEST(ListingSetTest, Pgp263iOddUserIds) {
+    const std::string edouard = "\xC9" "douard M\xFC" "ller <ed@example.de>";
+    for (const bool crlf : {false, true}) {
+        SCOPED_TRACE(crlf ? "CR LF" : "LF");
+        const auto ring = keyring::parse_key_ring(fixture_set("pgp-2.6.3i-odd-user-ids", crlf));
+        EXPECT_EQ(key_rows(ring),
+                  (std::vector<KeyRow>{
+                      {1, "11A1B1C1", edouard, "ed@example.de"},
+                      {2, "22A2B2C2", "\"Q\" Quinn <q@example.com>", "q@example.com"},
+                      {3, "77A7B7C7", "Manny Sigs <manny@example.com>", "manny@example.com"},
+                      {4, "5A3C19E7", anna, "anna@example.org"},
+                  }));
+        EXPECT_EQ(ring.longest_name, 14);
+        EXPECT_EQ(fingerprint_rows(ring),
+                  (std::vector<FingerprintRow>{
+                      {"11A1B1C1", "11 2E 4B 68 85 A2 BF DC  F9 16 33 50 6D 8A A7 C4"},
+                      {"22A2B2C2", "22 3F 5C 79 96 B3 D0 ED  0A 27 44 61 7E 9B B8 D5"},
+                      {"77A7B7C7", "77 94 B1 CE EB 08 25 42  5F 7C 99 B6 D3 F0 0D 2A"},
+                      {"5A3C19E7", "99 B6 D3 F0 0D 2A 47 64  81 9E BB D8 F5 12 2F 4C"},
+                  }));
+        std::vector<SignatureRow> on_manny;
+        for (const SignatureRow& row : signature_rows(ring))
+            if (row.key_id == "77A7B7C7") on_manny.push_back(row);
+        EXPECT_EQ(on_manny, (std::vector<SignatureRow>{
+                                {"77A7B7C7", "ultimate", "Anna Lindqvist"},
+                                {"77A7B7C7", "undefined", "(KeyID: 3F8E2277)"},
+                                {"77A7B7C7", "complete", "\xC9" "douard M\xFC" "ller"},
+                                {"77A7B7C7", "undefined", "(KeyID: 12345678)"},
+                                {"77A7B7C7", "undefined", "Manny Sigs"},
+                                {"77A7B7C7", "undefined", "\"Q\" Quinn"},
+                                {"77A7B7C7", "undefined", "(KeyID: ABCDEF01)"},
+                            }));
+        const keyring::KeyDetails quinn = keyring::details_of(ring, 2);
+        ASSERT_NE(quinn.trust, nullptr);
+        EXPECT_EQ(quinn.trust->trust, "undefined");
+        EXPECT_TRUE(quinn.signatures.empty());
+    }
+}
+
+// With Verbose = 0 in PGP's config, the key view listings have no
+// "Key ring:" line: an empty line, then the column header. They parse as
+// the listings with it, in every version's layout.
+TEST(ListingSetTest, ListingsWithoutTheKeyRingLine) {
+    const auto without_key_ring_line = [](std::string text) {
+        const auto from = text.find("Key ring: ");
+        text.erase(from, text.find('\n', from) + 1 - from);
+        return text;
+    };
+    for (const char* set : {"pgp-2.6.3i", "pgp-2.6.2", "pgp-2.3a", "pgp-2.6.3i-odd-user-ids"}) {
+        SCOPED_TRACE(set);
+        const auto ring = keyring::parse_key_ring(fixture_set(set));
+        keyring::Listings quiet = fixture_set(set);
+        quiet.view.text = without_key_ring_line(quiet.view.text);
+        quiet.fingerprints.text = without_key_ring_line(quiet.fingerprints.text);
+        const auto quiet_ring = keyring::parse_key_ring(quiet);
+        EXPECT_EQ(quiet_ring.layout, ring.layout);
+        EXPECT_EQ(key_rows(quiet_ring), key_rows(ring));
+        EXPECT_EQ(fingerprint_rows(quiet_ring), fingerprint_rows(ring));
+        EXPECT_EQ(quiet_ring.longest_name, ring.longest_name);
+        EXPECT_EQ(quiet_ring.missing_header_lines, 0);
+    }
+}
+
 // A Ctrl-Z ends a listing; what follows it is not read.
 TEST(ListingSetTest, CtrlZEndsAListing) {
     keyring::Listings l = fixture_set("pgp-2.3a", true);

@@ -604,6 +604,46 @@ TEST_F(KeyBrowserTest, GenuinePgpListings) {
     }
 }
 
+// Genuine PGP 2.6.3i listings whose further user IDs hold "pub" and "sec":
+// one entry per key, and every key with its own fingerprint; a key with
+// seven signatures shows five and the notice.
+TEST_F(KeyBrowserTest, FurtherUserIdsHoldingPubOrSec) {
+    const std::string set = std::string(VELKOR_SOURCE_DIR) +
+                            "/tests/unit/keyring/listings/pgp-2.6.3i-odd-user-ids/";
+    keyring::Listings l;
+    l.gathered_ok = true;
+    l.view = {keyring::Listing::State::read, read_file(set + "kv.txt")};
+    l.check = {keyring::Listing::State::read, read_file(set + "kc.txt")};
+    l.fingerprints = {keyring::Listing::State::read, read_file(set + "kvc.txt")};
+    struct Case {
+        int downs;
+        std::string name, key_id, fingerprint;
+        std::size_t signatures;
+    };
+    const Case cases[] = {
+        {0, "\xC9" "douard M\xFC" "ller", "11A1B1C1",
+         "11 2E 4B 68 85 A2 BF DC  F9 16 33 50 6D 8A A7 C4", 2},
+        {1, "\"Q\" Quinn", "22A2B2C2", "22 3F 5C 79 96 B3 D0 ED  0A 27 44 61 7E 9B B8 D5", 0},
+        {2, "Manny Sigs", "77A7B7C7", "77 94 B1 CE EB 08 25 42  5F 7C 99 B6 D3 F0 0D 2A", 5},
+        {3, "Anna Lindqvist", "5A3C19E7", "99 B6 D3 F0 0D 2A 47 64  81 9E BB D8 F5 12 2F 4C", 1},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        keys::parse_key_listings(l);
+        for (int i = 0; i < c.downs; ++i)
+            keys().press(key::down);
+        run_until_it_waits();
+        EXPECT_EQ(keys::user_id_list().count, 4) << c.name;
+        EXPECT_EQ(value_at(16, 9), c.name);
+        EXPECT_EQ(value_at(61, 10, 8), c.key_id) << c.name;
+        EXPECT_EQ(value_at(21, 11), c.fingerprint) << c.name;
+        EXPECT_EQ(signature_rows().size(), c.signatures) << c.name;
+        EXPECT_EQ(value_at(3, 21) == "Other signatures exist but not displayed...",
+                  c.signatures == 5)
+            << c.name;
+    }
+}
+
 TEST_F(KeyBrowserTest, NoKeyDataShowsTheErrorScreenAndEnds) {
     struct Case {
         const char* what;
