@@ -23,9 +23,11 @@ pgp::ArgumentString command(std::string_view option, std::string_view quoted,
 }  // namespace
 
 std::string quoted_user_id(std::string_view user_id, std::string_view key_id) {
-    std::string text(user_id);
-    if (text.empty() || text.front() == '-' || text.front() == '+' ||
-        text.find('"') != std::string::npos)
+    std::string text = without_quotes(user_id);
+    // A user ID that holds a double quote is no longer a substring of itself
+    // once the quote is left out, so PGP would find no key by it.
+    const bool had_quote = text.size() != user_id.size();
+    if (had_quote || text.empty() || text.front() == '-' || text.front() == '+')
         text = "0x" + std::string(key_id);
     return "\"" + text + "\"";
 }

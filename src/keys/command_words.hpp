@@ -11,11 +11,11 @@
 namespace keys {
 
 // A user ID (or a name cut from one) between double quotes. PGP finds keys
-// by a substring of a user ID; a text that would reach PGP as an option or
-// a setting (it begins with "-" or "+"), as an empty word (which matches
-// every key), or that holds a double quote (which cannot stand inside the
-// quoted word, and left out would make a text that is no substring of the
-// user ID) is replaced by "0x" and the key ID, which finds exactly that key.
+// by a substring of a user ID; a text that would reach PGP as an option or a
+// setting (it begins with "-" or "+"), as an empty word (which matches every
+// key), or that holds a double quote (which cannot stand inside the quoted
+// word, and without which the text matches no key) is replaced by "0x" and
+// the key ID, which finds exactly that key.
 std::string quoted_user_id(std::string_view user_id, std::string_view key_id);
 
 // The user's own name for "-u": as it stands when it holds no blank,

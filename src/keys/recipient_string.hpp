@@ -22,8 +22,8 @@ RecipientString& recipient_string();
 // One recipient as the string holds it: the name between double quotes and
 // a blank. A name that would reach PGP as an option or a setting (it begins
 // with "-" or "+"), as an empty word (which matches every key), or that
-// holds a double quote goes as the key's ID, "0x" and the key ID, which
-// names exactly that key (quoted_user_id).
+// holds a double quote (without which it would match no key) goes as the
+// key's ID, "0x" and the key ID, which names exactly that key.
 std::string recipient_word(std::string_view name, std::string_view key_id);
 
 // Appends one recipient; false, with the string unchanged, when it does not

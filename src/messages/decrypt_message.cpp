@@ -1,6 +1,7 @@
 #include "messages/decrypt_message.hpp"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "keys/pgp_arguments.hpp"
@@ -76,13 +77,17 @@ void decryption_options(std::string_view given) {
     keys::pgp_arguments() = decryption_arguments(marked, path);
     if (options_aborted()) return;
 
+    // The plaintext is offered only when PGP says it succeeded and wrote it
+    // in this run: after a failure (a wrong pass phrase, no key), or when PGP
+    // wrote nothing there (a message for your eyes only, an overwrite
+    // declined), a file of that name is an older one, not this message.
+    const std::string plaintext = plaintext_name(path);
+    const std::optional<platform::FileStamp> before = platform::file_stamp(plaintext);
     int pgp_status = -1;
     const std::uint8_t started = pgp::run_pgp(keys::pgp_arguments(), &pgp_status);
-    // The plaintext is offered only when PGP says it succeeded: after a
-    // failure (a wrong pass phrase, no key) a file of that name is not it.
-    const std::string plaintext = plaintext_name(path);
+    const std::optional<platform::FileStamp> after = platform::file_stamp(plaintext);
     if (started != 0 || pgp_status != 0 || marked[view_only_item] || plaintext.empty() ||
-        !platform::file_exists(plaintext))
+        !platform::file_exists(plaintext) || !after || after == before)
         return;
 
     prepare_question_settings();

@@ -136,6 +136,16 @@ std::optional<std::int64_t> file_size(std::string_view path) {
     return static_cast<std::int64_t>(st.st_size);
 }
 
+std::optional<FileStamp> file_stamp(std::string_view path) {
+    struct stat st {};
+    if (::stat(owned(path).c_str(), &st) != 0) return std::nullopt;
+    const auto ns = [](const struct timespec& t) {
+        return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    return FileStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                     static_cast<std::int64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+}
+
 bool remove_file(std::string_view path) {
     return ::unlink(owned(path).c_str()) == 0;
 }

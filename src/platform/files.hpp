@@ -46,6 +46,17 @@ bool can_read_directory(std::string_view path);
 // not a regular file).
 std::optional<std::int64_t> file_size(std::string_view path);
 
+// What tells one state of a file from another: which file the name leads to
+// and when it was last written or changed. Equal stamps: nothing wrote the
+// file in between.
+struct FileStamp {
+    std::uint64_t device = 0, inode = 0;
+    std::int64_t size = 0, modified_ns = 0, changed_ns = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of what the path names (links followed); nullopt when nothing.
+std::optional<FileStamp> file_stamp(std::string_view path);
+
 // Removes a file; false when that failed.
 bool remove_file(std::string_view path);
 // Truncates a file to zero length, creating it when missing is not wanted:

@@ -21,6 +21,9 @@
 //                      is written to the file VELKOR_PGP_RECORD + ".input".
 //                      Only when standard output is a terminal: a run whose
 //                      output goes into a file (a key listing) asks nothing.
+//   VELKOR_PGP_WRITE   a file that it (re)writes with the text of
+//                      VELKOR_PGP_WRITE_TEXT (empty when not set), as PGP
+//                      writes a plaintext.
 //   VELKOR_PGP_EXIT    its exit status (a number); 0 when not set.
 // It writes nothing else and ends at once.
 //
@@ -99,6 +102,13 @@ int main(int argc, char** argv) {
     if (const char* canned = variable("VELKOR_PGP_STDOUT")) copy_to_stdout(canned);
     if (const char* prompt = variable("VELKOR_PGP_PROMPT"); prompt != nullptr && ::isatty(1) != 0)
         prompt_and_record(prompt, record);
+    if (const char* written = variable("VELKOR_PGP_WRITE")) {
+        std::FILE* out = std::fopen(written, "w");
+        if (out == nullptr) return 99;
+        const char* text = variable("VELKOR_PGP_WRITE_TEXT");
+        if (text != nullptr) std::fputs(text, out);
+        if (std::fclose(out) != 0) return 99;
+    }
     std::fflush(stdout);
     const char* status = variable("VELKOR_PGP_EXIT");
     return status != nullptr ? std::atoi(status) : 0;

@@ -145,12 +145,12 @@ TEST_F(ChooseRecipientsTest, F1ShowsTheHelp) {
                         "Press / or Ctrl-F to find a person, Ctrl-N for the next."}));
 }
 
-TEST_F(ChooseRecipientsTest, ANameWithADoubleQuoteGoesAsItsKeyId) {
-    // Left out, the quotes would leave a text that no user ID contains.
-    keys_test::use_keys(ring_of({"Carol \"CJ\" Quinn <cj@x>"}));
-    keys().keys({' ', key::enter});
+// The name without its quote would match no key: the key goes by its ID.
+TEST_F(ChooseRecipientsTest, ANameWithADoubleQuoteGoesByItsKeyId) {
+    keys_test::use_keys(ring_of({"Anna Lindqvist <anna@x>", "Carol \"CJ\" Quinn <cj@x>"}));
+    keys().keys({' ', key::down, ' ', key::enter});
     run();
-    EXPECT_EQ(composed_for, "\"0xA0000000\" ");
+    EXPECT_EQ(composed_for, "\"Anna Lindqvist\" \"0xA0000001\" ");
 }
 
 TEST_F(ChooseRecipientsTest, MoreRecipientsThanFitAreRefusedWithABox) {

@@ -23,11 +23,10 @@ TEST(CommandWords, QuotedUserIds) {
     const std::string eighty(72, 'x');
     const std::vector<Case> cases = {
         {"Alice Smith <alice>", "\"Alice Smith <alice>\""},
-        // PGP would read these as options or settings, or match every key;
-        // a double quote cannot stand inside the word, and left out it
-        // would leave a text that is no part of the user ID.
+        // Without its quotes the text would match no key.
         {"Carol \"CJ\" Q <c@x>", "\"0x1234ABCD\""},
         {"\"Q\" Quinn <q@x>", "\"0x1234ABCD\""},
+        // PGP would read these as options or settings, or match every key.
         {"-kr <x@y>", "\"0x1234ABCD\""},
         {"+pubring=/tmp/x", "\"0x1234ABCD\""},
         {"\"\"", "\"0x1234ABCD\""},

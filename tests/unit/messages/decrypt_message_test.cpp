@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "messages/options_screen.hpp"
@@ -23,11 +24,17 @@ class DecryptTest : public velkor_test::MessagesTest {
     void SetUp() override {
         MessagesTest::SetUp();
         letter = dir.write("messages/letter.asc", "-----BEGIN PGP MESSAGE-----\n").string();
+        writes_text.reset();
+        writes.reset();
     }
-    // The plaintext PGP would have written next to the letter.
-    void plaintext_written() const { dir.write("messages/letter", "Dear Anna,\nthe plan.\n"); }
+    // PGP writes the plaintext next to the letter while it runs.
+    void plaintext_written() {
+        writes.emplace("VELKOR_PGP_WRITE", messages_dir + "/letter");
+        writes_text.emplace("VELKOR_PGP_WRITE_TEXT", "Dear Anna,\nthe plan.\n");
+    }
 
     std::string letter;
+    std::optional<velkor_test::ScopedEnv> writes, writes_text;
 };
 
 TEST_F(DecryptTest, TheOptionsScreen) {
@@ -129,25 +136,29 @@ TEST_F(DecryptTest, TheViewQuestionFollowsOnlyASuccessfulDecryptionIntoAFile) {
         const char* what;
         std::initializer_list<std::uint8_t> marks;  // keys on the list before Enter
         const char* pgp_exit;
-        bool plaintext;
+        bool plaintext;  // PGP writes it
+        bool older;      // a file of that name was there before PGP ran
         bool question;
         char shown;  // the answer shown first
     };
     const Case cases[] = {
-        {"no options", {}, "0", true, true, 'N'},
-        {"signature kept", {key::space}, "0", true, true, 'N'},
-        {"detach marked", {key::down, key::down, key::space}, "0", true, true, 'Y'},
-        {"view only", {key::end, key::space}, "0", true, false, 0},
-        {"wrong pass phrase", {}, "31", true, false, 0},
-        {"no plaintext", {}, "0", false, false, 0},
+        {"no options", {}, "0", true, false, true, 'N'},
+        {"over an older plaintext", {}, "0", true, true, true, 'N'},
+        {"signature kept", {key::space}, "0", true, false, true, 'N'},
+        {"detach marked", {key::down, key::down, key::space}, "0", true, false, true, 'Y'},
+        {"view only", {key::end, key::space}, "0", true, false, false, 0},
+        {"wrong pass phrase", {}, "31", true, false, false, 0},
+        {"no plaintext", {}, "0", false, false, false, 0},
+        // For your eyes only, or an overwrite declined: PGP succeeds but
+        // writes nothing, and the older file is not this message.
+        {"an older plaintext left as it was", {}, "0", false, true, false, 0},
     };
     for (const Case& c : cases) {
         SetUp();
         velkor_test::ScopedEnv exit("VELKOR_PGP_EXIT", c.pgp_exit);
-        if (c.plaintext)
-            plaintext_written();
-        else
-            std::filesystem::remove(messages_dir + "/letter");
+        std::filesystem::remove(messages_dir + "/letter");
+        if (c.older) dir.write("messages/letter", "An older letter.\n");
+        if (c.plaintext) plaintext_written();
         keys().keys(c.marks);
         keys().keys({key::enter});
         end_pgp_screen();
