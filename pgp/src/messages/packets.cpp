@@ -1,5 +1,7 @@
 #include "messages/packets.hpp"
 
+#include "messages/radix64.hpp"
+
 #include <bzlib.h>
 #include <zlib.h>
 
@@ -137,15 +139,6 @@ void walk(std::string_view binary, int depth, Walk& w) {
             w.signatures.append(p.raw);
         }
     }
-}
-
-int base64_value(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
 }
 
 // The next line of text at pos (without CR/LF); pos moves past it.
@@ -395,7 +388,7 @@ std::optional<Armor> read_armor(std::string_view text, std::string_view skip_lab
             std::uint32_t sum = 0;
             bool valid = line.size() >= 5;
             for (std::size_t i = 1; valid && i < 5; ++i) {
-                int v = base64_value(line[i]);
+                int v = radix64_value(line[i]);
                 valid = v >= 0;
                 sum = (sum << 6) | static_cast<std::uint32_t>(v < 0 ? 0 : v);
             }
@@ -405,7 +398,7 @@ std::optional<Armor> read_armor(std::string_view text, std::string_view skip_lab
         }
         for (char c : line) {
             if (c == '=') break;
-            int v = base64_value(c);
+            int v = radix64_value(c);
             if (v < 0) {
                 if (c == ' ' || c == '\t') continue;
                 return std::nullopt;
@@ -419,19 +412,6 @@ std::optional<Armor> read_armor(std::string_view text, std::string_view skip_lab
         }
     }
     return armor;
-}
-
-// OpenPGP's CRC-24 of the armor checksum.
-std::uint32_t crc24(std::string_view data) {
-    std::uint32_t crc = 0xB704CEu;
-    for (char c : data) {
-        crc ^= static_cast<std::uint32_t>(static_cast<unsigned char>(c)) << 16;
-        for (int i = 0; i < 8; ++i) {
-            crc <<= 1;
-            if ((crc & 0x1000000u) != 0) crc ^= 0x1864CFBu;
-        }
-    }
-    return crc & 0xFFFFFFu;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "pgp2/armor.hpp"
 
+#include "messages/radix64.hpp"
+
 #include <cstdint>
 
 namespace pgp26::pgp2 {
@@ -21,28 +23,6 @@ std::string base64(std::string_view data) {
         out.push_back(i + 2 < data.size() ? alphabet[n & 63] : '=');
     }
     return out;
-}
-
-// The armor's checksum (RFC 4880, 6.1).
-std::uint32_t crc24(std::string_view data) {
-    std::uint32_t crc = 0xB704CEu;
-    for (char c : data) {
-        crc ^= static_cast<std::uint32_t>(static_cast<unsigned char>(c)) << 16;
-        for (int i = 0; i < 8; ++i) {
-            crc <<= 1;
-            if ((crc & 0x1000000u) != 0) crc ^= 0x1864CFBu;
-        }
-    }
-    return crc & 0xFFFFFFu;
-}
-
-int sextet(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
 }
 
 }  // namespace
@@ -68,7 +48,7 @@ std::string armor_head(std::string_view text, std::size_t limit) {
         char c = text[i];
         if (c == '\n' || c == '\r' || c == ' ') continue;
         if (c == '=' || c == '-') break;
-        int v = sextet(c);
+        int v = radix64_value(c);
         if (v < 0) break;
         bits = (bits << 6) | static_cast<std::uint32_t>(v);
         if (++count == 4) {
