@@ -217,21 +217,26 @@ TEST_F(KeyCommands, RevokeOwnKey) {
                          "pub   255/" + id("A") + " 2020/01/02 *** KEY REVOKED ***"));
 }
 
+// The user ID is UTF-8 as typed, also with no locale set (as on a fresh
+// machine), and is listed back byte for byte.
 TEST_F(KeyCommands, GenerateKey) {
     TempDir fresh;
     std::string h = fresh / "pgp";
-    PgpRun r = run_pgp(fresh.str(), {"-kg"}, "1\nTest Person <test@example.org>\n\n\n", "",
-                       {{"PGPPATH", h}});
+    const std::string uid = "Test P\xC3\xA9rson <test@example.org>";
+    PgpRun r = run_pgp(fresh.str(), {"-kg"}, "1\n" + uid + "\n\n\n", "",
+                       {{"PGPPATH", h}, {"LC_ALL", "C"}, {"LANG", "C"}});
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, "Choose 1, 2, or 3, or enter desired number of bits: "));
     EXPECT_TRUE(contains(r.out, "Generating an RSA key with a 2048-bit modulus."));
     EXPECT_TRUE(contains(r.out, "Key generation completed."));
-    PgpRun listed = run_pgp(fresh.str(), {"-kv"}, "", "", {{"PGPPATH", h}});
+    PgpRun listed = run_pgp(fresh.str(), {"-kv"}, "", "", {{"PGPPATH", h}, {"LC_ALL", "C"}});
     EXPECT_TRUE(contains(listed.out, "pub  2048/"));
-    EXPECT_TRUE(contains(listed.out, " Test Person <test@example.org>\n"));
+    EXPECT_TRUE(contains(listed.out, " " + uid + "\n"));
+    const pgp26::GpgResult colons = gpg(fresh.str(), {"--with-colons", "--list-keys"});
+    EXPECT_TRUE(contains(colons.out, ":" + uid + ":")) << colons.err;
     // The new key is one's own: ultimately trusted, with a secret part.
     EXPECT_TRUE(contains(run_pgp(fresh.str(), {"-kc"}, "", "", {{"PGPPATH", h}}).out,
-                         " ultimate  complete  Test Person"));
+                         " ultimate  complete  Test P\xC3\xA9rson"));
     kill_agent(h);
 }
 

@@ -365,6 +365,8 @@ TEST_F(KeyManagement, AUtf8UserIdShowsAsItsCharactersAndItsKeyIsCopied) {
                                         other.string(),
                                         "--batch",
                                         "--no-permission-warning",
+                                        "--display-charset",
+                                        "utf-8",
                                         "--pinentry-mode",
                                         "loopback",
                                         "--passphrase",

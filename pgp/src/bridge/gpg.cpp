@@ -25,8 +25,14 @@ const StatusLine* GpgResult::find(std::string_view keyword) const {
     return nullptr;
 }
 
+// User IDs are UTF-8 in a GnuPG home: "--display-charset utf-8" makes gpg
+// take every argument as the bytes typed and print user IDs back as UTF-8,
+// whatever the locale (under LC_ALL=C gpg would read them as Latin-1 and
+// store them encoded twice).
 std::vector<std::string> gpg_prefix(const GpgHome& home) {
     return {home.program,
+            "--display-charset",
+            "utf-8",
             "--homedir",
             home.home,
             "--no-default-keyring",
