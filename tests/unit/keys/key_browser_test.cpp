@@ -713,6 +713,7 @@ class KeyBrowserRunTest : public KeyBrowserTest {
 TEST_F(KeyBrowserRunTest, F4AddsTheChosenKeyFileAndTheRingIsListedAgain) {
     dir.write("home/new.asc", "a key\n");
     keys().keys({key::down, ' ', key::f4, key::alt_o});
+    keys().type('x', 1000);  // PGP's last screen stays until a key
     run_until_it_waits();
     EXPECT_EQ(log(), "-ka " + (dir / "home/new.asc") + " " + ring() + "\n" + listed(ring()));
     EXPECT_EQ(keys::user_id_list().count, 5);
@@ -760,6 +761,7 @@ TEST_F(KeyBrowserRunTest, F5TakesARingOfALongPathWhole) {
 
 TEST_F(KeyBrowserRunTest, F2OperationsActOnTheHighlightedKey) {
     keys().keys({key::down, ' ', key::f2, '3'});
+    keys().type('x', 1000);  // PGP's last screen stays until a key
     run_until_it_waits();
     EXPECT_EQ(log(), "-ke Bruno Marek <bruno@example.net> " + ring() + "\n" + listed(ring()));
     EXPECT_EQ(keys::key_browser_state().current, 1) << "refreshed";
@@ -767,6 +769,7 @@ TEST_F(KeyBrowserRunTest, F2OperationsActOnTheHighlightedKey) {
     // Disabling puts the screen back as it was: same entry, same marks.
     SetUp();
     keys().keys({key::down, ' ', key::down, key::f2, '6'});
+    keys().type('x', 1000);
     run_until_it_waits();
     EXPECT_EQ(log(), "-kd Chidi Okafor <chidi@example.com> " + ring() + "\n");
     EXPECT_EQ(value_at(16, 9), "Chidi Okafor");
@@ -778,7 +781,8 @@ TEST_F(KeyBrowserRunTest, ARefreshThatLeavesNoKeyDataEndsTheBrowser) {
     dir.write("home/new.asc", "a key\n");
     write_listings("after-", {});
     keys().keys({key::f4, key::alt_o});
-    keys().type('x', 40000);  // after PGP's last screen: closes the error screen
+    keys().type('x', 1000);  // closes PGP's last screen
+    keys().type('x', 1000);  // and the error screen
     keys::key_browser(compose);
     EXPECT_EQ(term().scripted_left(), 0u);
     EXPECT_FALSE(tag_list_settings().highlight_moved) << "the browser's callbacks are gone";

@@ -165,6 +165,7 @@ TEST_F(KeyOperationsTest, EachOperationRunsItsCommandThenRefreshesOrPutsTheScree
             keys().type(c.typed);
             keys().type(key::enter);
         }
+        keys().type('x', 1000);  // PGP's last screen stays until a key
         keys::key_operations_menu(alice);
         EXPECT_EQ(recorded(), c.arguments) << c.digit;
         EXPECT_EQ(tag_list_settings().finish_list, c.refresh) << c.digit;
