@@ -35,11 +35,17 @@ OptionMarks run_options_list(const OptionsScreen& options) {
     s.right_marker = 32;
     s.exit_keys = KeySet{key::enter, key::esc};
     s.key_callback = options.key_callback;
+    if (options.may_mark != nullptr)
+        s.may_mark = [check = options.may_mark](int item) {
+            const auto& tags = tag_list_settings().tags;
+            return check(item, {tags[1], tags[2], tags[3], tags[4]});
+        };
 
     put_centered(6, colour::white, colour::black, options.title);
     clear_row(24, colour::yellow, colour::black);
     put_centered(24, colour::yellow, colour::black, key_line);
     tag_list(std::span<const std::string_view>(options.items));
+    s.may_mark = nullptr;
     return {s.tags[1], s.tags[2], s.tags[3], s.tags[4]};
 }
 

@@ -22,6 +22,8 @@ struct OptionsScreen {
     int left = 0;                         // the list's left column
     std::array<std::string_view, 4> items;
     void (*key_callback)(std::uint8_t& key, int item) = nullptr;
+    // Asked before an option is marked, with the marks so far; null: any.
+    bool (*may_mark)(int item, const OptionMarks& marked) = nullptr;
 };
 
 // Draws the title and the key line and runs the list (magenta, markers 16
