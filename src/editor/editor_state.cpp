@@ -24,6 +24,7 @@ void start_text(EditorState& s) {
     s.quit = false;
     s.saved = false;
     s.changed = false;
+    s.blank_free_to = 0;
     s.redraw = 0;
     s.format = platform::TextFormat{};
 }
@@ -49,6 +50,7 @@ void set_cursor(EditorState& s, int line, int column) {
 
 void free_lines(EditorState& s) {
     s.lines.clear();
+    s.blank_free_to = 0;
     s.current = s.lines.end();
 }
 

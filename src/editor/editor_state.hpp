@@ -53,6 +53,12 @@ struct EditorState {
     bool quit = false;
     bool saved = false;
     bool changed = false;    // the text differs from what was loaded (or is new)
+    // What the word wrap knows of one line: columns 1 to blank_free_to of
+    // blank_free_line hold no blank. Typing keeps it; every other change to
+    // the text forgets it (blank_free_to 0). On a line that is one long
+    // word, the wrap then looks at no column again for each key.
+    LineNode blank_free_line{};
+    int blank_free_to = 0;
     int foreground = 14;
     int background = 1;
     std::uint8_t attribute = 0x1E;

@@ -35,6 +35,21 @@ int last_blank_up_to(const LineText& text, int column) {
     return found == nullptr ? 0 : static_cast<int>(static_cast<const char*>(found) - text.data()) + 1;
 }
 
+void forget_blank_free(EditorState& s) {
+    s.blank_free_to = 0;
+}
+
+// Keeps what the wrap knows of the cursor's line across a character typed
+// at column x.
+void note_typed(EditorState& s, int x, char c, bool inserted) {
+    if (s.blank_free_to == 0 || s.blank_free_line != s.current) return;
+    if (c == ' ') {
+        s.blank_free_to = std::min(s.blank_free_to, x - 1);
+    } else if (inserted && x <= s.blank_free_to + 1) {
+        ++s.blank_free_to;
+    }
+}
+
 // The line padded with blanks up to (not including) the column.
 void pad_to(LineText& text, int column) {
     if (length_of(text) + 1 < column) text.resize(index_of(column), ' ');
@@ -46,13 +61,19 @@ void insert_character(EditorState& s, std::uint8_t ch) {
     LineText& text = *s.current;
     const int x = s.cursor_column;
     const char c = static_cast<char>(ch);
-    pad_to(text, x);
+    if (length_of(text) + 1 < x) {
+        forget_blank_free(s);  // the padding is blanks
+        pad_to(text, x);
+    }
     if (length_of(text) + 1 == x) {
         text.push_back(c);
+        note_typed(s, x, c, true);
     } else if (s.insert_mode) {
         text.insert(index_of(x), 1, c);
+        note_typed(s, x, c, true);
     } else {
         text[index_of(x)] = c;
+        note_typed(s, x, c, false);
     }
     ++s.cursor_column;
     s.changed = true;
@@ -63,10 +84,16 @@ void insert_character(EditorState& s, std::uint8_t ch) {
 void wrap_word(EditorState& s) {
     const LineText& text = *s.current;
     // The word is the one the character just typed belongs to.
-    const int blank = last_blank_up_to(text, s.cursor_column - 1);
+    const int typed_at = s.cursor_column - 1;
+    if (s.blank_free_line == s.current && s.blank_free_to >= typed_at) return;
+    const int blank = last_blank_up_to(text, typed_at);
     // A word with no blank before it is never split: it stays whole and the
     // view scrolls along it.
-    if (blank == 0) return;
+    if (blank == 0) {
+        s.blank_free_line = s.current;
+        s.blank_free_to = std::min(typed_at, length_of(text));
+        return;
+    }
     const int steps = s.cursor_column - blank;
     s.cursor_column = blank + 1;
     split_line(s);
@@ -74,6 +101,7 @@ void wrap_word(EditorState& s) {
 }
 
 void split_line(EditorState& s) {
+    forget_blank_free(s);
     LineText& text = *s.current;
     // The new line first: when there is no memory for it, nothing is lost.
     const LineNode added =
@@ -88,6 +116,7 @@ void split_line(EditorState& s) {
 }
 
 void join_with_previous(EditorState& s) {
+    forget_blank_free(s);
     if (s.cursor_line <= 1) return;
     const LineNode previous = std::prev(s.current);
     s.cursor_column = length_of(*previous) + 1;
@@ -101,6 +130,7 @@ void join_with_previous(EditorState& s) {
 }
 
 void delete_character(EditorState& s) {
+    forget_blank_free(s);
     LineText& text = *s.current;
     if (s.cursor_column <= length_of(text)) {
         text.erase(index_of(s.cursor_column), 1);
@@ -110,6 +140,7 @@ void delete_character(EditorState& s) {
 }
 
 void delete_word(EditorState& s) {
+    forget_blank_free(s);
     LineText& text = *s.current;
     int column = s.cursor_column;
     while (column > 0 && !blank_at(text, column))
@@ -128,6 +159,7 @@ void delete_word(EditorState& s) {
 }
 
 void delete_to_end(EditorState& s) {
+    forget_blank_free(s);
     LineText& text = *s.current;
     const int x = s.cursor_column;
     if (length_of(text) > x - 1) {
@@ -139,6 +171,7 @@ void delete_to_end(EditorState& s) {
 }
 
 void blank_to_cursor(EditorState& s) {
+    forget_blank_free(s);
     LineText& text = *s.current;
     const int x = s.cursor_column;
     if (x > 1) {
@@ -152,6 +185,7 @@ void blank_to_cursor(EditorState& s) {
 }
 
 void insert_text(EditorState& s, std::string_view cells) {
+    forget_blank_free(s);
     LineText& text = *s.current;
     const int x = s.cursor_column;
     const std::size_t at = std::min(index_of(x), text.size());

@@ -16,6 +16,7 @@ LoadOutcome fill_lines(EditorState& s, std::string_view file_bytes) {
     const std::string_view text = platform::text_before_ctrl_z(file_bytes);
     s.format = platform::text_format(text);
     s.lines.clear();
+    s.blank_free_to = 0;
     int count = 0;
     std::string cells;
     for (platform::TextLines lines(text); !lines.eof();) {

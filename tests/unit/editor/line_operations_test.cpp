@@ -212,6 +212,34 @@ TEST_F(LineOperationsTest, AWordWithNoBlankIsKeptWhole) {
     EXPECT_EQ(s.left_column, 31);
 }
 
+// What the wrap keeps knowing of a line that has no blank changes nothing:
+// random keys give the same text with it as without it.
+TEST_F(LineOperationsTest, TheWrapGivesTheSameTextWhateverItRemembers) {
+    const std::uint8_t scans[] = {75, 77, 71, 79, 83, 72, 80};
+    const std::uint8_t chars[] = {'a', 'b', ' ', 'c', 'd', 'e', ' ', 'f', 13, 8, 127};
+    EditorState kept = text_of({std::string(90, 'x'), "a b", ""});
+    EditorState fresh = text_of({std::string(90, 'x'), "a b", ""});
+    unsigned seed = 99;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const unsigned pick = (seed >> 8) % 100;
+        platform::PcKey k{};
+        if (pick < 75)
+            k = {chars[pick % sizeof chars], 0};
+        else if (pick < 98)
+            k = {0, scans[pick % sizeof scans]};
+        else
+            k = {0, ins};
+        for (EditorState* s : {&kept, &fresh}) {
+            place_cursor(*s);
+            if (s == &fresh) s->blank_free_to = 0;
+            handle_key(*s, k);
+        }
+        ASSERT_EQ(lines_of(kept), lines_of(fresh)) << "key " << i;
+        ASSERT_EQ(kept.cursor_column, fresh.cursor_column) << "key " << i;
+    }
+}
+
 // Pasted text goes in as it is: never wrapped, each line end a new line, a
 // tab a tab, in overwrite mode too; the cursor behind it.
 TEST_F(LineOperationsTest, PastedTextGoesInAsItIs) {
