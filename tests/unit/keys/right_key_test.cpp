@@ -403,12 +403,13 @@ TEST_F(RightKeyTest, EncryptToSelfWithoutTheOwnKeyOnTheRingIsSaidFirst) {
         choose();
         EXPECT_EQ(composed, 1) << c.my_name;
         ASSERT_EQ(boxes.size(), c.box ? 1u : 0u) << c.my_name;
-        if (c.box)
+        if (c.box) {
             EXPECT_EQ(boxes[0],
                       "Your Own Key Is Not on This Ring|EncryptToSelf is on in config.txt, but "
                       "no key on|the key ring shown is MyName's (" +
                           c.my_name + "):|PGP cannot encrypt the message to you as well.||"
                                       "(F5 in Key Management chooses another ring.)|");
+        }
     }
     // The browser's F3 says it too.
     watch_boxes();
