@@ -62,9 +62,11 @@ void options_key(std::uint8_t& key, std::string_view help_title,
         key = read_key();
         restore_screen(help_slot);
         discard_screen(help_slot);
+        // Esc or the right button closes only the help: the list it came
+        // from stays, with its marks. Any other key goes on to the list.
+        if (key == key::esc || key == key::mouse_right_button) key = 0;
     }
-    // Esc or the right button ends the list without running PGP, whether it
-    // came at once or closed the help screen.
+    // Esc or the right button on the list ends it without running PGP.
     if (key == key::esc || key == key::mouse_right_button) options_aborted() = true;
 }
 

@@ -719,6 +719,7 @@ class KeyBrowserRunTest : public KeyBrowserTest {
 TEST_F(KeyBrowserRunTest, F4AddsTheChosenKeyFileAndTheRingIsListedAgain) {
     dir.write("home/new.asc", "a key\n");
     keys().keys({key::down, ' ', key::f4, key::alt_o});
+    keys().type('x', 1000);  // PGP's last screen stays until a key
     run_until_it_waits();
     EXPECT_EQ(log(), "-ka " + (dir / "home/new.asc") + " " + ring() + " +pubring=" + ring() +
                          "\n" + listed(ring()));
@@ -768,6 +769,7 @@ TEST_F(KeyBrowserRunTest, F5TakesARingOfALongPathWhole) {
 
 TEST_F(KeyBrowserRunTest, F2OperationsActOnTheHighlightedKey) {
     keys().keys({key::down, ' ', key::f2, '3'});
+    keys().type('x', 1000);  // PGP's last screen stays until a key
     run_until_it_waits();
     EXPECT_EQ(log(), "-ke 0x0C44D21B " + ring() + " +pubring=" + ring() + "\n" + listed(ring()));
     EXPECT_EQ(keys::key_browser_state().current, 2) << "refreshed, on the same key";
@@ -776,6 +778,7 @@ TEST_F(KeyBrowserRunTest, F2OperationsActOnTheHighlightedKey) {
     // Disabling or enabling changes the key too: the ring is listed again.
     SetUp();
     keys().keys({key::down, key::down, key::f2, '6'});
+    keys().type('x', 1000);
     run_until_it_waits();
     EXPECT_EQ(log(), "-kd 0x9E01F6A8 " + ring() + " +pubring=" + ring() + "\n" + listed(ring()));
     EXPECT_EQ(value_at(16, 9), "Chidi Okafor");
@@ -785,7 +788,8 @@ TEST_F(KeyBrowserRunTest, ARefreshThatLeavesNoKeyDataEndsTheBrowser) {
     dir.write("home/new.asc", "a key\n");
     write_listings("after-", {});
     keys().keys({key::f4, key::alt_o});
-    keys().type('x', 40000);  // after PGP's last screen: closes the error screen
+    keys().type('x', 1000);  // closes PGP's last screen
+    keys().type('x', 1000);  // and the error screen
     keys::key_browser(compose);
     EXPECT_EQ(term().scripted_left(), 0u);
     EXPECT_FALSE(tag_list_settings().highlight_moved) << "the browser's callbacks are gone";

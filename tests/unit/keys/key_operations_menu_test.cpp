@@ -171,6 +171,7 @@ TEST_F(KeyOperationsTest, EachOperationRunsItsCommandThenRefreshesOrPutsTheScree
             keys().type(c.typed);
             keys().type(key::enter);
         }
+        keys().type('x', 1000);  // PGP's last screen stays until a key
         keys::key_operations_menu(keys::key_data(), 1);
         EXPECT_EQ(recorded(), c.arguments) << c.digit;
         EXPECT_EQ(tag_list_settings().finish_list, c.refresh) << c.digit;
