@@ -84,6 +84,7 @@ GpgResult run_gpg_argv(const std::vector<std::string>& argv, const GpgCall& call
     run.argv = argv;
     run.drop_environment = hidden_variables;
     run.inherit_stdout = call.inherit_stdout;
+    run.out_sink = call.out_sink;
     if (call.status) run.extra_output_fd = status_fd;
     if (call.input) run.inputs.push_back({0, *call.input});
     if (call.passphrase) run.inputs.push_back({passphrase_fd, *call.passphrase + "\n"});

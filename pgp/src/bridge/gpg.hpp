@@ -3,6 +3,7 @@
 // status lines, and pass phrases handed over through a pipe only.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,7 @@ struct GpgCall {
     std::optional<std::string> input;       // gpg's stdin; otherwise /dev/null
     std::optional<std::string> commands;    // --command-fd answers
     bool inherit_stdout = false;            // gpg writes straight to our stdout
+    std::function<void(std::string_view)> out_sink;  // gpg's stdout piece by piece, not in out
 };
 
 struct GpgResult {

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <optional>
 #include <unordered_set>
 
+#include "bridge/lines.hpp"
 #include "files/names.hpp"
 #include "ring/listing_format.hpp"
+#include "ring/scratch_home.hpp"
 
 namespace pgp26 {
 
@@ -55,8 +59,68 @@ std::vector<std::string> listing_arguments(Listing what) {
     return args;
 }
 
+namespace {
+
+// The fingerprints of the disabled keys: gpg keeps the flag in the trust
+// database beside the owner trust (value + 128), which --export-ownertrust
+// reads without the ring.
+std::optional<std::unordered_set<std::string>> disabled_keys(const GpgHome& home) {
+    GpgCall call;
+    call.args = {"--export-ownertrust"};
+    call.status = false;
+    GpgResult result = run_gpg(home, call);
+    if (!result.ok()) return std::nullopt;
+    std::unordered_set<std::string> disabled;
+    for_each_line(result.out, [&](std::string_view line) {
+        if (line.empty() || line[0] == '#') return;
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos) return;
+        const long value = std::strtol(std::string(line.substr(colon + 1)).c_str(), nullptr, 10);
+        if ((value & 128) != 0) disabled.emplace(line.substr(0, colon));
+    });
+    return disabled;
+}
+
+// A listing without validity and owner trust (keys, unchecked signatures)
+// made in a home of pgp's own without the trust database, which gpg would
+// otherwise read record by record for every key; the disabled flags, which
+// live there, come from one cheap export. std::nullopt: the listing must be
+// made in the user's home.
+std::optional<RingListing> list_without_trust(const GpgHome& home, Listing what,
+                                              const std::vector<std::string>& names) {
+    if (home.engine != Engine::gnupg2) return std::nullopt;
+    ScratchHome scratch(home);
+    if (!scratch.ok()) return std::nullopt;
+    scratch.use_ring(home.ring);
+    GpgCall call;
+    call.args = listing_arguments(what);
+    call.args.insert(call.args.end(), names.begin(), names.end());
+    call.status = false;
+    GpgResult result = scratch.run(call);
+    if (!result.started || result.err.find("keyblock resource") != std::string::npos)
+        return std::nullopt;
+    auto disabled = disabled_keys(home);
+    if (!disabled) return std::nullopt;
+    RingListing listing;
+    listing.ok = true;
+    listing.keys = parse_colon_listing(result.out);
+    for (Key& key : listing.keys) {
+        key.disabled = disabled->count(key.fingerprint) != 0;
+        // Validity comes only with trust (the user's home gives it to no
+        // listing of this kind either in full).
+        for (UserId& uid : key.user_ids)
+            uid.validity = '-';
+    }
+    return listing;
+}
+
+}  // namespace
+
 RingListing list_ring(const Session& session, const std::string& ring, Listing what,
                       const std::vector<std::string>& names) {
+    if (what == Listing::keys || what == Listing::signatures) {
+        if (auto listing = list_without_trust(session.gpg_for(ring), what, names)) return *listing;
+    }
     RingListing listing;
     GpgCall call;
     call.args = listing_arguments(what);
