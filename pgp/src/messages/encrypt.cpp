@@ -57,8 +57,9 @@ bool add_recipient(std::vector<Recipient>& list, const Key& key, bool approved) 
 // on after it.
 void choose_recipient(Session& session, const MessageRing& ring, const std::string& name,
                       std::vector<Recipient>& chosen) {
-    for (const Key& key : ring.keys) {
-        if (key.disabled || !key_matches(key, name)) continue;
+    for (std::size_t n = 0; const Key* match = nth_match(ring, name, n); ++n) {
+        const Key& key = *match;
+        if (key.disabled) continue;
         if (key.revoked || key.expired) {
             session.say(show_key_block(key));
             if (key.revoked) {
@@ -262,7 +263,7 @@ std::optional<int> settle_output(Session& session, Plan& plan) {
 std::optional<int> choose_signer(Session& session, const MessageRing& ring, Parties& parties) {
     session.say("\nA secret key is required to make a signature. ");
     bool used_default = false;
-    parties.signer = signing_key(session, ring.keys, &used_default);
+    parties.signer = message_signer(session, ring, &used_default);
     if (used_default) {
         session.say(
             "\nYou specified no user ID to select your secret key,\nso the default user ID "
@@ -281,7 +282,7 @@ std::optional<int> choose_recipients(Session& session, const MessageRing& ring, 
     for (const std::string& name : recipient_names(session))
         choose_recipient(session, ring, name, parties.recipients);
     if (session.settings.encrypt_to_self && !parties.recipients.empty()) {
-        const Key* self = signing_key(session, ring.keys);
+        const Key* self = message_signer(session, ring, nullptr);
         if (self != nullptr) add_recipient(parties.recipients, *self, false);
     }
     if (!parties.recipients.empty()) return std::nullopt;

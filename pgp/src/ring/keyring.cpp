@@ -164,18 +164,23 @@ bool key_id_search(std::string_view search) {
     return search.size() >= 2 && search[0] == '0' && (search[1] == 'x' || search[1] == 'X');
 }
 
-bool user_id_matches(const Key& key, const UserId& uid, std::string_view search) {
+bool user_id_matches(std::uint64_t key_id, std::string_view fingerprint, std::string_view text,
+                     std::string_view search) {
     if (is_whole_ring(search)) return true;
     if (key_id_search(search)) {
         std::string_view digits = search.substr(2);
-        if (contains_folded(short_key_id(key.key_id), digits)) return true;
-        if (digits.size() > 8 && digits.size() <= key.fingerprint.size()) {
-            std::string tail = key.fingerprint.substr(key.fingerprint.size() - digits.size());
+        if (contains_folded(short_key_id(key_id), digits)) return true;
+        if (digits.size() > 8 && digits.size() <= fingerprint.size()) {
+            std::string tail(fingerprint.substr(fingerprint.size() - digits.size()));
             return lower(tail) == lower(digits);
         }
         return false;
     }
-    return contains_folded(uid.text, search);
+    return contains_folded(text, search);
+}
+
+bool user_id_matches(const Key& key, const UserId& uid, std::string_view search) {
+    return user_id_matches(key.key_id, key.fingerprint, uid.text, search);
 }
 
 bool key_matches(const Key& key, std::string_view search) {

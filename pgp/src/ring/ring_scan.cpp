@@ -28,30 +28,22 @@ std::uint64_t be64(std::string_view s, std::size_t i) {
 
 // A version 4 key's fingerprint: SHA-1 over 0x99, the body's length and
 // the body.
-std::string fingerprint_of(std::string_view body) {
+Fingerprint fingerprint_of(std::string_view body) {
     sha1_ctx ctx;
     sha1_init(&ctx);
     const std::uint8_t head[3] = {0x99, static_cast<std::uint8_t>(body.size() >> 8),
                                   static_cast<std::uint8_t>(body.size())};
     sha1_update(&ctx, sizeof head, head);
     sha1_update(&ctx, body.size(), reinterpret_cast<const std::uint8_t*>(body.data()));
-    std::uint8_t digest[SHA1_DIGEST_SIZE];
-    sha1_digest(&ctx, sizeof digest, digest);
-    std::string hex(40, '0');
-    static const char digits[] = "0123456789ABCDEF";
-    for (int i = 0; i < SHA1_DIGEST_SIZE; ++i) {
-        hex[static_cast<std::size_t>(2 * i)] = digits[digest[i] >> 4];
-        hex[static_cast<std::size_t>(2 * i + 1)] = digits[digest[i] & 15];
-    }
-    return hex;
+    Fingerprint digest{};
+    sha1_digest(&ctx, SHA1_DIGEST_SIZE, digest.data());
+    return digest;
 }
 
-std::uint64_t id_of(const std::string& fingerprint) {
+std::uint64_t id_of(const Fingerprint& fingerprint) {
     std::uint64_t id = 0;
-    for (std::size_t i = fingerprint.size() - 16; i < fingerprint.size(); ++i) {
-        const char c = fingerprint[i];
-        id = (id << 4) | static_cast<std::uint64_t>(c <= '9' ? c - '0' : c - 'A' + 10);
-    }
+    for (std::size_t i = 12; i < 20; ++i)
+        id = (id << 8) | fingerprint[i];
     return id;
 }
 
@@ -64,7 +56,7 @@ struct SignatureFacts {
     std::uint32_t created = 0;
     std::uint64_t issuer = 0;      // subpacket 16
     std::uint64_t issuer_fpr = 0;  // the key ID of subpacket 33
-    std::vector<std::string> revokers;
+    std::vector<Fingerprint> revokers;
 };
 
 // Walks one subpacket area; false when it is malformed.
@@ -91,13 +83,10 @@ bool read_subpackets(std::string_view area, SignatureFacts& f, bool hashed) {
         if (type == 33 && data.size() == 21 && byte_of(data, 0) == 4)
             f.issuer_fpr = be64(data, 13);
         if (type == 12 && hashed && data.size() == 22) {
-            static const char digits[] = "0123456789ABCDEF";
-            std::string hex;
-            for (std::size_t k = 2; k < 22; ++k) {
-                hex.push_back(digits[byte_of(data, k) >> 4]);
-                hex.push_back(digits[byte_of(data, k) & 15]);
-            }
-            f.revokers.push_back(hex);
+            Fingerprint revoker{};
+            for (std::size_t k = 0; k < 20; ++k)
+                revoker[k] = static_cast<std::uint8_t>(byte_of(data, k + 2));
+            f.revokers.push_back(revoker);
         }
         i += length;
     }
@@ -143,6 +132,16 @@ bool notes_a_check(std::string_view body) {
 }
 
 }  // namespace
+
+std::string hex_fingerprint(const Fingerprint& fingerprint) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string hex(40, '0');
+    for (std::size_t i = 0; i < 20; ++i) {
+        hex[2 * i] = digits[fingerprint[i] >> 4];
+        hex[2 * i + 1] = digits[fingerprint[i] & 15];
+    }
+    return hex;
+}
 
 std::string listed_user_id(std::string_view raw) {
     std::string out;
@@ -190,6 +189,7 @@ RingScan scan_ring(const std::string& path, bool signatures) {
                 key.plain = false;  // gpg 2.2 lists version 4 keys only
             } else {
                 key.created = be32(p.body, 1);
+                key.version_4 = true;
                 key.fingerprint = fingerprint_of(p.body);
                 key.key_id = id_of(key.fingerprint);
             }
@@ -208,6 +208,8 @@ RingScan scan_ring(const std::string& path, bool signatures) {
             } else if (tag == user_id) {
                 key.user_ids.push_back({listed_user_id(p.body), {}});
                 under = Under::user_id;
+            } else if (tag == signature && !signatures && under != Under::key) {
+                // Only the key's own signatures (designated revokers) matter here.
             } else if (tag == signature) {
                 const SignatureFacts f = read_signature(p.body);
                 if (!f.ok) key.plain = false;
@@ -234,9 +236,6 @@ RingScan scan_ring(const std::string& path, bool signatures) {
                     key.user_ids.back().signatures.push_back(s);
                     last_signature = &key.user_ids.back().signatures.back();
                 }
-                if (under == Under::user_id && !signatures && f.sig_class != 0x30 &&
-                    (f.sig_class < 0x10 || f.sig_class > 0x13))
-                    key.plain = false;
             } else if (tag == trust) {
                 if (previous == signature && last_signature != nullptr) {
                     last_signature->cached = notes_a_check(p.body);

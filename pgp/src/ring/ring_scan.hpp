@@ -5,6 +5,7 @@
 // certifications that gpg has not noted as checked.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,15 +31,21 @@ struct ScannedUserId {
     std::vector<ScannedSignature> signatures;
 };
 
+using Fingerprint = std::array<std::uint8_t, 20>;
+
+// 40 hex digits, as gpg writes a fingerprint.
+std::string hex_fingerprint(const Fingerprint& fingerprint);
+
 struct ScannedKey {
     std::uint64_t offset = 0;  // the key block in the file
     std::uint64_t length = 0;
     std::uint32_t created = 0;
+    bool version_4 = false;  // else a key gpg 2.2 does not list (no fingerprint here)
     std::uint64_t key_id = 0;
-    std::string fingerprint;  // 40 hex digits
+    Fingerprint fingerprint{};
     std::vector<std::uint64_t> subkey_ids;
     std::vector<ScannedUserId> user_ids;
-    std::vector<std::string> revokers;  // fingerprints of designated revokers
+    std::vector<Fingerprint> revokers;  // designated revokers
     // A key block whose listing by gpg pgp can foresee: a version 4 key with
     // user IDs and subkeys and nothing else between them (no photo IDs), and
     // signatures of the kinds a listing shows under a user ID.
