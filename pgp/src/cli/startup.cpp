@@ -1,15 +1,18 @@
 #include "cli/startup.hpp"
 
 #include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
+#include "bridge/regular_file.hpp"
 #include "cli/exit_codes.hpp"
+#include "console/interrupt.hpp"
 
 namespace pgp26 {
 
@@ -19,12 +22,15 @@ void err(const std::string& text) {
     std::fputs(text.c_str(), stderr);
 }
 
-std::optional<std::string> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+// The configuration, when it is a regular file: up to 1 MB of it, cut after
+// its last whole line there (a FIFO or a link to /dev/zero counts as no file).
+std::optional<std::string> read_config_file(const std::string& path) {
+    auto text = read_regular_file(path, setting_file_limit);
+    if (text && text->size() == setting_file_limit) {
+        std::size_t end = text->find_last_of("\r\n");
+        text->resize(end == std::string::npos ? 0 : end + 1);
+    }
+    return text;
 }
 
 std::string env(const char* name) {
@@ -40,7 +46,9 @@ std::optional<std::string> passphrase_from_fd(const std::string& number) {
     if (number.empty() || *end != '\0' || fd < 0 || fd > 1024) return std::nullopt;
     std::string line;
     char c;
-    while (read(static_cast<int>(fd), &c, 1) == 1 && c != '\n') {
+    std::size_t read_bytes = 0;
+    while (read_bytes++ < setting_file_limit && read(static_cast<int>(fd), &c, 1) == 1 &&
+           c != '\n') {
         if (c != '\r') line.push_back(c);
     }
     // No child may inherit it; a standard descriptor stays open on /dev/null
@@ -58,6 +66,20 @@ std::optional<std::string> passphrase_from_fd(const std::string& number) {
 }
 
 }  // namespace
+
+void prepare_process() {
+    rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    install_interrupt_handler();
+    // A parent that ends first (killed, even) leaves pgp holding the
+    // terminal in the middle of a question: it is then hung up.
+    pid_t parent = getppid();
+    prctl(PR_SET_PDEATHSIG, SIGHUP, 0, 0, 0);
+    if (getppid() != parent) raise(SIGHUP);
+}
 
 std::string usage_text() {
     return "\nUsage summary:\n"
@@ -114,7 +136,7 @@ Startup start_session(const std::vector<std::string>& args, const std::string& a
     std::optional<std::string> config;
     std::string config_name;
     for (const char* name : {".pgprc", "config.txt"}) {
-        config = read_file(join_path(s.pgp_path, name));
+        config = read_config_file(join_path(s.pgp_path, name));
         if (config) {
             config_name = name;
             break;

@@ -1,7 +1,7 @@
-#include <fstream>
 #include <sstream>
 
 #include "cli/exit_codes.hpp"
+#include "files/reading.hpp"
 #include "keys/commands.hpp"
 #include "keys/key_command.hpp"
 #include "keys/key_words.hpp"
@@ -15,8 +15,10 @@ namespace {
 // gpg stores a revocation certificate for every key it generates, with its
 // armor lines behind a ':' so that it cannot be imported by mistake.
 std::optional<std::string> stored_revocation(const Session& session, const Key& key) {
-    std::ifstream in(join_path(session.pgp_path, "openpgp-revocs.d/" + key.fingerprint + ".rev"));
-    if (!in) return std::nullopt;
+    auto text =
+        read_regular_file(join_path(session.pgp_path, "openpgp-revocs.d/" + key.fingerprint + ".rev"));
+    if (!text) return std::nullopt;
+    std::istringstream in(*text);
     std::ostringstream out;
     std::string line;
     while (std::getline(in, line)) {

@@ -1,5 +1,8 @@
+#include <cstdio>
+
 #include "cli/exit_codes.hpp"
 #include "files/overwrite.hpp"
+#include "files/reading.hpp"
 #include "keys/commands.hpp"
 #include "keys/key_command.hpp"
 #include "keys/key_words.hpp"
@@ -22,12 +25,15 @@ int extract_key(Session& session) {
     bool whole_ring = is_whole_ring(search);
     std::string ring = ring_argument(session, 2, RingCompletion::add_pgp);
     GpgHome home = session.gpg_for(ring);
-    if (!file_exists(ring)) {
+    if (!readable_file(ring)) {
         session.say("\n\aCan't open key ring file '" + ring + "'\n");
         return extract_error(session);
     }
     RingListing listing = list_ring(session, ring, Listing::keys);
-    if (!listing.ok) return extract_error(session);
+    if (!listing.ok) {
+        std::fprintf(stderr, "%s\n", listing.error.c_str());
+        return extract_error(session);
+    }
 
     std::vector<const Key*> keys;
     if (whole_ring) {

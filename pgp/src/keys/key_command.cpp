@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/exit_codes.hpp"
+#include "files/reading.hpp"
 
 namespace pgp26 {
 
@@ -26,7 +27,7 @@ std::optional<int> load_target(Session& session, KeyTarget& target, std::size_t 
     target.search = plain[0];
     target.ring = ring_argument(session, ring_index, RingCompletion::add_pgp);
     target.home = session.gpg_for(target.ring);
-    if (!file_exists(target.ring)) {
+    if (!readable_file(target.ring)) {
         session.say("\n\aCan't open key ring file '" + target.ring + "'\n");
         return session.fail(error_code);
     }

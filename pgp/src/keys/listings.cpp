@@ -8,6 +8,7 @@
 
 #include "cli/exit_codes.hpp"
 #include "console/console.hpp"
+#include "files/reading.hpp"
 #include "ring/key_listing.hpp"
 #include "ring/keyring.hpp"
 #include "ring/listing_format.hpp"
@@ -68,7 +69,7 @@ std::string key_ring_line(const ListingRequest& request) {
 
 int view_keys(Session& session) {
     ListingRequest request = listing_request(session, RingCompletion::add_pgp);
-    if (!file_exists(request.ring)) {
+    if (!readable_file(request.ring)) {
         return ring_open_error(session, request.ring, "\aKeyring view error. ",
                                exit_code::keyring_view);
     }
@@ -198,7 +199,7 @@ void append_trust_table(std::string& out, const std::vector<Key>& checked,
 
 int check_keys(Session& session) {
     ListingRequest request = listing_request(session, RingCompletion::none);
-    if (!file_exists(request.ring)) {
+    if (!readable_file(request.ring)) {
         return ring_open_error(session, request.ring,
                                "\aKeyring check error.\n\aMaintenance pass error. ",
                                exit_code::keyring_check);

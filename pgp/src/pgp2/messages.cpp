@@ -1,8 +1,8 @@
 #include "pgp2/messages.hpp"
 
-#include <fstream>
 
 #include "files/names.hpp"
+#include "files/reading.hpp"
 #include "pgp2/armor.hpp"
 #include "pgp2/ring_file.hpp"
 #include "pgp2/ring_keys.hpp"
@@ -77,11 +77,7 @@ std::vector<Header> leading_packets(std::string_view data) {
 // The first bytes of the message's packets (binary, or armor decoded).
 std::optional<std::string> message_packets(const std::string& path) {
     constexpr std::size_t head = 65536;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string data(head, '\0');
-    in.read(data.data(), static_cast<std::streamsize>(data.size()));
-    data.resize(static_cast<std::size_t>(in.gcount()));
+    std::string data = read_file_head(path, head);
     if (data.empty()) return std::nullopt;
     if ((byte_at(data, 0) & 0x80) != 0) return data;
     return armor_head(data, head);

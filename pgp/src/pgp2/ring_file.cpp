@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <fstream>
 #include <set>
 
 #include "files/reading.hpp"
@@ -288,13 +287,9 @@ std::optional<RingFile> read_ring_file(const std::string& path) {
 }
 
 bool is_pgp2_ring(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
     // The first key packet's header and version byte; anything before it
     // (a comment) is stepped over.
-    std::string head(4096, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
+    std::string head = read_file_head(path, 4096);
     std::size_t pos = 0;
     while (pos < head.size()) {
         unsigned ctb = byte_at(head, pos);

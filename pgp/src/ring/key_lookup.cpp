@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "bridge/failure_words.hpp"
 #include "bridge/lines.hpp"
 #include "ring/keyring.hpp"
 #include "ring/scratch_home.hpp"
@@ -120,7 +121,8 @@ bool KeyLookup::fetch_apart(const std::vector<std::size_t>& entries) {
     call.args.push_back("--with-keygrip");
     call.status = false;
     GpgResult result = scratch.run(call);
-    if (!result.ok() || !trust_record_is_current(result.out)) return false;
+    if (listing_end(result, false) != ListingEnd::whole || !trust_record_is_current(result.out))
+        return false;
     take(parse_colon_listing(result.out), entries,
          keys_with_key_files(result.out, session_.pgp_path));
     return true;

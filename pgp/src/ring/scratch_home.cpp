@@ -4,12 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
 #include "bridge/lines.hpp"
+#include "files/scratch.hpp"
 
 namespace pgp26 {
 
@@ -39,11 +39,6 @@ bool options_name_other_files(const std::string& file) {
     return false;
 }
 
-std::string temporary_folder() {
-    const char* tmp = std::getenv("TMPDIR");
-    return tmp != nullptr && *tmp == '/' ? tmp : "/tmp";
-}
-
 bool copy_file_private(const std::string& from, const std::string& to) {
     std::error_code error;
     if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, error)) return false;
@@ -63,12 +58,11 @@ ScratchHome::ScratchHome(const GpgHome& home) : home_(home), user_home_(home.hom
         }
     }
     if (!options.empty() && options_name_other_files(user_home_ + "/" + options)) return;
-    std::string pattern = temporary_folder() + "/pgp-list-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) return;
-    path_ = pattern;
+    auto made = make_scratch_folder();
+    if (!made) return;
+    path_ = *made;
     if (!options.empty() && !copy_file_private(user_home_ + "/" + options, path_ + "/" + options)) {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
+        remove_scratch_folder(path_);
         path_.clear();
         return;
     }
@@ -76,8 +70,7 @@ ScratchHome::ScratchHome(const GpgHome& home) : home_(home), user_home_(home.hom
 }
 
 ScratchHome::~ScratchHome() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
+    if (!path_.empty()) remove_scratch_folder(path_);
 }
 
 bool ScratchHome::use_ranges(const std::string& ring, const std::vector<ByteRange>& ranges) {
