@@ -9,6 +9,7 @@
 #include "cli/exit_codes.hpp"
 #include "console/console.hpp"
 #include "files/reading.hpp"
+#include "ring/check_listing.hpp"
 #include "ring/key_listing.hpp"
 #include "ring/keyring.hpp"
 #include "ring/listing_format.hpp"
@@ -205,60 +206,25 @@ int check_keys(Session& session) {
                                exit_code::keyring_check);
     }
     bool whole_ring = request.search.empty();
-    RingListing ring_keys = list_ring(session, request.ring, Listing::keys);
-    if (!ring_keys.ok) {
-        return gpg_failure(session, ring_keys, "\aKeyring check error.\n",
-                           exit_code::keyring_check);
-    }
-    // The trust values (for the table) come from one listing, the checks
-    // from several gpg processes side by side, each checking a share of the
-    // keys: gpg's check grows faster than the ring, the shares do not.
-    RingListing trust;
-    std::thread trust_listing;
-    if (whole_ring) {
-        trust_listing =
-            std::thread([&] { trust = list_ring(session, request.ring, Listing::trust); });
-    }
-    std::vector<std::string> wanted;
-    for (const Key& key : ring_keys.keys) {
-        if (whole_ring || key_matches(key, request.search)) wanted.push_back(key.fingerprint);
-    }
-    std::size_t shares = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
-    shares = std::min(shares, std::max<std::size_t>(1, wanted.size() / 100));
-    std::vector<RingListing> parts(wanted.empty() ? 0 : shares);
-    std::vector<std::thread> workers;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        std::size_t from = wanted.size() * i / parts.size();
-        std::size_t to = wanted.size() * (i + 1) / parts.size();
-        std::vector<std::string> names(wanted.begin() + static_cast<long>(from),
-                                       wanted.begin() + static_cast<long>(to));
-        workers.emplace_back([&session, &request, &parts, i, names = std::move(names)] {
-            parts[i] = list_ring(session, request.ring, Listing::checked_signatures, names);
-        });
-    }
-    for (std::thread& w : workers)
-        w.join();
-    if (trust_listing.joinable()) trust_listing.join();
-    RingListing checked;
-    checked.ok = true;
-    for (RingListing& part : parts) {
-        if (!part.ok) {
-            checked = std::move(part);
-            break;
-        }
-        std::move(part.keys.begin(), part.keys.end(), std::back_inserter(checked.keys));
-    }
-    if (!checked.ok || (whole_ring && !trust.ok)) {
-        return gpg_failure(session, checked.ok ? trust : checked, "\aKeyring check error.\n",
-                           exit_code::keyring_check);
+    CheckedRing ring = check_ring(session, request.ring, request.search);
+    if (!ring.ok) {
+        std::fprintf(stderr, "%s\n", ring.error.c_str());
+        session.say("\aKeyring check error.\n");
+        return session.fail(exit_code::keyring_check);
     }
     NameIndex names;
-    index_names(ring_keys.keys, names);
+    for (const auto& [id, text] : ring.names)
+        names.emplace(id, &text);
+    // Written a part at a time: a listing of the whole ring is never held whole.
     std::string out;
-    out.reserve(checked.keys.size() * 300);
+    auto flush_part = [&](bool last) {
+        if (!last && out.size() < (1u << 20)) return;
+        write_text(stdout, out);
+        out.clear();
+    };
     out += session.verbose() ? key_ring_line(request) : "\n";
     append_line(out, listing_header());
-    for (const Key& key : checked.keys) {
+    for (const Key& key : ring.checked) {
         std::vector<const UserId*> uids = matching_user_ids(key, request.search);
         if (uids.empty()) continue;
         for (std::size_t i = 0; i < uids.size(); ++i) {
@@ -270,14 +236,15 @@ int check_keys(Session& session) {
             }
             append_checked_signatures(out, uid, names);
         }
+        flush_part(false);
     }
     out += "\n";
-    write_out(out);
+    flush_part(true);
+    flush_text(stdout);
     if (!whole_ring) return exit_code::ok;
 
     std::string table;
-    table.reserve(checked.keys.size() * 300);
-    append_trust_table(table, checked.keys, trust.keys);
+    append_trust_table(table, ring.checked, ring.trusted);
     session.say(table);
     flush_text(session.console->out());
     return exit_code::ok;

@@ -378,7 +378,13 @@ int encrypt_or_sign(Session& session, const Pgp2Ways& pgp2) {
         return session.fail(failure_code(plan));
     }
     Parties parties;
-    if (auto code = choose_parties(session, plan, ring, parties)) return *code;
+    auto chosen = choose_parties(session, plan, ring, parties);
+    // A key listing gpg did not give whole: the keys chosen may be wrong.
+    if (ring.lookup && ring.lookup->failed()) {
+        std::fprintf(stderr, "%s\n", ring.lookup->error().c_str());
+        return session.fail(failure_code(plan));
+    }
+    if (chosen) return *chosen;
     // As in PGP, an existing output is asked about after the recipients' keys.
     if (auto code = settle_output(session, plan)) {
         if (parties.conventional_phrase) wipe_secret(*parties.conventional_phrase);

@@ -11,42 +11,6 @@
 
 namespace pgp26 {
 
-namespace {
-
-// The fingerprints of the listed keys one of whose keygrips ("grp"
-// records after their "pub" or "sub") names a key file of gpg-agent's:
-// what gpg-agent answers for HAVEKEY, which is what makes gpg mark a key as
-// having a secret part.
-std::vector<std::string> keys_with_key_files(std::string_view listing, const std::string& home) {
-    std::vector<std::string> found;
-    std::string fingerprint;
-    bool in_primary = false, want_fingerprint = false;
-    for_each_line(listing, [&](std::string_view line) {
-        if (line.rfind("pub:", 0) == 0) {
-            in_primary = true;
-            want_fingerprint = true;
-            fingerprint.clear();
-        } else if (line.rfind("sub:", 0) == 0) {
-            in_primary = false;
-        } else if (line.rfind("fpr:", 0) == 0 && want_fingerprint) {
-            const std::size_t end = line.rfind(':', line.size() - 2);
-            fingerprint = std::string(line.substr(end + 1, line.size() - end - 2));
-            want_fingerprint = false;
-        } else if (line.rfind("grp:", 0) == 0 && !fingerprint.empty()) {
-            const std::size_t end = line.rfind(':', line.size() - 2);
-            const std::string grip(line.substr(end + 1, line.size() - end - 2));
-            const std::string file = home + "/private-keys-v1.d/" + grip + ".key";
-            if (grip.size() == 40 && ::access(file.c_str(), R_OK) == 0 &&
-                (found.empty() || found.back() != fingerprint))
-                found.push_back(fingerprint);
-        }
-        (void)in_primary;
-    });
-    return found;
-}
-
-}  // namespace
-
 KeyLookup::KeyLookup(const Session& session, std::string ring)
     : session_(session), ring_(std::move(ring)) {}
 
@@ -139,8 +103,13 @@ void KeyLookup::fetch_in_user_home(const std::vector<std::size_t>& entries) {
     keys.status = false;
     GpgResult listed = run_gpg(home, keys);
     if (!listed.started) {
-        gpg_missing_ = true;
+        gpg_missing_ = failed_ = true;
         error_ = gpg_start_failure(home, listed);
+        return;
+    }
+    if (listing_end(listed, true) != ListingEnd::whole) {
+        failed_ = true;
+        error_ = listing_failure(listed, ring_);
         return;
     }
     GpgCall secrets;

@@ -30,6 +30,9 @@ class KeyLookup {
     // False when gpg could not list the ring (error() says why).
     bool ok();
     bool gpg_missing() const { return gpg_missing_; }
+    // A listing of keys that gpg did not give whole (a gpg that died, a
+    // damaged ring): the keys it would have given are not known.
+    bool failed() const { return failed_; }
     const std::string& error() const { return error_; }
 
     // The n-th key (from 0, in ring order) that PGP's search matches;
@@ -59,6 +62,7 @@ class KeyLookup {
     bool tried_ = false;
     bool ok_ = false;
     bool gpg_missing_ = false;
+    bool failed_ = false;
     std::string error_;
     std::optional<RingScan> scan_;
     std::unordered_map<std::size_t, std::unique_ptr<Key>> listed_;  // scan entry -> gpg's key

@@ -101,6 +101,34 @@ GpgResult ScratchHome::run(GpgCall call) const {
     return run_gpg(home_, call);
 }
 
+// The fingerprints of the listed keys one of whose keygrips ("grp"
+// records after their "pub" or "sub") names a key file of gpg-agent's:
+// what gpg-agent answers for HAVEKEY, which is what makes gpg mark a key as
+// having a secret part.
+std::vector<std::string> keys_with_key_files(std::string_view listing, const std::string& home) {
+    std::vector<std::string> found;
+    std::string fingerprint;
+    bool want_fingerprint = false;
+    for_each_line(listing, [&](std::string_view line) {
+        if (line.rfind("pub:", 0) == 0) {
+            want_fingerprint = true;
+            fingerprint.clear();
+        } else if (line.rfind("fpr:", 0) == 0 && want_fingerprint) {
+            const std::size_t end = line.rfind(':', line.size() - 2);
+            fingerprint = std::string(line.substr(end + 1, line.size() - end - 2));
+            want_fingerprint = false;
+        } else if (line.rfind("grp:", 0) == 0 && !fingerprint.empty()) {
+            const std::size_t end = line.rfind(':', line.size() - 2);
+            const std::string grip(line.substr(end + 1, line.size() - end - 2));
+            const std::string file = home + "/private-keys-v1.d/" + grip + ".key";
+            if (grip.size() == 40 && ::access(file.c_str(), R_OK) == 0 &&
+                (found.empty() || found.back() != fingerprint))
+                found.push_back(fingerprint);
+        }
+    });
+    return found;
+}
+
 bool trust_record_is_current(std::string_view listing) {
     bool current = false;
     for_each_line(listing, [&](std::string_view line) {

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bridge/gpg.hpp"
@@ -51,5 +52,11 @@ class ScratchHome {
 // date and built with pgp's trust model and numbers (otherwise gpg, in the
 // user's home, would build it again first).
 bool trust_record_is_current(std::string_view listing);
+
+// The fingerprints of the keys in a listing made with --with-keygrip one of
+// whose keygrips ("grp" records after their "pub" or "sub") names a key file
+// in the user's home: what gpg-agent answers for HAVEKEY, which is what
+// makes gpg mark a key as having a secret part.
+std::vector<std::string> keys_with_key_files(std::string_view listing, const std::string& home);
 
 }  // namespace pgp26
