@@ -98,7 +98,7 @@ GpgResult run_gpg(const GpgHome& home, const GpgCall& call) {
         none.err = "pgp: no engine to run " + home.program + " with\n";
         return none;
     }
-    watch_agent(home.home);
+    if (home.agent) watch_agent(home.home);
     return run_gpg_argv(gpg_argv(home, call), call);
 }
 

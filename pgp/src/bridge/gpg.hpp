@@ -36,6 +36,9 @@ struct GpgHome {
     long marginals_needed = 2;
     long completes_needed = 1;
     long cert_depth = 4;
+    // False for a home of pgp's own in which gpg never starts an agent
+    // (its calls get --no-autostart): no agent there to watch and end.
+    bool agent = true;
 };
 
 struct GpgCall {

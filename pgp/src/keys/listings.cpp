@@ -147,8 +147,10 @@ std::string_view shown_owner_trust(const Key& key) {
     return key.revoked ? std::string_view("untrusted") : owner_trust_word(key.owner_trust);
 }
 
+// The table, handed to `flush` a part at a time (the part emptied after).
+template <typename Flush>
 void append_trust_table(std::string& out, const std::vector<Key>& checked,
-                        const std::vector<Key>& trusted) {
+                        const std::vector<Key>& trusted, Flush flush) {
     std::unordered_map<std::uint64_t, const Key*> trust_of;
     for (const Key& key : trusted)
         trust_of.emplace(key.key_id, &key);
@@ -193,6 +195,7 @@ void append_trust_table(std::string& out, const std::vector<Key>& checked,
                                      s.user_ids.empty() ? std::string() : s.user_ids.front().text));
             }
         }
+        flush(out);
     }
 }
 
@@ -244,7 +247,11 @@ int check_keys(Session& session) {
     if (!whole_ring) return exit_code::ok;
 
     std::string table;
-    append_trust_table(table, ring.checked, ring.trusted);
+    append_trust_table(table, ring.checked, ring.trusted, [&](std::string& part) {
+        if (part.size() < (1u << 20)) return;
+        session.say(part);
+        part.clear();
+    });
     session.say(table);
     flush_text(session.console->out());
     return exit_code::ok;

@@ -23,8 +23,8 @@ MessageRing load_message_ring(const Session& session) {
     return ring;
 }
 
-const Key* key_by_id(const MessageRing& ring, std::uint64_t id) {
-    if (ring.lookup) return ring.lookup->by_id(id);
+const Key* key_by_id(const MessageRing& ring, std::uint64_t id, bool with_trust) {
+    if (ring.lookup) return ring.lookup->by_id(id, with_trust);
     auto found = ring.by_id.find(id);
     return found == ring.by_id.end() ? nullptr : &ring.keys[found->second];
 }

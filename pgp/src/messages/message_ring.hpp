@@ -33,7 +33,9 @@ struct MessageRing {
 // The default ring, a GnuPG ring.
 MessageRing load_message_ring(const Session& session);
 
-const Key* key_by_id(const MessageRing& ring, std::uint64_t id);
+// Without trust the key may lack validity and owner trust (enough for its
+// name, size and dates).
+const Key* key_by_id(const MessageRing& ring, std::uint64_t id, bool with_trust = true);
 const Key* key_by_fingerprint(const MessageRing& ring, std::string_view fingerprint);
 // The n-th key (from 0, in ring order) that PGP's search matches.
 const Key* nth_match(const MessageRing& ring, std::string_view search, std::size_t n);

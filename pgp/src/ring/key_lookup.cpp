@@ -44,11 +44,16 @@ void KeyLookup::list_whole_ring() {
 
 const Key* KeyLookup::listed(std::size_t entry) const {
     auto found = listed_.find(entry);
-    return found == listed_.end() ? nullptr : found->second.get();
+    return found == listed_.end() ? nullptr : found->second.key.get();
+}
+
+bool KeyLookup::listed_with_trust(std::size_t entry) const {
+    auto found = listed_.find(entry);
+    return found != listed_.end() && found->second.with_trust;
 }
 
 void KeyLookup::take(std::vector<Key>&& keys, const std::vector<std::size_t>& entries,
-                     const std::vector<std::string>& secret) {
+                     const std::vector<std::string>& secret, bool with_trust) {
     for (Key& key : keys) {
         // Only the keys asked for (a designated revoker listed beside a key
         // is not listed as its own ring lists it).
@@ -58,13 +63,19 @@ void KeyLookup::take(std::vector<Key>&& keys, const std::vector<std::size_t>& en
         if (entry == entries.end()) continue;
         key.has_secret =
             key.has_secret || std::find(secret.begin(), secret.end(), key.fingerprint) != secret.end();
-        listed_.emplace(*entry, std::make_unique<Key>(std::move(key)));
+        // A key listed again (now with trust) keeps its place: pointers to it stay good.
+        Listed& l = listed_[*entry];
+        if (l.key)
+            *l.key = std::move(key);
+        else
+            l.key = std::make_unique<Key>(std::move(key));
+        l.with_trust = with_trust;
     }
 }
 
-bool KeyLookup::fetch_apart(const std::vector<std::size_t>& entries) {
+bool KeyLookup::fetch_apart(const std::vector<std::size_t>& entries, bool with_trust) {
     ScratchHome scratch(session_.gpg_for(ring_));
-    if (!scratch.ok() || !scratch.copy_trust_database()) return false;
+    if (!scratch.ok() || (with_trust && !scratch.copy_trust_database())) return false;
     // The key blocks, and those of their designated revokers (whose
     // revocations gpg checks against them), in ring order.
     std::vector<std::size_t> blocks = entries;
@@ -81,14 +92,15 @@ bool KeyLookup::fetch_apart(const std::vector<std::size_t>& entries) {
         ranges.push_back({scan_->keys[b].offset, scan_->keys[b].length});
     if (!scratch.use_ranges(ring_, ranges)) return false;
     GpgCall call;
-    call.args = listing_arguments(Listing::trust);
+    call.args = listing_arguments(with_trust ? Listing::trust : Listing::keys);
     call.args.push_back("--with-keygrip");
     call.status = false;
     GpgResult result = scratch.run(call);
-    if (listing_end(result, false) != ListingEnd::whole || !trust_record_is_current(result.out))
+    if (listing_end(result, false) != ListingEnd::whole ||
+        (with_trust && !trust_record_is_current(result.out)))
         return false;
     take(parse_colon_listing(result.out), entries,
-         keys_with_key_files(result.out, session_.pgp_path));
+         keys_with_key_files(result.out, session_.pgp_path), with_trust);
     return true;
 }
 
@@ -120,17 +132,19 @@ void KeyLookup::fetch_in_user_home(const std::vector<std::size_t>& entries) {
     std::vector<std::string> secret;
     for (const Key& k : parse_colon_listing(run_gpg(home, secrets).out))
         secret.push_back(k.fingerprint);
-    take(parse_colon_listing(listed.out), entries, secret);
+    take(parse_colon_listing(listed.out), entries, secret, true);
 }
 
-void KeyLookup::fetch(std::vector<std::size_t> entries) {
-    std::erase_if(entries, [&](std::size_t e) { return listed(e) != nullptr; });
+void KeyLookup::fetch(std::vector<std::size_t> entries, bool with_trust) {
+    std::erase_if(entries, [&](std::size_t e) {
+        return listed_.count(e) != 0 && (!with_trust || listed_with_trust(e) || listed(e) == nullptr);
+    });
     if (entries.empty()) return;
-    if (!fetch_apart(entries)) fetch_in_user_home(entries);
+    if (!fetch_apart(entries, with_trust)) fetch_in_user_home(entries);
     // A key gpg does not list (one it cannot use) stays unlisted; it is
     // asked about only once.
     for (std::size_t e : entries)
-        if (listed(e) == nullptr) listed_.emplace(e, nullptr);
+        if (listed_.count(e) == 0) listed_[e] = {nullptr, true};
 }
 
 std::vector<std::size_t> KeyLookup::matching_entries(std::string_view search) const {
@@ -165,11 +179,12 @@ const Key* KeyLookup::match(std::string_view search, std::size_t n) {
     // Counting only the keys gpg lists, as the whole listing did.
     std::size_t seen = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (listed_.count(entries[i]) == 0) {
+        if (!listed_with_trust(entries[i])) {
             // The next few matches at once: most searches end at the first.
             const std::size_t batch = std::max<std::size_t>(8, i);
             fetch({entries.begin() + static_cast<long>(i),
-                   entries.begin() + static_cast<long>(std::min(entries.size(), i + batch))});
+                   entries.begin() + static_cast<long>(std::min(entries.size(), i + batch))},
+                  true);
         }
         const Key* key = listed(entries[i]);
         if (key != nullptr && seen++ == n) return key;
@@ -177,7 +192,7 @@ const Key* KeyLookup::match(std::string_view search, std::size_t n) {
     return nullptr;
 }
 
-const Key* KeyLookup::by_id(std::uint64_t id) {
+const Key* KeyLookup::by_id(std::uint64_t id, bool with_trust) {
     if (!ok()) return nullptr;
     if (whole_) {
         for (const Key& key : whole_keys_) {
@@ -192,7 +207,7 @@ const Key* KeyLookup::by_id(std::uint64_t id) {
         if (k.key_id != id &&
             std::find(k.subkey_ids.begin(), k.subkey_ids.end(), id) == k.subkey_ids.end())
             continue;
-        fetch({i});
+        fetch({i}, with_trust);
         if (const Key* key = listed(i)) return key;
     }
     return nullptr;
@@ -217,8 +232,9 @@ const Key* KeyLookup::signer(std::string_view wanted) {
             if (usable(*key)) return &*key;
         return nullptr;
     }
+    // Signing needs the secret-key mark, not trust.
     std::vector<std::size_t> entries = matching_entries(wanted);
-    fetch(entries);
+    fetch(entries, false);
     for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
         const Key* key = listed(*e);
         if (key != nullptr && usable(*key)) return key;

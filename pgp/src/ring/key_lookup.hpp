@@ -38,8 +38,10 @@ class KeyLookup {
     // The n-th key (from 0, in ring order) that PGP's search matches;
     // nullptr after the last.
     const Key* match(std::string_view search, std::size_t n);
-    // The key that has this key or subkey ID (the first in ring order).
-    const Key* by_id(std::uint64_t id);
+    // The key that has this key or subkey ID (the first in ring order);
+    // without trust it may come without validity and owner trust (cheaper:
+    // gpg then reads no trust database).
+    const Key* by_id(std::uint64_t id, bool with_trust = true);
     // PGP's signing key: the most recently added key with a secret part
     // that is neither revoked nor expired and matches `wanted` (any key when
     // it is empty).
@@ -49,13 +51,14 @@ class KeyLookup {
     bool scanned();
     void list_whole_ring();
     // Lists the keys of these scan entries (ring order) that are not listed yet.
-    void fetch(std::vector<std::size_t> entries);
-    bool fetch_apart(const std::vector<std::size_t>& entries);
+    void fetch(std::vector<std::size_t> entries, bool with_trust);
+    bool fetch_apart(const std::vector<std::size_t>& entries, bool with_trust);
     void fetch_in_user_home(const std::vector<std::size_t>& entries);
     void take(std::vector<Key>&& keys, const std::vector<std::size_t>& entries,
-              const std::vector<std::string>& secret_fingerprints);
+              const std::vector<std::string>& secret_fingerprints, bool with_trust);
     std::vector<std::size_t> matching_entries(std::string_view search) const;
     const Key* listed(std::size_t entry) const;
+    bool listed_with_trust(std::size_t entry) const;
 
     const Session& session_;
     std::string ring_;
@@ -65,7 +68,11 @@ class KeyLookup {
     bool failed_ = false;
     std::string error_;
     std::optional<RingScan> scan_;
-    std::unordered_map<std::size_t, std::unique_ptr<Key>> listed_;  // scan entry -> gpg's key
+    struct Listed {
+        std::unique_ptr<Key> key;  // nullptr: gpg does not list it
+        bool with_trust = false;
+    };
+    std::unordered_map<std::size_t, Listed> listed_;  // scan entry -> gpg's key
     std::unordered_map<std::string, std::vector<std::size_t>> matches_;  // search -> entries
     // Without a scan: the whole ring as gpg lists it.
     bool whole_ = false;

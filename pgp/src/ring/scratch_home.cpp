@@ -67,6 +67,7 @@ ScratchHome::ScratchHome(const GpgHome& home) : home_(home), user_home_(home.hom
         return;
     }
     home_.home = path_;
+    home_.agent = false;
 }
 
 ScratchHome::~ScratchHome() {
@@ -91,11 +92,11 @@ GpgResult ScratchHome::run(GpgCall call) const {
     // With the copy, a stale database is not built again here (from a part
     // of the ring): the "tru" record tells, and the caller asks the user's
     // home. Without it, no trust at all.
-    std::vector<std::string> args;
+    std::vector<std::string> args = {"--no-autostart"};
     if (with_trust_)
-        args = {"--no-auto-check-trustdb"};
+        args.push_back("--no-auto-check-trustdb");
     else
-        args = {"--trust-model", "always"};
+        args.insert(args.end(), {"--trust-model", "always"});
     args.insert(args.end(), call.args.begin(), call.args.end());
     call.args = std::move(args);
     return run_gpg(home_, call);
