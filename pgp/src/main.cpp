@@ -27,9 +27,7 @@ int main(int argc, char** argv) {
             }
         }
     }
-    // A closed pipe shows up as a failed write, not as a signal.
-    std::signal(SIGPIPE, SIG_IGN);
-    pgp26::install_interrupt_handler();
+    pgp26::prepare_process();
     // A gpg-agent that a gpg of this run started ends with the run, also on
     // an interrupt.
     pgp26::add_interrupt_cleanup(pgp26::stop_started_agents);

@@ -12,6 +12,7 @@
 #include "pgp2/checks.hpp"
 #include "pgp2/ring_keys.hpp"
 #include "pgp2/trust_bytes.hpp"
+#include "console/console.hpp"
 #include "ring/key_listing.hpp"
 #include "ring/keyring.hpp"
 #include "ring/listing_format.hpp"
@@ -21,8 +22,8 @@ namespace pgp26::pgp2 {
 namespace {
 
 void write_out(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    write_text(stdout, text);
+    flush_text(stdout);
 }
 
 std::optional<Pgp2Ring> load_or_complain(Session& session, const std::string& ring,

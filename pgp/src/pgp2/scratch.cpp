@@ -1,24 +1,19 @@
 #include "pgp2/scratch.hpp"
 
-#include <cstdlib>
-#include <filesystem>
-#include <system_error>
+#include "files/scratch.hpp"
 
 namespace pgp26::pgp2 {
 
 std::string temporary_directory() {
-    const char* tmp = std::getenv("TMPDIR");
-    return tmp != nullptr && *tmp == '/' ? tmp : "/tmp";
+    return pgp26::temporary_directory();
 }
 
 ScratchDir::ScratchDir() {
-    std::string pattern = temporary_directory() + "/pgp-gpg1-XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    if (auto made = make_scratch_folder()) path_ = *made;
 }
 
 ScratchDir::~ScratchDir() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    if (!path_.empty()) remove_scratch_folder(path_);
 }
 
 }  // namespace pgp26::pgp2
