@@ -7,7 +7,6 @@
 #include "keys/listings.hpp"
 #include "messages/messages.hpp"
 #include "pgp2/encrypt.hpp"
-#include "pgp2/gpg1.hpp"
 #include "pgp2/key_commands.hpp"
 #include "pgp2/key_file.hpp"
 #include "pgp2/messages.hpp"
@@ -63,10 +62,6 @@ int key_command(Session& session) {
 }  // namespace
 
 int run_command(Session& session) {
-    // The engine for PGP 2.x rings and messages (gpg1) is chosen here, above
-    // the rooms that use it: the session tells a PGP 2.x ring and runs gpg1
-    // with it, and the message commands get the PGP 2.x ways.
-    session.pgp2_engine = {pgp2::is_pgp2_ring, pgp2::run_gpg1};
     if (session.line.key_mode) return key_command(session);
     if (pgp2::pgp2_message_run(session)) pgp2::warn_weak_algorithms(session);
     return message_command(session, pgp2_message_ways);

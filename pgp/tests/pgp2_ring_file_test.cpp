@@ -3,6 +3,7 @@
 
 #include "messages/packets.hpp"
 #include "pgp2/armor.hpp"
+#include "openpgp/ring_kind.hpp"
 #include "pgp2/ring_file.hpp"
 #include "pgp2/trust_bytes.hpp"
 #include "pgp2_home.hpp"
@@ -51,8 +52,8 @@ TEST(Pgp2RingFile, ReadsEveryKeyWithItsTrustAndWritesTheSameBytes) {
     EXPECT_EQ(maren.sig_class, 0x10);
     EXPECT_EQ(maren.hash_algorithm, 1);  // MD5
     EXPECT_EQ(trust_value(joss, joss.user_ids[0].signatures[0].trust), 0xc7);
-    EXPECT_TRUE(is_pgp2_ring(pgp2_fixture("home/pubring.pgp")));
-    EXPECT_TRUE(is_pgp2_ring(pgp2_fixture("home/secring.pgp")));
+    EXPECT_TRUE(pgp26::openpgp::is_pgp2_ring(pgp2_fixture("home/pubring.pgp")));
+    EXPECT_TRUE(pgp26::openpgp::is_pgp2_ring(pgp2_fixture("home/secring.pgp")));
 }
 
 TEST(Pgp2RingFile, TrustPacketsSetAddedAndStripped) {

@@ -18,10 +18,11 @@
 #include "pgp2/key_commands.hpp"
 #include "pgp2/key_target.hpp"
 #include "pgp2/ring_save.hpp"
-#include "pgp2/scratch.hpp"
+#include "bridge/scratch_dir.hpp"
 #include "pgp2/trust_bytes.hpp"
 #include "ring/keyring.hpp"
 #include "ring/listing_format.hpp"
+#include "openpgp/ring_kind.hpp"
 
 namespace pgp26::pgp2 {
 
@@ -220,7 +221,7 @@ int add_key_file(Session& session, const std::string& key_file, const std::strin
         session.say("\nNo keys found in '" + key_file + "'.\n");
         return add_error(session);
     }
-    if (!takes_pgp2_keys(ring)) {
+    if (!openpgp::takes_pgp2_keys(ring)) {
         session.say("\n\aThe key ring '" + ring +
                     "' holds OpenPGP (version 4) keys: PGP 2.x keys\ncannot be added to it.\n");
         return add_error(session);

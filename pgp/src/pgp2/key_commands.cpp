@@ -7,6 +7,7 @@
 #include "pgp2/ring_file.hpp"
 #include "pgp2/weak_algorithms.hpp"
 #include "ring/keyring.hpp"
+#include "openpgp/ring_kind.hpp"
 
 namespace pgp26::pgp2 {
 
@@ -61,10 +62,10 @@ std::optional<std::string> key_command_ring(const Session& session) {
         default:
             return std::nullopt;
     }
-    if (is_pgp2_ring(ring)) return ring;
+    if (openpgp::is_pgp2_ring(ring)) return ring;
     // PGP 2.x keys into a ring that is empty or not there yet make it a
     // PGP 2.x ring.
-    if (session.line.key_command == 'a' && !session.line.plain.empty() && takes_pgp2_keys(ring) &&
+    if (session.line.key_command == 'a' && !session.line.plain.empty() && openpgp::takes_pgp2_keys(ring) &&
         is_pgp2_key_file(session.line.plain[0])) {
         return ring;
     }

@@ -8,6 +8,7 @@
 #include "pgp2/listings.hpp"
 #include "ring/keyring.hpp"
 #include "ring/listing_format.hpp"
+#include "openpgp/ring_kind.hpp"
 
 namespace pgp26::pgp2 {
 
@@ -28,7 +29,7 @@ int key_file_contents(Session& session, const std::string& input) {
         return exit_code::ok;
     }
     // Into an OpenPGP ring, gpg 2.2 says what becomes of PGP 2.x keys.
-    if (!takes_pgp2_keys(session.default_ring))
+    if (!openpgp::takes_pgp2_keys(session.default_ring))
         return pgp26::add_key_file(session, input, session.default_ring);
     return pgp2::add_key_file(session, input, session.default_ring);
 }

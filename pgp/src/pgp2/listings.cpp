@@ -15,6 +15,7 @@
 #include "ring/key_listing.hpp"
 #include "ring/keyring.hpp"
 #include "ring/listing_format.hpp"
+#include "openpgp/ring_kind.hpp"
 
 namespace pgp26::pgp2 {
 
@@ -36,7 +37,7 @@ SignerNames names_for(const Session& session, const Pgp2Ring& ring, bool with_de
     SignerNames names;
     add_signer_names(ring.file, names);
     if (with_default_ring && absolute_path(ring.path) != absolute_path(session.default_ring) &&
-        is_pgp2_ring(session.default_ring)) {
+        openpgp::is_pgp2_ring(session.default_ring)) {
         if (auto other = read_ring_file(session.default_ring)) add_signer_names(*other, names);
     }
     return names;

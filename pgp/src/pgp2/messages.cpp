@@ -7,6 +7,7 @@
 #include "pgp2/ring_file.hpp"
 #include "pgp2/ring_keys.hpp"
 #include "ring/keyring.hpp"
+#include "openpgp/ring_kind.hpp"
 
 namespace pgp26::pgp2 {
 
@@ -120,7 +121,7 @@ bool is_pgp2_message(const std::string& path, const std::string& secret_ring) {
 }
 
 bool pgp2_message_run(const Session& session) {
-    if (is_pgp2_ring(session.default_ring)) return true;
+    if (openpgp::is_pgp2_ring(session.default_ring)) return true;
     const CommandLine& line = session.line;
     if (line.has('e') || line.has('s') || line.has('c') || line.plain.empty()) return false;
     auto input = find_input_file(line.plain[0]);

@@ -8,6 +8,7 @@
 
 #include "files/reading.hpp"
 #include "messages/packets.hpp"
+#include "openpgp/ring_kind.hpp"
 
 namespace pgp26::pgp2 {
 
@@ -287,39 +288,6 @@ std::optional<RingFile> read_ring_file(const std::string& path) {
     return parse_ring(*data);
 }
 
-bool is_pgp2_ring(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    // The first key packet's header and version byte; anything before it
-    // (a comment) is stepped over.
-    std::string head(4096, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    std::size_t pos = 0;
-    while (pos < head.size()) {
-        unsigned ctb = byte_at(head, pos);
-        if ((ctb & 0x80) == 0 || (ctb & 0x40) != 0) return false;
-        int tag = static_cast<int>((ctb >> 2) & 0x0F);
-        unsigned type = ctb & 0x03;
-        if (type == 3) return false;
-        std::size_t size = type == 0 ? 1 : (type == 1 ? 2 : 4);
-        if (pos + 1 + size >= head.size()) return false;
-        std::size_t length = big_endian(head, pos + 1, size);
-        std::size_t body = pos + 1 + size;
-        if (is_key_tag(tag)) {
-            unsigned version = byte_at(head, body);
-            return length > 0 && (version == 2 || version == 3);
-        }
-        pos = body + length;
-    }
-    return false;
-}
-
-bool takes_pgp2_keys(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) != 0 || st.st_size == 0 || is_pgp2_ring(path);
-}
-
 std::optional<RingFile> read_key_file(const std::string& path) {
     auto data = read_whole_file(path);
     if (!data || data->empty()) return std::nullopt;
@@ -337,7 +305,7 @@ std::optional<RingFile> read_key_file(const std::string& path) {
 }
 
 bool is_pgp2_key_file(const std::string& path) {
-    if (is_pgp2_ring(path)) return true;
+    if (openpgp::is_pgp2_ring(path)) return true;
     auto ring = read_key_file(path);
     return ring && !ring->keys.empty() &&
            (ring->keys.front().facts.version == 2 || ring->keys.front().facts.version == 3);

@@ -104,13 +104,6 @@ std::string ring_bytes(const RingFile& ring);
 // The file read and parsed; std::nullopt when it cannot be read or parsed.
 std::optional<RingFile> read_ring_file(const std::string& path);
 
-// Whether the file is a PGP 2.x ring: its first key packet has version 2 or 3.
-bool is_pgp2_ring(const std::string& path);
-
-// A ring that PGP 2.x keys may go into: a PGP 2.x ring, an empty file, or
-// none yet.
-bool takes_pgp2_keys(const std::string& path);
-
 // A key file, binary or armored (every public key block in it); std::nullopt
 // when it cannot be read or holds no packets.
 std::optional<RingFile> read_key_file(const std::string& path);

@@ -9,8 +9,8 @@
 // the ring byte for byte as it was. No random seed file and no lock files
 // are written beside the rings.
 //
-// A ring file that does not exist is given to gpg1 as an empty temporary
-// file, because gpg1 would create it. gpg1's result is made to read like
+// A ring file that does not exist is given to gpg1 as an empty file in a
+// scratch folder, because gpg1 would create it. gpg1's result is made to read like
 // gpg 2.2's where pgp looks at it: a NEWSIG line before each signature's
 // report, a wrong conventional pass phrase reported as BAD_PASSPHRASE, and
 // its warnings (MD5, no integrity protection, IDEA assumed, ...) taken out
@@ -23,12 +23,9 @@
 
 #include "bridge/gpg.hpp"
 
-namespace pgp26::pgp2 {
+namespace pgp26 {
 
 std::vector<std::string> gpg1_argv(const GpgHome& home, const GpgCall& call);
-
-// run_gpg for Engine::gnupg1.
-GpgResult run_gpg1(const GpgHome& home, const GpgCall& call);
 
 // The adjustments described above, on a finished run.
 void adjust_gpg1_result(GpgResult& result);
@@ -36,4 +33,4 @@ void adjust_gpg1_result(GpgResult& result);
 // gpg1's stderr without its warnings and notes.
 std::string without_gpg1_warnings(const std::string& err);
 
-}  // namespace pgp26::pgp2
+}  // namespace pgp26

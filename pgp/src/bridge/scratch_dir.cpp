@@ -1,10 +1,10 @@
-#include "pgp2/scratch.hpp"
+#include "bridge/scratch_dir.hpp"
 
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
-namespace pgp26::pgp2 {
+namespace pgp26 {
 
 std::string temporary_directory() {
     const char* tmp = std::getenv("TMPDIR");
@@ -21,4 +21,4 @@ ScratchDir::~ScratchDir() {
     if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
 }
 
-}  // namespace pgp26::pgp2
+}  // namespace pgp26

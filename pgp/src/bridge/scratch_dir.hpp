@@ -1,12 +1,13 @@
 // A private directory (mode 0700, in $TMPDIR) that is removed with all it
 // holds when it goes out of scope: gpg1 works there on throw-away copies of
-// the rings whenever it has to write a ring, and gpg 2.2 has an empty home
-// there for the one thing it does for PGP 2.x messages.
+// the rings whenever it has to write a ring, an empty file stands there for
+// a ring that does not exist, and gpg 2.2 has an empty home there for the
+// one thing it does for PGP 2.x messages.
 #pragma once
 
 #include <string>
 
-namespace pgp26::pgp2 {
+namespace pgp26 {
 
 std::string temporary_directory();
 
@@ -24,4 +25,4 @@ class ScratchDir {
     std::string path_;
 };
 
-}  // namespace pgp26::pgp2
+}  // namespace pgp26

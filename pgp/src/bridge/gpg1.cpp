@@ -1,15 +1,16 @@
-#include "pgp2/gpg1.hpp"
+#include "bridge/gpg1.hpp"
+
+#include <sys/stat.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <iterator>
 
 #include "bridge/agent.hpp"
 #include "bridge/lines.hpp"
-#include "cli/session.hpp"
-#include "files/output.hpp"
-#include "pgp2/scratch.hpp"
+#include "bridge/scratch_dir.hpp"
 
-namespace pgp26::pgp2 {
+namespace pgp26 {
 
 namespace {
 
@@ -24,20 +25,24 @@ bool contains(std::string_view text, std::string_view part) {
 // gpg 2.2, for the one thing gpg1 cannot do (see unwrap_with_session_key).
 constexpr const char* gnupg2_program = "gpg";
 
-// An empty temporary file in place of a ring that does not exist.
-struct StandIn {
-    std::optional<std::string> path;
-    ~StandIn() {
-        if (path) discard_output(*path, false);
-    }
+bool file_exists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
+// Empty files, in a scratch folder of their own, in place of rings that do
+// not exist.
+struct StandIns {
+    std::optional<ScratchDir> dir;
 };
 
-bool stand_in_for(std::string& ring, StandIn& stand_in) {
+bool stand_in_for(std::string& ring, StandIns& stand_ins, const char* name) {
     if (!ring.empty() && file_exists(ring)) return true;
-    stand_in.path = make_temporary_beside(join_path(temporary_directory(), "ring"));
-    if (!stand_in.path) return false;
-    ring = *stand_in.path;
-    return true;
+    if (!stand_ins.dir) stand_ins.dir.emplace();
+    if (!stand_ins.dir->ok()) return false;
+    ring = *stand_ins.dir / name;
+    std::ofstream empty(ring, std::ios::binary);
+    return static_cast<bool>(empty);
 }
 
 std::optional<std::size_t> position_of(const std::vector<std::string>& args,
@@ -50,9 +55,10 @@ std::optional<std::size_t> position_of(const std::vector<std::string>& args,
 
 // gpg1 has no --unwrap (take off the encryption only, keep the signed
 // packets). gpg1 decrypts the message once to learn its session key (that
-// plaintext is thrown away); then gpg 2.2, in an empty home of its own and
-// given the session key on a pipe, takes off only the encryption. A PGP 2.x
-// message has no integrity packet, which gpg 2.2 would otherwise refuse.
+// plaintext comes on its standard output and is wiped); then gpg 2.2, in an
+// empty home of its own and given the session key on a pipe, takes off only
+// the encryption. A PGP 2.x message has no integrity packet, which gpg 2.2
+// would otherwise refuse.
 GpgResult unwrap_with_session_key(const GpgHome& home, GpgCall call) {
     call.args.erase(call.args.begin() + static_cast<long>(*position_of(call.args, "--unwrap")));
     auto output = position_of(call.args, "--output");
@@ -65,18 +71,13 @@ GpgResult unwrap_with_session_key(const GpgHome& home, GpgCall call) {
     }
     std::string target = call.args[*output + 1];
     std::string input = call.args[*end_of_options + 1];
-    std::string beside = target == "-" ? absolute_path(input) : target;
-    auto thrown_away = make_temporary_beside(beside);
-    if (!thrown_away) {
-        failed.err = "pgp: cannot make a temporary file beside '" + beside + "'\n";
-        return failed;
-    }
-    call.args[*output + 1] = *thrown_away;
+    call.args[*output + 1] = "-";
     call.args.insert(call.args.begin(), "--show-session-key");
     bool to_stdout = call.inherit_stdout;
     call.inherit_stdout = false;
     GpgResult result = run_gpg1(home, call);
-    discard_output(*thrown_away, true);
+    wipe_secret(result.out);
+    result.out.clear();
     const StatusLine* key = result.find("SESSION_KEY");
     if (key == nullptr || key->args.empty()) return result;
 
@@ -154,10 +155,9 @@ std::vector<std::string> gpg1_argv(const GpgHome& home, const GpgCall& call) {
 GpgResult run_gpg1(const GpgHome& home, const GpgCall& call) {
     if (position_of(call.args, "--unwrap")) return unwrap_with_session_key(home, call);
     GpgHome ready = home;
-    StandIn public_stand_in;
-    StandIn secret_stand_in;
-    if (!stand_in_for(ready.ring, public_stand_in) ||
-        !stand_in_for(ready.secret_ring, secret_stand_in)) {
+    StandIns stand_ins;
+    if (!stand_in_for(ready.ring, stand_ins, "pubring.pgp") ||
+        !stand_in_for(ready.secret_ring, stand_ins, "secring.pgp")) {
         GpgResult refused;
         refused.err = "pgp: cannot make a temporary file for gpg1\n";
         return refused;
@@ -225,4 +225,4 @@ std::string without_gpg1_warnings(const std::string& err) {
     return out;
 }
 
-}  // namespace pgp26::pgp2
+}  // namespace pgp26

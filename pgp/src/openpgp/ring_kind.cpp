@@ -1,0 +1,49 @@
+#include "openpgp/ring_kind.hpp"
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "openpgp/bytes.hpp"
+#include "openpgp/packet_header.hpp"
+
+namespace pgp26::openpgp {
+
+namespace {
+
+constexpr int tag_secret_key = 5;
+constexpr int tag_public_key = 6;
+
+}  // namespace
+
+bool is_pgp2_ring(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    // The first key packet's header and version byte; anything before it
+    // (a comment) is stepped over.
+    std::string head(4096, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    std::size_t pos = 0;
+    while (pos < head.size()) {
+        auto h = read_header(head, pos);
+        // PGP 2.x writes old-format headers with a length, only.
+        if (!h || h->new_format || h->length != BodyLength::fixed) return false;
+        std::size_t body = pos + h->header_size;
+        if (h->tag == tag_public_key || h->tag == tag_secret_key) {
+            if (h->body_size == 0 || body >= head.size()) return false;
+            unsigned version = byte_at(head, body);
+            return version == 2 || version == 3;
+        }
+        if (h->body_size > head.size() - body) return false;
+        pos = body + h->body_size;
+    }
+    return false;
+}
+
+bool takes_pgp2_keys(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) != 0 || st.st_size == 0 || is_pgp2_ring(path);
+}
+
+}  // namespace pgp26::openpgp
