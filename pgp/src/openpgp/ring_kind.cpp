@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "openpgp/armor.hpp"
 #include "openpgp/bytes.hpp"
 #include "openpgp/packet_header.hpp"
 
@@ -14,16 +15,18 @@ namespace {
 constexpr int tag_secret_key = 5;
 constexpr int tag_public_key = 6;
 
-}  // namespace
-
-bool is_pgp2_ring(const std::string& path) {
+std::string read_head(const std::string& path, std::size_t size) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    // The first key packet's header and version byte; anything before it
-    // (a comment) is stepped over.
-    std::string head(4096, '\0');
+    if (!in) return {};
+    std::string head(size, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(in.gcount()));
+    return head;
+}
+
+// The first key packet's header and version byte; anything before it (a
+// comment) is stepped over.
+bool pgp2_key_first(std::string_view head) {
     std::size_t pos = 0;
     while (pos < head.size()) {
         auto h = read_header(head, pos);
@@ -39,6 +42,20 @@ bool is_pgp2_ring(const std::string& path) {
         pos = body + h->body_size;
     }
     return false;
+}
+
+}  // namespace
+
+bool is_pgp2_ring(const std::string& path) {
+    return pgp2_key_first(read_head(path, 4096));
+}
+
+bool is_pgp2_key_file(const std::string& path) {
+    std::string head = read_head(path, 65536);
+    if (head.empty()) return false;
+    if ((byte_at(head, 0) & 0x80) != 0) return pgp2_key_first(head);
+    auto binary = dearmor(head);
+    return binary && pgp2_key_first(*binary);
 }
 
 bool takes_pgp2_keys(const std::string& path) {

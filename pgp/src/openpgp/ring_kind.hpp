@@ -10,6 +10,9 @@ namespace pgp26::openpgp {
 // Whether the file is a PGP 2.x ring: its first key packet has version 2 or 3.
 bool is_pgp2_ring(const std::string& path);
 
+// Whether a key file (binary, or armored) holds a PGP 2.x key first.
+bool is_pgp2_key_file(const std::string& path);
+
 // A ring that PGP 2.x keys may go into: a PGP 2.x ring, an empty file, or
 // none yet.
 bool takes_pgp2_keys(const std::string& path);

@@ -6,7 +6,7 @@
 
 #include "bridge/gpg.hpp"
 #include "cli/session.hpp"
-#include "messages/encrypt_plan.hpp"
+#include "engine/message_plan.hpp"
 
 namespace pgp26 {
 

@@ -1,5 +1,5 @@
-// libFuzzer target for pgp's packet reader (see pgp_packets_fuzz.hpp).
-#include "pgp_packets_fuzz.hpp"
+// libFuzzer target for pgp's OpenPGP reader (see openpgp_fuzz.hpp).
+#include "openpgp_fuzz.hpp"
 
 #include <vector>
 
@@ -18,5 +18,5 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    return pgp_packets_fuzz::run(data, size);
+    return openpgp_fuzz::run(data, size);
 }

@@ -1,4 +1,4 @@
-#include "keys/owner_trust.hpp"
+#include "gnupg/owner_trust.hpp"
 
 #include <cstdlib>
 
@@ -31,31 +31,20 @@ bool store_owner_trust(const GpgHome& home, const std::string& fingerprint, int 
     return run_gpg(home, call).ok();
 }
 
-std::string owner_trust_question(const std::string& user_id) {
-    return "\nMake a determination in your own mind whether this key actually\n"
-           "belongs to the person whom you think it belongs to, based on available\n"
-           "evidence.  If you think it does, then based on your estimate of\n"
-           "that person's integrity and competence in key management, answer\n"
-           "the following question:\n\n"
-           "Would you trust \"" +
-           user_id +
-           "\"\nto act as an introducer and certify other people's public keys to you?\n"
-           "(1=I don't know. 2=No. 3=Usually. 4=Yes, always.) ? ";
-}
-
-std::optional<int> trust_for_answer(char answer) {
-    switch (answer) {
-        case '1':
+int owner_trust_value(OwnerTrust trust) {
+    switch (trust) {
+        case OwnerTrust::unknown:
             return 2;
-        case '2':
+        case OwnerTrust::untrusted:
             return 3;
-        case '3':
+        case OwnerTrust::marginal:
             return 4;
-        case '4':
+        case OwnerTrust::complete:
             return 5;
-        default:
-            return std::nullopt;
+        case OwnerTrust::ultimate:
+            return 6;
     }
+    return 0;
 }
 
 }  // namespace pgp26

@@ -1,4 +1,4 @@
-#include "messages/message_ring.hpp"
+#include "engine/message_ring.hpp"
 
 #include <charconv>
 

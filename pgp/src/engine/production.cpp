@@ -1,4 +1,4 @@
-#include "messages/production.hpp"
+#include "engine/production.hpp"
 
 #include "bridge/agent.hpp"
 #include "passphrases/passphrase.hpp"
