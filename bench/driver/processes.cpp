@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,14 +39,35 @@ pid_t spawn(const Run& run, int stdout_fd) {
     return rc == 0 ? pid : -1;
 }
 
-int wait_for(pid_t pid) {
+int wait_for(pid_t pid, rusage* usage = nullptr) {
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
+    rusage ignored{};
+    while (::wait4(pid, &status, 0, usage != nullptr ? usage : &ignored) < 0) {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+double seconds(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
+
 }  // namespace
+
+Timing measure(const Run& run) {
+    Timing t;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = spawn(run, -1);
+    if (pid < 0) return t;
+    rusage usage{};
+    t.status = wait_for(pid, &usage);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    t.wall = took.count();
+    // wait4 gives the child's own usage with that of every child it waited
+    // for added (times) or taken at its largest (the resident set).
+    t.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    t.peak_kb = usage.ru_maxrss;
+    return t;
+}
 
 double timed_run(const Run& run, int* status) {
     const auto start = std::chrono::steady_clock::now();

@@ -14,6 +14,18 @@ struct Run {
     std::string stdout_path = "/dev/null";
 };
 
+// What one run of a program cost: wall time, processor time (user and
+// system, of the program and of every child it waited for), and the
+// largest peak resident set among them. wall < 0: it could not be started.
+struct Timing {
+    double wall = -1;
+    double cpu = 0;
+    long peak_kb = 0;
+    int status = 0;  // exit code, 128 + signal
+};
+
+Timing measure(const Run& run);
+
 // Runs the program to its end; its wall time in seconds, or -1 when it could
 // not be started. `status` receives its exit code (128 + signal).
 double timed_run(const Run& run, int* status = nullptr);

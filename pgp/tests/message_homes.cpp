@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "bridge/process.hpp"
 
@@ -213,6 +214,40 @@ PgpRun MessageTest::pgp(const std::vector<std::string>& args, const std::string&
     return {child.exit_code, child.out, child.err};
 }
 
+PgpRun MessageTest::pgp_prepared(const std::vector<std::string>& args,
+                                 const std::function<void()>& prepare, unsigned seconds) {
+    std::string out = path(".out"), err = path(".err");
+    pid_t pid = fork();
+    if (pid == 0) {
+        int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(o, 1);
+        dup2(e, 2);
+        int null_fd = open("/dev/null", O_RDONLY);
+        dup2(null_fd, 0);
+        setsid();
+        alarm(seconds);
+        prepare();
+        std::vector<std::string> argv = {PGP_BINARY};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> pointers;
+        for (std::string& a : argv)
+            pointers.push_back(a.data());
+        pointers.push_back(nullptr);
+        execv(pointers[0], pointers.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    PgpRun r;
+    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.out = read_file(".out").value_or("");
+    r.err = read_file(".err").value_or("");
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+    return r;
+}
+
 PgpRun MessageTest::gpg(const std::vector<std::string>& args) {
     std::vector<std::string> argv = gpg_prefix(home_);
     argv.insert(argv.end(), args.begin(), args.end());
@@ -231,6 +266,60 @@ std::optional<std::string> MessageTest::read_file(const std::string& name) const
 
 bool MessageTest::exists(const std::string& name) const {
     return fs::exists(fs::symlink_status(path(name)));
+}
+
+std::vector<std::string> MessageTest::leftovers() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir())) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind(".pgp-tmp", 0) == 0) names.push_back(name);
+    }
+    return names;
+}
+
+int MessageTest::daemons() const {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string cmdline = text.str();
+        for (char& c : cmdline)
+            if (c == '\0') c = ' ';
+        bool daemon = contains(cmdline, "gpg-agent") || contains(cmdline, "dirmngr") ||
+                      contains(cmdline, "scdaemon") || contains(cmdline, "keyboxd");
+        if (daemon && contains(cmdline, home() + " ")) ++count;
+    }
+    return count;
+}
+
+int MessageTest::daemons_after_a_moment() const {
+    for (int i = 0; i < 60 && daemons() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return daemons();
+}
+
+pid_t MessageTest::pgp_child(pid_t parent) {
+    if (parent < 0) parent = getpid();
+    pid_t found = -1;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code error;
+        if (fs::read_symlink(entry.path() / "exe", error) != fs::path(PGP_BINARY)) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string stat_line;
+        std::getline(stat, stat_line);
+        // "pid (name) state ppid ..."
+        std::istringstream rest(stat_line.substr(stat_line.rfind(')') + 2));
+        char state = 0;
+        long pid_of_parent = 0;
+        rest >> state >> pid_of_parent;
+        if (pid_of_parent == parent) found = static_cast<pid_t>(std::stol(pid));
+    }
+    return found;
 }
 
 velkor_test::PtyOptions pgp_terminal(const std::vector<std::string>& args,

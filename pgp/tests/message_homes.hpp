@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
+#include <sys/types.h>
 #include <string>
 #include <vector>
 
@@ -41,8 +43,25 @@ class MessageTest : public ::testing::Test {
     PgpRun pgp(const std::vector<std::string>& args, const std::string& input = "",
                const std::map<std::string, std::string>& env = {});
 
+    // Runs pgp by fork and exec with `prepare` run in the child first (to
+    // set a limit, a mask or a descriptor); stdin is /dev/null, and the run
+    // is ended by SIGALRM when it takes longer than `seconds`.
+    PgpRun pgp_prepared(const std::vector<std::string>& args,
+                        const std::function<void()>& prepare, unsigned seconds = 60);
+
     // Runs gpg on the home (the same legacy ring), for checks from outside.
     PgpRun gpg(const std::vector<std::string>& args);
+
+    // The names of pgp's temporary files (".pgp-tmp...") left in dir().
+    std::vector<std::string> leftovers() const;
+    // The daemons of the home that are running: gpg-agent, dirmngr, ...
+    // (their command lines name the home).
+    int daemons() const;
+    // The daemons that are left once those that are ending have had a moment.
+    int daemons_after_a_moment() const;
+    // The pgp that this test process started last and that still runs (-1
+    // when none); with a parent given, the pgp whose parent that is.
+    static pid_t pgp_child(pid_t parent = -1);
 
     std::string home() const { return home_; }
     std::string dir() const { return dir_; }

@@ -31,97 +31,6 @@ class Robustness : public MessageTest {
         MessageTest::SetUp();
         write_file("letter.txt", letter);
     }
-
-    // pgp run by fork and exec, with `prepare` run in the child first (to
-    // set a limit or redirect a descriptor); stdout and stderr go to files.
-    PgpRun pgp_with(const std::vector<std::string>& args, const std::function<void()>& prepare) {
-        std::string out = path(".out"), err = path(".err");
-        pid_t pid = fork();
-        if (pid == 0) {
-            int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(o, 1);
-            dup2(e, 2);
-            int null_fd = open("/dev/null", O_RDONLY);
-            dup2(null_fd, 0);
-            setsid();
-            prepare();
-            std::vector<std::string> argv = {PGP_BINARY};
-            argv.insert(argv.end(), args.begin(), args.end());
-            std::vector<char*> pointers;
-            for (std::string& a : argv)
-                pointers.push_back(a.data());
-            pointers.push_back(nullptr);
-            execv(pointers[0], pointers.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        PgpRun r;
-        r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        r.out = read_file(".out").value_or("");
-        r.err = read_file(".err").value_or("");
-        std::remove(out.c_str());
-        std::remove(err.c_str());
-        return r;
-    }
-
-    std::vector<std::string> leftovers() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir())) {
-            std::string name = entry.path().filename().string();
-            if (name.rfind(".pgp-tmp", 0) == 0) names.push_back(name);
-        }
-        return names;
-    }
-
-    // The daemons of the home that are running: gpg-agent, dirmngr, ...
-    // (their command lines name the home).
-    int daemons() const {
-        int count = 0;
-        for (const auto& entry : fs::directory_iterator("/proc")) {
-            std::string pid = entry.path().filename().string();
-            if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-            std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-            std::ostringstream text;
-            text << in.rdbuf();
-            std::string cmdline = text.str();
-            for (char& c : cmdline)
-                if (c == '\0') c = ' ';
-            bool daemon = contains(cmdline, "gpg-agent") || contains(cmdline, "dirmngr") ||
-                          contains(cmdline, "scdaemon") || contains(cmdline, "keyboxd");
-            if (daemon && contains(cmdline, home() + " ")) ++count;
-        }
-        return count;
-    }
-
-    // The pgp that this test process started last and that still runs.
-    static pid_t pgp_child() {
-        pid_t found = -1;
-        for (const auto& entry : fs::directory_iterator("/proc")) {
-            std::string pid = entry.path().filename().string();
-            if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-            std::error_code error;
-            if (fs::read_symlink(entry.path() / "exe", error) != fs::path(PGP_BINARY)) continue;
-            std::ifstream stat(entry.path() / "stat");
-            std::string stat_line;
-            std::getline(stat, stat_line);
-            // "pid (name) state ppid ..."
-            std::istringstream rest(stat_line.substr(stat_line.rfind(')') + 2));
-            char state = 0;
-            long parent = 0;
-            rest >> state >> parent;
-            if (parent == getpid()) found = static_cast<pid_t>(std::stol(pid));
-        }
-        return found;
-    }
-
-    // The daemons that are left once those that are ending have had a moment.
-    int daemons_after_a_moment() const {
-        for (int i = 0; i < 40 && daemons() > 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return daemons();
-    }
 };
 
 TEST_F(Robustness, WithoutUserIdTheMostRecentlyAddedSecretKeySigns) {
@@ -137,7 +46,7 @@ TEST_F(Robustness, WithoutUserIdTheMostRecentlyAddedSecretKeySigns) {
 }
 
 TEST_F(Robustness, ListingIntoAFullDiskFailsWithPgpsFileError) {
-    PgpRun r = pgp_with({"-kvc", "*"}, [] {
+    PgpRun r = pgp_prepared({"-kvc", "*"}, [] {
         int full = open("/dev/full", O_WRONLY);
         dup2(full, 1);
     });
@@ -147,7 +56,7 @@ TEST_F(Robustness, ListingIntoAFullDiskFailsWithPgpsFileError) {
 
 TEST_F(Robustness, FailedWriteOfAKeyFileLeavesNoPartOfIt) {
     // A file size limit lets the write of the armored keys fail half way.
-    PgpRun r = pgp_with({"-kxa", "*", "keys"}, [] {
+    PgpRun r = pgp_prepared({"-kxa", "*", "keys"}, [] {
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit{2000, 2000};
         setrlimit(RLIMIT_FSIZE, &limit);

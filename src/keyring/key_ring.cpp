@@ -1,5 +1,7 @@
 #include "keyring/key_ring.hpp"
 
+#include "platform/text.hpp"
+
 namespace keyring {
 
 KeyDetails details_of(const KeyRing& ring, int number) {
@@ -48,6 +50,40 @@ std::vector<const SignatureEntry*> signatures_of(const KeyRing& ring, std::strin
     std::vector<const SignatureEntry*> found;
     for (const SignatureEntry& e : ring.signature_list)
         if (e.key_id == key_id) found.push_back(&e);
+    return found;
+}
+
+namespace {
+
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// PGP's test: `id` is a substring of `listed`, in any case.
+bool contains_in_any_case(std::string_view listed, std::string_view id) {
+    if (id.size() > listed.size()) return false;
+    for (std::size_t at = 0; at + id.size() <= listed.size(); ++at) {
+        std::size_t i = 0;
+        while (i < id.size() && upper(listed[at + i]) == upper(id[i]))
+            ++i;
+        if (i == id.size()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<int> others_with_key_id(const KeyRing& ring, int number) {
+    std::vector<int> found;
+    const std::size_t count = ring.key_list.size();
+    if (number < 1 || number > static_cast<int>(count)) return found;
+    const auto n = static_cast<std::size_t>(number - 1);
+    const bool indexed = ring.uniform_key_ids && ring.links.size() == count;
+    if (indexed && !ring.links[n].shared_key_id) return found;
+    const std::string_view id = platform::trimmed_view(ring.key_list[n].key_id.view());
+    for (std::size_t i = 0; i < count; ++i)
+        if (i != n && contains_in_any_case(ring.key_list[i].key_id.view(), id))
+            found.push_back(static_cast<int>(i) + 1);
     return found;
 }
 

@@ -53,6 +53,7 @@ struct KeyLinks {
     int trust = -1;           // the first trust entry with the key's ID
     int first_signature = 0;  // into KeyRing::signatures_by_key
     int signature_count = 0;
+    bool shared_key_id = false;  // another key of the key list has the same key ID
 };
 
 struct KeyRing {
@@ -80,6 +81,11 @@ struct KeyRing {
     // listing order (keys that share a key ID share its run).
     std::vector<KeyLinks> links;
     std::vector<int> signatures_by_key;
+    // Every key ID of the key list has the same length and is upper-case hex,
+    // as PGP prints them: one ID then contains another only when the two are
+    // equal, so that links[i].shared_key_id tells whether PGP's "0x" search
+    // for key i's ID finds another key too. Made by the parse.
+    bool uniform_key_ids = false;
 };
 
 // One listing as the gathering found it.
@@ -128,6 +134,13 @@ KeyDetails details_of(const KeyRing& ring, int number);
 const FingerprintEntry* find_fingerprint(const KeyRing& ring, std::string_view key_id);
 const TrustEntry* find_trust(const KeyRing& ring, std::string_view key_id);
 std::vector<const SignatureEntry*> signatures_of(const KeyRing& ring, std::string_view key_id);
+
+// The other keys of the key list (numbers from 1, in list order) that PGP's
+// search for "0x" and the ID of key `number` finds as well: those whose
+// listed ID contains that ID (trimmed), in any case. At once through the
+// parse's index when the ring's IDs are uniform; otherwise the key list is
+// searched. Empty for a number that is no key.
+std::vector<int> others_with_key_id(const KeyRing& ring, int number);
 
 // True for an empty text or one of blanks only.
 bool is_blank(std::string_view text);

@@ -14,6 +14,22 @@
 namespace keyring {
 namespace {
 
+bool upper_hex(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
+}
+
+// Every key ID of the same length and in upper-case hex.
+bool uniform_key_ids(const KeyRing& ring) {
+    if (ring.key_list.empty()) return true;
+    const std::size_t length = ring.key_list.front().key_id.size();
+    return length > 0 && std::all_of(ring.key_list.begin(), ring.key_list.end(),
+                                     [length](const KeyEntry& key) {
+                                         const std::string_view id = key.key_id.view();
+                                         return id.size() == length && upper_hex(id);
+                                     });
+}
+
 // The index: where each key's fingerprint, trust entry and signatures
 // stand. The key IDs of the key list are numbered first (a key ID that
 // several keys share gets one number); each entry of the other lists is
@@ -66,12 +82,17 @@ void link_keys(KeyRing& ring) {
             placed[static_cast<std::size_t>(signature_number[i])]++)] = static_cast<int>(i);
     }
 
+    std::vector<int> keys_of_id(ids, 0);
+    for (const int n : number_of_key)
+        ++keys_of_id[static_cast<std::size_t>(n)];
     ring.links.clear();
     ring.links.reserve(ring.key_list.size());
     for (const int n : number_of_key) {
         const auto at = static_cast<std::size_t>(n);
-        ring.links.push_back({fingerprint[at], trust[at], first[at], first[at + 1] - first[at]});
+        ring.links.push_back({fingerprint[at], trust[at], first[at], first[at + 1] - first[at],
+                              keys_of_id[at] > 1});
     }
+    ring.uniform_key_ids = uniform_key_ids(ring);
 }
 
 // The lines of the check listing's trust table: one trust entry each, and

@@ -1,5 +1,6 @@
 #include "keyring/run_listings.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -51,19 +52,78 @@ Listing read_listing(const std::string& path) {
     return listing;
 }
 
+constexpr std::string_view count_line_end = "\"trust parameter(s)\" need to be changed.";
+constexpr std::string_view question_start = "Continue with ";
+constexpr std::string_view question_end = "(Y/n)?";
+
+bool blank_or_line_ends(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+// PGP's count line of the maintenance question, when the listing ends with
+// the question; empty otherwise.
+std::string question_count_line(std::string_view text) {
+    const std::size_t at = maintenance_question_at(text);
+    if (at == std::string_view::npos) return {};
+    std::string_view rest = text.substr(at);
+    rest.remove_prefix(std::min(rest.find_first_not_of("\r\n"), rest.size()));
+    return std::string(rest.substr(0, rest.find_first_of("\r\n")));
+}
+
 // The key check listing from its trust table on: both of its passes read
 // nothing above the table (the signature listing, half of its size), so
-// that part is not kept for the parse. A listing without a table keeps
-// nothing; its passes find no table either way.
+// that part is not kept for the parse, nor a maintenance question after
+// it. A listing without a table keeps nothing; its passes find no table
+// either way.
 Listing read_check_listing(const std::string& path) {
     Listing listing = read_listing(path);
     if (listing.state != Listing::State::read) return listing;
+    if (const std::size_t question = maintenance_question_at(listing.text);
+        question != std::string::npos)
+        listing.text.resize(question);
     const std::size_t table = trust_table_start(listing.text);
     if (table == std::string::npos)
         std::string().swap(listing.text);  // gives the text's room back (an assignment may keep it)
     else if (table > 0)
         listing.text = listing.text.substr(table);
     return listing;
+}
+
+}  // namespace
+
+
+std::size_t maintenance_question_at(std::string_view text) {
+    const std::size_t count = text.rfind(count_line_end);
+    if (count == std::string_view::npos) return std::string_view::npos;
+    std::string_view after = text.substr(count + count_line_end.size());
+    after.remove_prefix(std::min(after.find_first_not_of("\r\n"), after.size()));
+    if (!after.starts_with(question_start)) return std::string_view::npos;
+    const std::size_t end = after.find(question_end);
+    if (end == std::string_view::npos || after.substr(0, end).find_first_of("\r\n") !=
+                                             std::string_view::npos ||
+        !blank_or_line_ends(after.substr(end + question_end.size())))
+        return std::string_view::npos;
+    // From the start of the count line, and the empty line before it.
+    const std::size_t line_start = text.find_last_of("\r\n", count);
+    std::size_t at = line_start == std::string_view::npos ? 0 : line_start + 1;
+    const auto line_end_before = [&](std::size_t pos) -> std::size_t {
+        if (pos >= 2 && text[pos - 2] == '\r' && text[pos - 1] == '\n') return 2;
+        if (pos >= 1 && (text[pos - 1] == '\n' || text[pos - 1] == '\r')) return 1;
+        return 0;
+    };
+    if (const std::size_t empty_line = line_end_before(at); empty_line > 0) {
+        if (at == empty_line || line_end_before(at - empty_line) > 0) at -= empty_line;
+    }
+    return at;
+}
+
+namespace {
+
+// After a -kc that did not end with 0: its listing file, when it ends with
+// the maintenance question.
+std::string asked_in(const std::string& listing_file) {
+    const std::optional<std::string> text = platform::read_text_file(listing_file);
+    return text ? question_count_line(*text) : std::string();
 }
 
 }  // namespace
@@ -80,8 +140,15 @@ ListingRuns run_listing_batch(const ListingRun& run) {
         int status = 0;
         platform::ChildOptions options;
         options.stdout_path = listing_path(run.pgp_dir, n);
+        options.without_terminal = true;
         platform::exit_wipes::add(options.stdout_path);  // wiped on every way out, too
-        if (platform::run_child(run.pgp_exe, args, options, &status) != 0) return runs;
+        const int started = platform::run_child(run.pgp_exe, args, options, &status);
+        if (run.after_each_run) run.after_each_run();
+        if (started != 0) return runs;
+        if (option == "-kc" && status > 0 && status < 128) {
+            runs.check_question = asked_in(options.stdout_path);
+            if (!runs.check_question.empty()) continue;
+        }
         if (!listing_succeeded(option, status)) {
             runs.started = true;
             runs.failure = failure_reason(run.pgp_exe, option, status, n);

@@ -3,6 +3,7 @@
 #include "keys/find_in_list.hpp"
 #include "keys/key_browser.hpp"
 #include "keys/key_browser_screen.hpp"
+#include "keys/key_choice.hpp"
 #include "keys/key_data.hpp"
 #include "keys/recipients_from_marks.hpp"
 #include "keys/user_id_list.hpp"
@@ -30,7 +31,17 @@ void set_list_settings() {
     s.exit_keys = screen::KeySet{screen::key::enter, screen::key::esc};
     s.key_callback = recipients_key;
     s.highlight_moved = nullptr;
+    s.may_mark = [](int item) { return may_be_recipient(key_data(), item); };
+    s.item_mark = [](int item) { return mark_of(user_id_list(), item); };
     add_find(s, key_data());
+}
+
+void clear_list_callbacks() {
+    screen::TagListSettings& s = screen::tag_list_settings();
+    s.key_callback = nullptr;
+    s.highlight_moved = nullptr;
+    s.may_mark = nullptr;
+    s.item_mark = nullptr;
 }
 
 }  // namespace
@@ -41,12 +52,15 @@ bool& recipients_aborted() {
 }
 
 void recipients_key(std::uint8_t& key, int /*highlighted*/) {
-    if (key == screen::key::esc) {
+    // A typed "╗" is no F1.
+    const bool typed = !screen::extended_key() && key >= 128;
+    if (key == screen::key::esc && !screen::extended_key()) {
         recipients_aborted() = true;
-    } else if (key == screen::key::f1) {
+    } else if (key == screen::key::f1 && !typed) {
         screen::help_box("Selection of Message Recipients",
                          "Use the spacebar to toggle the persons you want to send",
-                         "a PGP-encrypted message to.", "",
+                         "a PGP-encrypted message to.",
+                         "R: a revoked key, D: a disabled key; neither can be chosen.",
                          "When you are finished selecting the recipients of your",
                          "message, press ENTER to continue.  Press ESC to abort.",
                          "Press / or Ctrl-F to find a person, Ctrl-N for the next.");
@@ -71,10 +85,9 @@ void choose_recipients(const ComposeMessage& compose) {
                          "F1 Help  -  Spacebar toggles on/off  -  ENTER when finished");
     // Every entry is offered, the last one of the ring too.
     screen::tag_list(list.entry, list.count);
-    screen::tag_list_settings().key_callback = nullptr;
-    screen::tag_list_settings().highlight_moved = nullptr;
+    clear_list_callbacks();
     if (recipients_aborted()) return;
-    if (!recipients_from_marks(list, recipient_string())) return;
+    if (!recipients_from_marks(list.count, recipient_string())) return;
     if (!recipient_string().empty()) {
         if (compose) compose();
         return;

@@ -10,14 +10,6 @@
 
 namespace keys {
 
-// A user ID (or a name cut from one) between double quotes. PGP finds keys
-// by a substring of a user ID; a text that would reach PGP as an option or a
-// setting (it begins with "-" or "+"), as an empty word (which matches every
-// key), or that holds a double quote (which cannot stand inside the quoted
-// word, and without which the text matches no key) is replaced by "0x" and
-// the key ID, which finds exactly that key.
-std::string quoted_user_id(std::string_view user_id, std::string_view key_id);
-
 // The user's own name for "-u": as it stands when it holds no blank,
 // otherwise between double quotes; a double quote inside it is left out.
 std::string signer_word(std::string_view my_name);
@@ -30,16 +22,21 @@ std::string signer_word(std::string_view my_name);
 //   -ks Q -u M RING                 certify it (" -u M" only with a name)
 //   -krs Q RING                     remove signatures from it
 //   -kd Q RING                      disable or re-enable it
-// where Q is the quoted user ID. File names and the ring go as one word
-// each (ArgumentString::add_file).
+// where Q names the key ("0x" and its key ID, key_choice.hpp). File names
+// and the ring go as one word each (ArgumentString::add_file).
 pgp::ArgumentString add_key_arguments(std::string_view key_file, std::string_view ring);
-pgp::ArgumentString remove_key_arguments(std::string_view quoted, std::string_view ring);
-pgp::ArgumentString extract_key_arguments(std::string_view quoted, std::string_view file,
+pgp::ArgumentString remove_key_arguments(std::string_view key, std::string_view ring);
+pgp::ArgumentString extract_key_arguments(std::string_view key, std::string_view file,
                                           std::string_view ring);
-pgp::ArgumentString edit_trust_arguments(std::string_view quoted, std::string_view ring);
-pgp::ArgumentString certify_key_arguments(std::string_view quoted, std::string_view my_name,
+pgp::ArgumentString edit_trust_arguments(std::string_view key, std::string_view ring);
+pgp::ArgumentString certify_key_arguments(std::string_view key, std::string_view my_name,
                                           std::string_view ring);
-pgp::ArgumentString remove_signatures_arguments(std::string_view quoted, std::string_view ring);
-pgp::ArgumentString disable_key_arguments(std::string_view quoted, std::string_view ring);
+pgp::ArgumentString remove_signatures_arguments(std::string_view key, std::string_view ring);
+pgp::ArgumentString disable_key_arguments(std::string_view key, std::string_view ring);
+
+// Appends " +pubring=RING", with RING one word: PGP then takes RING as its
+// public key ring for everything it looks up there (recipients, signers,
+// the keys of a key command), whatever its configuration names.
+void add_ring_setting(pgp::ArgumentString& arguments, std::string_view ring);
 
 }  // namespace keys

@@ -9,11 +9,13 @@
 #include "keys/find_in_list.hpp"
 #include "keys/key_browser_screen.hpp"
 #include "keys/key_browser_state.hpp"
+#include "keys/key_choice.hpp"
 #include "keys/key_data.hpp"
 #include "keys/key_details.hpp"
 #include "keys/key_operations_menu.hpp"
 #include "keys/pgp_arguments.hpp"
 #include "keys/recipients_from_marks.hpp"
+#include "keys/ring_setting.hpp"
 #include "keys/shown_text.hpp"
 #include "keys/user_id_list.hpp"
 #include "pgp/run_pgp.hpp"
@@ -40,14 +42,11 @@ const ComposeMessage*& compose_message() {
     return compose;
 }
 
-// The width of the names column: the ring's longest name, at most 23; when
-// no user ID of the ring has an address (no name is longer than 0), the
-// longest entry. The list is cut to it, so that it ends just left of the
-// legend box.
+// The width of the names column: the ring's longest name, at most 23 (see
+// make_user_id_list). The list is cut to it, so that it ends just left of
+// the legend box.
 int names_width() {
-    const int longest_name =
-        std::clamp(key_data().longest_name, 0, static_cast<int>(entry_capacity));
-    return longest_name > 0 ? longest_name : user_id_list().longest_entry;
+    return user_id_list().names_width;
 }
 
 void draw_frame() {
@@ -93,6 +92,9 @@ void set_list_settings() {
     s.exit_keys = screen::KeySet{screen::key::esc};
     s.key_callback = key_browser_key;
     s.highlight_moved = key_highlight_moved;
+    // The marks choose recipients for F3.
+    s.may_mark = [](int item) { return may_be_recipient(key_data(), item); };
+    s.item_mark = [](int item) { return mark_of(user_id_list(), item); };
     add_find(s, key_data());
 }
 
@@ -101,10 +103,63 @@ void clear_list_callbacks() {
     screen::TagListSettings& s = screen::tag_list_settings();
     s.key_callback = nullptr;
     s.highlight_moved = nullptr;
+    s.may_mark = nullptr;
+    s.item_mark = nullptr;
+}
+
+// The browser's windows: the list's frame (as wide as its longest item),
+// the legend box and the details box. A click anywhere else (below a short
+// list, beside a narrow one, on the bottom line) chooses another ring.
+bool on_a_window(int col, int row) {
+    const UserIdList& list = user_id_list();
+    std::size_t longest = 0;
+    for (const std::string_view item : list_items())
+        longest = std::max(longest, item.size());
+    const int list_right = static_cast<int>(longest) + 7;
+    const int list_bottom = std::min(list.count, 5) + 2;
+    if (col <= list_right && row <= list_bottom) return true;
+    if (col >= names_width() + 8 && row <= 7) return true;
+    return row >= 8 && row <= 24;
+}
+
+// The key highlighted before the ring was listed again, to be found in the
+// new listing: its position, key ID and user ID.
+struct HighlightedKey {
+    int number = 1;
+    std::string key_id;
+    std::string user_id;
+};
+
+HighlightedKey highlighted_key() {
+    HighlightedKey k;
+    k.number = key_browser_state().current;
+    const keyring::KeyRing& ring = key_data();
+    if (k.number >= 1 && k.number <= static_cast<int>(ring.key_list.size())) {
+        const keyring::KeyEntry& key = ring.key_list[static_cast<std::size_t>(k.number - 1)];
+        k.key_id = key.key_id.str();
+        k.user_id = key.user_id.str();
+    }
+    return k;
+}
+
+// The same key in the new listing when it is still there (by key ID and user
+// ID, else by key ID); otherwise the entry that took its place.
+int find_again(const HighlightedKey& k) {
+    const keyring::KeyRing& ring = key_data();
+    const int count = user_id_list().count;
+    int by_id = 0;
+    for (int i = 1; i <= count; ++i) {
+        const keyring::KeyEntry& key = ring.key_list[static_cast<std::size_t>(i - 1)];
+        if (key.key_id.view() != k.key_id) continue;
+        if (key.user_id.view() == k.user_id) return i;
+        if (by_id == 0) by_id = i;
+    }
+    if (by_id != 0) return by_id;
+    return std::clamp(k.number, 1, std::max(count, 1));
 }
 
 void compose_to_marked() {
-    if (!recipients_from_marks(user_id_list(), recipient_string())) return;
+    if (!recipients_from_marks(user_id_list().count, recipient_string())) return;
     if (recipient_string().empty()) {
         draw_no_recipients_notice();
         return;
@@ -120,6 +175,7 @@ void add_a_key() {
         screen::file_chooser(pgp::settings().pgp_dir, "*.asc *.pgp", 63, " Choose a PGP Key ");
     if (chosen.empty() || !screen::chosen_path_fits(chosen)) return;
     pgp_arguments() = add_key_arguments(chosen, pgp::settings().key_ring);
+    add_the_ring(pgp_arguments());
     pgp::run_pgp(pgp_arguments());
     end_list_and_regather();
 }
@@ -136,8 +192,7 @@ void operations_on_current() {
     const keyring::KeyRing& ring = key_data();
     const int current = key_browser_state().current;
     if (current < 1 || current > static_cast<int>(ring.key_list.size())) return;
-    const keyring::KeyEntry& key = ring.key_list[static_cast<std::size_t>(current - 1)];
-    key_operations_menu({key.user_id.view(), key.key_id.view()});
+    key_operations_menu(ring, current);
     // After a refresh the whole screen is rebuilt; otherwise the same key's
     // values are written again over themselves.
     if (!screen::tag_list_settings().finish_list) show_details();
@@ -146,25 +201,8 @@ void operations_on_current() {
 }  // namespace
 
 int build_user_id_list() {
-    UserIdList& list = user_id_list();
-    const keyring::KeyRing& ring = key_data();
-    list.entry.clear();
-    list.text.clear();
-    list.longest_entry = 0;
-    list.key_id.clear();
-    const int count = keyring::key_count(ring);
-    list.entry.reserve(static_cast<std::size_t>(count));
-    list.text.reserve(static_cast<std::size_t>(count));
-    list.key_id.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const keyring::KeyEntry& key = ring.key_list[static_cast<std::size_t>(i)];
-        list.text.push_back(entry_text(key.user_id.view(), ring.utf8_listings));
-        list.entry.emplace_back(shown_cells(list.text.back(), ring.utf8_listings));
-        list.key_id.emplace_back(key.key_id.view());
-        list.longest_entry =
-            std::max(list.longest_entry, static_cast<int>(list.entry.back().size()));
-    }
-    return count;
+    user_id_list() = make_user_id_list(key_data());
+    return user_id_list().count;
 }
 
 void refresh_key_browser() {
@@ -191,6 +229,9 @@ void key_highlight_moved(int entry) {
 
 void key_browser_key(std::uint8_t& key, int /*highlighted*/) {
     screen::save_screen(browser_slot);
+    // A typed character of the code page's upper half ("é") is none of the
+    // keys below that share its code; the list jumps by it.
+    if (!screen::extended_key() && key >= 128) return;
     switch (key) {
         case screen::key::f1:
             // The key that closes the help goes on to the list, except Esc
@@ -213,8 +254,13 @@ void key_browser_key(std::uint8_t& key, int /*highlighted*/) {
         case screen::key::f4:
             add_a_key();
             break;
-        case screen::key::f5:
         case screen::key::mouse_left_button:
+            if (const screen::MouseReport* m = screen::pointer_event();
+                m != nullptr && on_a_window(m->col, m->row))
+                break;
+            choose_another_ring();
+            break;
+        case screen::key::f5:
             choose_another_ring();
             break;
         default:
@@ -239,9 +285,11 @@ void key_browser(const ComposeMessage& compose) {
     compose_message() = &compose;
     screen::clear_screen();
     draw_frame();
+    int start = 1;
     while (!state.quit) {
         set_list_settings();
-        state.current = 1;
+        state.current = start;
+        screen::tag_list_settings().start_item = start;
         draw_frame();
         show_details();
         const std::vector<std::string_view> items = list_items();
@@ -253,6 +301,10 @@ void key_browser(const ComposeMessage& compose) {
             if (state.current != 1) key_highlight_moved(1);
         }
         if (state.quit) break;
+        // After a key command the same key stays highlighted; another ring
+        // starts at its first entry.
+        const HighlightedKey highlighted = highlighted_key();
+        const std::string ring_before = pgp::settings().key_ring.str();
         refresh_key_browser();
         // A refresh that leaves no key data ends the browser.
         if (user_id_list().count == 0) {
@@ -261,6 +313,7 @@ void key_browser(const ComposeMessage& compose) {
             screen::environment_error(key_data_error);
             return;
         }
+        start = pgp::settings().key_ring.view() == ring_before ? find_again(highlighted) : 1;
     }
     clear_list_callbacks();
     compose_message() = nullptr;

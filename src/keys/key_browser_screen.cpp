@@ -23,7 +23,7 @@ constexpr std::array<std::string_view, 5> legend = {
     "F5 - Choose a different PGP key ring",
 };
 
-constexpr std::array<std::pair<int, std::string_view>, 16> help_lines = {{
+constexpr std::array<std::pair<int, std::string_view>, 17> help_lines = {{
     {5, "The Key Management screen organizes information that PGP keeps about"},
     {6, "your public key ring and presents it to you in an easy to read format."},
     {8, "Use a mouse or arrow keys to scroll up and down the list of persons"},
@@ -37,6 +37,7 @@ constexpr std::array<std::pair<int, std::string_view>, 16> help_lines = {{
     {17, "Finally the bottom two lines indicate your trust and PGP's decision"},
     {18, "as to the validity of the selected key.  You may edit the trust of"},
     {19, "this key as many times as you want, but PGP decides the validity."},
+    {20, "An \"R\" before a name marks a revoked key, a \"D\" a disabled one."},
     {21, "Consult your PGP documentation for detailed help with key management."},
     {22, "Press / or Ctrl-F to find a key by name, e-mail, key ID or fingerprint."},
     {23, "Press any key to continue..."},

@@ -46,11 +46,20 @@ void show_state(const KeyValues& key) {
 
 // `name` is the shown name as the listing's bytes (my_name is compared with
 // them), `cells` the same as screen cells.
+// PGP's test of MyName: "0x" and digits are a part of the key ID, anything
+// else a part of the name, both in any case.
+bool is_my_key(const KeyValues& key, std::string_view name, std::string_view my_name) {
+    const platform::Text mine = platform::upper_case(my_name);
+    if (mine.empty()) return false;
+    const std::string_view m = mine.view();
+    if (m.size() > 2 && m.substr(0, 2) == "0X")
+        return platform::upper_case(key.key_id).view().find(m.substr(2)) != std::string_view::npos;
+    return platform::upper_case(name).view().find(m) != std::string_view::npos;
+}
+
 void show_ownership(const KeyValues& key, std::string_view name, std::string_view cells,
                     std::string_view my_name) {
-    const platform::Text mine = platform::upper_case(my_name);
-    if (!mine.empty() &&
-        platform::upper_case(name).view().find(mine.view()) != std::string_view::npos) {
+    if (is_my_key(key, name, my_name)) {
         put_value(3, 22, "This is your key...", light_grey);
         return;
     }

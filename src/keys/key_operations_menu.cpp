@@ -4,8 +4,10 @@
 #include <string>
 
 #include "keys/command_words.hpp"
+#include "keys/key_choice.hpp"
 #include "keys/key_browser_state.hpp"
 #include "keys/pgp_arguments.hpp"
+#include "keys/ring_setting.hpp"
 #include "pgp/run_pgp.hpp"
 #include "pgp/settings.hpp"
 #include "screen/display.hpp"
@@ -111,7 +113,7 @@ void key_operations_help(std::uint8_t& key, int item, int& /*exit_code*/) {
     screen::help_box(m.title, m.help[0], m.help[1], m.help[2], m.help[3], m.help[4], m.help[5]);
 }
 
-void key_operations_menu(const SelectedKey& key) {
+void key_operations_menu(const keyring::KeyRing& ring, int number) {
     screen::MenuDefinition menu;
     screen::menu_defaults(menu);
     if (screen::colour_display()) {
@@ -130,7 +132,7 @@ void key_operations_menu(const SelectedKey& key) {
     int exit_code = 0;
     screen::menu_box(menu, true, choice, exit_code);
     if (exit_code == 0 && choice >= key_operation::remove && choice < key_operation::quit)
-        run_key_operation(choice, key);
+        run_key_operation(choice, ring, number);
 }
 
 bool ask_extract_file_name(platform::PathText& name) {
@@ -147,13 +149,21 @@ bool ask_extract_file_name(platform::PathText& name) {
     return s.last_key != screen::key::esc && !name.empty();
 }
 
-void run_key_operation(int choice, const SelectedKey& key) {
-    const std::string quoted = quoted_user_id(key.user_id, key.key_id);
-    const std::string_view ring = pgp::settings().key_ring;
+void run_key_operation(int choice, const keyring::KeyRing& ring, int number) {
+    if (choice < key_operation::remove || choice >= key_operation::quit) return;
+    if (number < 1 || number > static_cast<int>(ring.key_list.size())) return;
+    // PGP must find this key, and this one alone, by what it is given.
+    if (!named_alone(ring, number) ||
+        (choice != key_operation::disable && !found_for_key_command(ring, number))) {
+        put_back_screen();
+        return;
+    }
+    const std::string key = key_id_word(ring.key_list[static_cast<std::size_t>(number - 1)].key_id);
+    const std::string_view key_ring = pgp::settings().key_ring;
     pgp::ArgumentString& arguments = pgp_arguments();
     switch (choice) {
         case key_operation::remove:
-            arguments = remove_key_arguments(quoted, ring);
+            arguments = remove_key_arguments(key, key_ring);
             break;
         case key_operation::extract: {
             platform::PathText name;
@@ -161,26 +171,25 @@ void run_key_operation(int choice, const SelectedKey& key) {
                 put_back_screen();
                 return;
             }
-            arguments = extract_key_arguments(quoted, name, ring);
+            arguments = extract_key_arguments(key, name, key_ring);
             break;
         }
         case key_operation::edit_trust:
-            arguments = edit_trust_arguments(quoted, ring);
+            arguments = edit_trust_arguments(key, key_ring);
             break;
         case key_operation::certify:
-            arguments = certify_key_arguments(quoted, pgp::settings().my_name, ring);
+            arguments = certify_key_arguments(key, pgp::settings().my_name, key_ring);
             break;
         case key_operation::remove_signatures:
-            arguments = remove_signatures_arguments(quoted, ring);
-            break;
-        case key_operation::disable:
-            arguments = disable_key_arguments(quoted, ring);
+            arguments = remove_signatures_arguments(key, key_ring);
             break;
         default:
-            return;
+            arguments = disable_key_arguments(key, key_ring);
+            break;
     }
+    add_the_ring(arguments);
     pgp::run_pgp(arguments);
-    if (choice == key_operation::extract || choice == key_operation::disable)
+    if (choice == key_operation::extract)
         put_back_screen();
     else
         ask_for_refresh();

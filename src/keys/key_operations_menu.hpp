@@ -5,15 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "keyring/key_ring.hpp"
 #include "platform/fixed_text.hpp"
 
 namespace keys {
-
-// The key the operations act on.
-struct SelectedKey {
-    std::string_view user_id;  // as listed, with its address
-    std::string_view key_id;
-};
 
 // The menu's items, 1 to 7.
 namespace key_operation {
@@ -21,15 +16,20 @@ constexpr int remove = 1, extract = 2, edit_trust = 3, certify = 4, remove_signa
               disable = 6, quit = 7;
 }
 
-// Shows the menu and runs the chosen operation on `key`.
-void key_operations_menu(const SelectedKey& key);
+// Shows the menu and runs the chosen operation on key `number` (from 1) of
+// the ring.
+void key_operations_menu(const keyring::KeyRing& ring, int number);
 // The menu's key callback: F1 shows the highlighted item's help.
 void key_operations_help(std::uint8_t& key, int item, int& exit_code);
-// Runs operation 1..6 on `key`. Those that change what the browser shows
-// (remove, trust, certify, remove signatures) end the browser's list and
-// ask for a fresh listing of the ring; the others put back the browser's
-// screen as it was (snapshot 9).
-void run_key_operation(int choice, const SelectedKey& key);
+// Runs operation 1..6 on key `number` of the ring, which PGP is given as
+// "0x" and its key ID. Nothing runs, and a box says why, when that ID would
+// find another listed key too, or when the key is disabled and the
+// operation is not the one that enables it (PGP finds no disabled key for
+// the others). The operations that change the ring (remove, trust,
+// certify, remove signatures, disable or enable) end the browser's list
+// and ask for a fresh listing of the ring; copying, and every operation
+// that did not run, put back the browser's screen as it was (snapshot 9).
+void run_key_operation(int choice, const keyring::KeyRing& ring, int number);
 
 // "File name to extract key to: "; false when the user left with Esc or
 // typed nothing. The name may be a whole path.

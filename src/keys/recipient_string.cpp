@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "keys/command_words.hpp"
+#include "keys/key_choice.hpp"
 
 namespace keys {
 
@@ -11,12 +11,12 @@ RecipientString& recipient_string() {
     return instance;
 }
 
-std::string recipient_word(std::string_view name, std::string_view key_id) {
-    return quoted_user_id(name, key_id) + " ";
+std::string recipient_word(std::string_view key_id) {
+    return key_id_word(key_id) + " ";
 }
 
-bool append_recipient(RecipientString& recipients, std::string_view name, std::string_view key_id) {
-    const std::string word = recipient_word(name, key_id);
+bool append_recipient(RecipientString& recipients, std::string_view key_id) {
+    const std::string word = recipient_word(key_id);
     if (recipients.size() + word.size() > RecipientString::capacity) return false;
     recipients.append(word);
     return true;

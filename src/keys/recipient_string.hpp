@@ -1,7 +1,7 @@
 #pragma once
 // The recipients of a message, as PGP's command line takes them: for each
-// check-marked person, in list order, a double quote, the name, a double
-// quote and a blank. The key browser's F3 and the recipient selection fill
+// check-marked person, in list order, "0x" and the key ID of that person's
+// key, and a blank. The key browser's F3 and the recipient selection fill
 // it; composing and encrypting the message read it and append it to PGP's
 // command line.
 
@@ -19,16 +19,14 @@ using RecipientString = platform::FixedText<recipient_string_capacity>;
 // The one recipient string of the run. Empty: no recipient was chosen.
 RecipientString& recipient_string();
 
-// One recipient as the string holds it: the name between double quotes and
-// a blank. A name that would reach PGP as an option or a setting (it begins
-// with "-" or "+"), as an empty word (which matches every key), or that
-// holds a double quote (without which it would match no key) goes as the
-// key's ID, "0x" and the key ID, which names exactly that key.
-std::string recipient_word(std::string_view name, std::string_view key_id);
+// One recipient as the string holds it: "0x", the key ID and a blank. A
+// name would not do: PGP takes the first key whose user ID contains it,
+// which may be another person's (two keys of one name).
+std::string recipient_word(std::string_view key_id);
 
 // Appends one recipient; false, with the string unchanged, when it does not
 // fit (a cut string would drop recipients without a word).
-bool append_recipient(RecipientString& recipients, std::string_view name, std::string_view key_id);
+bool append_recipient(RecipientString& recipients, std::string_view key_id);
 
 // Message composition, which the caller above hands in: it reads
 // recipient_string() and goes on to write or choose the message and

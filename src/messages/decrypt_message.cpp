@@ -5,6 +5,7 @@
 #include <string>
 
 #include "keys/pgp_arguments.hpp"
+#include "keys/ring_setting.hpp"
 #include "messages/message_arguments.hpp"
 #include "messages/options_screen.hpp"
 #include "pgp/run_pgp.hpp"
@@ -75,6 +76,7 @@ void decryption_options(std::string_view given) {
     const OptionMarks marked = run_options_list(options_screen);
     screen::normal_cursor();
     keys::pgp_arguments() = decryption_arguments(marked, path);
+    keys::add_the_ring(keys::pgp_arguments());
     if (options_aborted()) return;
 
     // The plaintext is offered only when PGP says it succeeded and wrote it

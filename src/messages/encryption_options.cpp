@@ -4,13 +4,29 @@
 
 #include "keys/pgp_arguments.hpp"
 #include "keys/recipient_string.hpp"
+#include "keys/ring_setting.hpp"
 #include "messages/message_arguments.hpp"
 #include "messages/options_screen.hpp"
 #include "pgp/run_pgp.hpp"
 #include "screen/cursor.hpp"
+#include "screen/message_boxes.hpp"
 
 namespace messages {
 namespace {
+
+constexpr int eyes_only_item = 3, clear_sign_item = 4;
+
+// A clear signature is text that anyone reads and keeps, so PGP cannot
+// make one for the recipient's eyes only: the second of the two is refused.
+bool may_mark_option(int item, const OptionMarks& marked) {
+    const bool both = (item == eyes_only_item && marked[clear_sign_item - 1]) ||
+                      (item == clear_sign_item && marked[eyes_only_item - 1]);
+    if (!both) return true;
+    screen::help_box("Eyes Only or Clear Signature", "PGP cannot clear-sign a message for the",
+                     "recipient's eyes only: a clear signature is text",
+                     "that anyone can read and keep.", "", "Choose one of the two.", "");
+    return false;
+}
 
 constexpr OptionsScreen options_screen{
     "Encryption Options",
@@ -18,6 +34,7 @@ constexpr OptionsScreen options_screen{
     {"Sign the message with your secret key", "Shred the original after encryption",
      "Should recipient view on-screen only", "Clear sign the message; no radix-64"},
     encryption_options_help,
+    may_mark_option,
 };
 
 constexpr std::array<HelpLine, 16> help_lines{{
@@ -51,6 +68,7 @@ void encryption_options(std::string_view path) {
     const OptionMarks marked = run_options_list(options_screen);
     screen::normal_cursor();
     keys::pgp_arguments() = encryption_arguments(marked, path, keys::recipient_string());
+    keys::add_the_ring(keys::pgp_arguments());
     if (options_aborted()) return;
     pgp::run_pgp(keys::pgp_arguments());
 }

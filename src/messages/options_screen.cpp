@@ -35,11 +35,17 @@ OptionMarks run_options_list(const OptionsScreen& options) {
     s.right_marker = 32;
     s.exit_keys = KeySet{key::enter, key::esc};
     s.key_callback = options.key_callback;
+    if (options.may_mark != nullptr)
+        s.may_mark = [check = options.may_mark](int item) {
+            const auto& tags = tag_list_settings().tags;
+            return check(item, {tags[1], tags[2], tags[3], tags[4]});
+        };
 
     put_centered(6, colour::white, colour::black, options.title);
     clear_row(24, colour::yellow, colour::black);
     put_centered(24, colour::yellow, colour::black, key_line);
     tag_list(std::span<const std::string_view>(options.items));
+    s.may_mark = nullptr;
     return {s.tags[1], s.tags[2], s.tags[3], s.tags[4]};
 }
 
@@ -56,9 +62,11 @@ void options_key(std::uint8_t& key, std::string_view help_title,
         key = read_key();
         restore_screen(help_slot);
         discard_screen(help_slot);
+        // Esc or the right button closes only the help: the list it came
+        // from stays, with its marks. Any other key goes on to the list.
+        if (key == key::esc || key == key::mouse_right_button) key = 0;
     }
-    // Esc or the right button ends the list without running PGP, whether it
-    // came at once or closed the help screen.
+    // Esc or the right button on the list ends it without running PGP.
     if (key == key::esc || key == key::mouse_right_button) options_aborted() = true;
 }
 

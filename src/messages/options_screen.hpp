@@ -22,6 +22,8 @@ struct OptionsScreen {
     int left = 0;                         // the list's left column
     std::array<std::string_view, 4> items;
     void (*key_callback)(std::uint8_t& key, int item) = nullptr;
+    // Asked before an option is marked, with the marks so far; null: any.
+    bool (*may_mark)(int item, const OptionMarks& marked) = nullptr;
 };
 
 // Draws the title and the key line and runs the list (magenta, markers 16
@@ -37,9 +39,9 @@ struct HelpLine {
 };
 
 // The key callbacks' common part: F1 shows the help screen over the whole
-// screen until a key, and that key takes F1's place; Esc (also when it
-// closed the help) and the right button, which end the list, set
-// options_aborted.
+// screen until a key, and that key takes F1's place, except Esc and the
+// right button, which close only the help; Esc and the right button on the
+// list, which end it, set options_aborted.
 void options_key(std::uint8_t& key, std::string_view help_title,
                  std::span<const HelpLine> help_lines);
 

@@ -15,8 +15,6 @@ namespace pgp {
 
 namespace {
 
-constexpr int final_prompt_wait_ms = 32000;
-
 // The program path in the settings, completed when it is empty. False when
 // the completed path would not fit its capacity (nothing is changed then).
 bool complete_program_path() {
@@ -61,7 +59,7 @@ void report_failed_start(int code, std::string_view reason, std::string_view pro
     text += "\n";
     platform::console_write(text, screen::colour::light_red);
     platform::console_write("Press any key to continue...", screen::colour::yellow);
-    screen::read_key();
+    screen::wait_key_or_click();
 }
 
 }  // namespace
@@ -113,8 +111,11 @@ std::uint8_t run_pgp(const ArgumentString& arguments, int* pgp_exit_status) {
     if (code != 0) {
         report_failed_start(code, reason, program.view(), arguments.text().view());
     } else {
+        // No timer ends this wait: PGP's exit code cannot tell a failure from
+        // a success for every command, so what PGP wrote is the user's only
+        // record, and it stays until the user has read it.
         platform::console_write("\nPress any key to continue...", screen::colour::yellow);
-        screen::wait_key_or_timeout(final_prompt_wait_ms);
+        screen::wait_key_or_click();
     }
     end_like_a_run();
     return static_cast<std::uint8_t>(code);

@@ -1,7 +1,8 @@
 #pragma once
 // Running PGP on the console: one argument string, PGP talks to the user by
 // itself, a failed start is reported in the words of DOS, and the last
-// screen stays until the user has read it.
+// screen stays until the user has read it (a key or a mouse click ends it,
+// never a timer).
 
 #include <cstdint>
 #include <string_view>

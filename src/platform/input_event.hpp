@@ -3,6 +3,8 @@
 // the program's 8-bit key codes.
 
 #include <cstdint>
+#include <string>
+#include <utility>
 
 namespace platform {
 
@@ -31,9 +33,19 @@ enum class MouseAction : std::uint8_t {
 constexpr std::int64_t double_click_ms = 400;
 
 struct InputEvent {
-    enum class Kind : std::uint8_t { key, mouse };
+    // key: a keystroke. mouse: a mouse report. unshowable: a typed
+    // character that code page 437 lacks, so that it has no key code.
+    // paste: text the terminal pasted (bracketed paste), whole.
+    enum class Kind : std::uint8_t { key, mouse, unshowable, paste };
     Kind kind = Kind::key;
     PcKey key;  // kind key
+    // kind paste: the text as CP437 cells, each line end (CR, LF or CR LF)
+    // as one CR (13), tabs and other characters as they came. Kind
+    // unshowable: the character typed; kind paste: the first character of
+    // the text that CP437 lacks (shown as the missing mark in `text`), or 0
+    // when every one has its cell.
+    std::string text;
+    char32_t character = 0;
     // kind mouse: the pointer's terminal cell (1-based), the buttons held
     // after the event, wheel -1 for a turn up and +1 for a turn down, and
     // what the report was.
@@ -49,6 +61,19 @@ struct InputEvent {
     static InputEvent from_key(PcKey k) {
         InputEvent e;
         e.key = k;
+        return e;
+    }
+    static InputEvent unshowable_character(char32_t ch) {
+        InputEvent e;
+        e.kind = Kind::unshowable;
+        e.character = ch;
+        return e;
+    }
+    static InputEvent pasted(std::string cells, char32_t first_lacking) {
+        InputEvent e;
+        e.kind = Kind::paste;
+        e.text = std::move(cells);
+        e.character = first_lacking;
         return e;
     }
     static InputEvent mouse(int col, int row, bool left, bool right, int wheel,

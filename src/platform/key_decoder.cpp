@@ -1,9 +1,11 @@
 #include "platform/key_decoder.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/cp437.hpp"
 #include "platform/pc_keys.hpp"
+#include "platform/text_codec.hpp"
 
 namespace platform {
 namespace {
@@ -56,17 +58,57 @@ void stamp(std::deque<InputEvent>& out, std::size_t from, std::int64_t at_ms) {
         out[i].at_ms = at_ms;
 }
 
+constexpr std::string_view paste_end = "\x1b[201~";
+
+// The cells of a paste's bytes: each line end (CR, LF or CR LF) one CR,
+// every character its CP437 cell (the missing mark where CP437 lacks it,
+// the first of those told in first_lacking).
+std::string paste_cells(std::string_view bytes, bool utf8, char32_t& first_lacking) {
+    std::string line_ends_as_cr;
+    line_ends_as_cr.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        line_ends_as_cr.push_back(c == '\n' ? '\r' : c);
+    }
+    first_lacking = 0;
+    if (utf8 && is_utf8(line_ends_as_cr)) {
+        std::string cells;
+        cells.reserve(line_ends_as_cr.size());
+        decode_line(line_ends_as_cr, TextEncoding::utf8, cells, missing_character_mark,
+                    &first_lacking);
+        return cells;
+    }
+    // Latin-1 (or bytes that are no UTF-8 after all): each byte a character.
+    std::string cells;
+    cells.reserve(line_ends_as_cr.size());
+    for (const char c : line_ends_as_cr) {
+        const auto b = static_cast<std::uint8_t>(c);
+        const auto code = b < 0x80 ? std::optional<std::uint8_t>(b) : unicode_to_cp437(b);
+        if (code) {
+            cells.push_back(static_cast<char>(*code));
+            continue;
+        }
+        cells.push_back(static_cast<char>(missing_character_mark));
+        if (first_lacking == 0) first_lacking = b;
+    }
+    return cells;
+}
+
 }  // namespace
 
 void KeyDecoder::reset() {
     pending_.clear();
+    pasting_ = false;
+    paste_.clear();
     skipping_ = false;
     left_ = false;
     right_ = false;
 }
 
 std::optional<std::int64_t> KeyDecoder::deadline() const {
-    if (pending_.empty() && !skipping_) return std::nullopt;
+    // A paste is ended by its end mark alone, not by a quiet.
+    if ((pending_.empty() && !skipping_) || pasting_) return std::nullopt;
     return last_byte_ms_ + esc_quiet_ms;
 }
 
@@ -82,7 +124,7 @@ void KeyDecoder::feed(std::string_view bytes, std::int64_t at_ms, std::deque<Inp
 }
 
 void KeyDecoder::tick(std::int64_t now_ms, std::deque<InputEvent>& out) {
-    if (now_ms - last_byte_ms_ < esc_quiet_ms) return;
+    if (pasting_ || now_ms - last_byte_ms_ < esc_quiet_ms) return;
     const std::size_t first = out.size();
     skipping_ = false;
     while (!pending_.empty()) {
@@ -110,7 +152,29 @@ void KeyDecoder::resolve_unfinished(std::deque<InputEvent>& out) {
     pending_.clear();
 }
 
+KeyDecoder::Parse KeyDecoder::parse_paste(std::deque<InputEvent>& out) {
+    const std::size_t end = pending_.find(paste_end);
+    if (end != std::string::npos) {
+        paste_.append(pending_, 0, end);
+        consume(end + paste_end.size());
+        pasting_ = false;
+        char32_t lacking = 0;
+        std::string cells = paste_cells(paste_, options_.utf8, lacking);
+        std::string().swap(paste_);
+        out.push_back(InputEvent::pasted(std::move(cells), lacking));
+        return Parse::done;
+    }
+    // Keeps back what may be the start of the end mark.
+    std::size_t keep = std::min(pending_.size(), paste_end.size() - 1);
+    while (keep > 0 && !paste_end.starts_with(std::string_view(pending_).substr(pending_.size() - keep)))
+        --keep;
+    paste_.append(pending_, 0, pending_.size() - keep);
+    consume(pending_.size() - keep);
+    return pending_.empty() ? Parse::done : Parse::need_more;
+}
+
 KeyDecoder::Parse KeyDecoder::parse_one(std::deque<InputEvent>& out) {
+    if (pasting_) return parse_paste(out);
     const auto b = static_cast<std::uint8_t>(pending_[0]);
     if (skipping_) {
         if (b >= 0x20 && b <= 0x3f) {
@@ -126,9 +190,7 @@ KeyDecoder::Parse KeyDecoder::parse_one(std::deque<InputEvent>& out) {
     if (b == esc) return parse_escape(out);
     if (b >= 0x80) {
         if (options_.utf8) return parse_utf8(0, false, out);
-        if (b >= 0xa0) {
-            if (auto ch = unicode_to_cp437(b)) push_char(*ch, out);
-        }
+        if (b >= 0xa0) typed_character(b, out);
         consume(1);
         return Parse::done;
     }
@@ -185,12 +247,12 @@ void KeyDecoder::alt_key(std::uint8_t ch, std::deque<InputEvent>& out) const {
         return;
     }
     if (ch >= '1' && ch <= '9') {
-        push_scan(static_cast<std::uint8_t>(120 + (ch - '1')), out);
+        push_key(function_key(ch - '0'), 0, out);
         return;
     }
     switch (ch) {
         case '0':
-            push_scan(129, out);
+            push_key(function_key(10), 0, out);
             return;
         case '-':
             push_scan(130, out);
@@ -312,8 +374,16 @@ void KeyDecoder::other_key(int code, int mods, std::deque<InputEvent>& out) cons
         push_char(8, out);
     } else if (code < 128) {
         push_char(static_cast<std::uint8_t>(code), out);
-    } else if (auto ch = unicode_to_cp437(static_cast<char32_t>(code))) {
-        push_char(*ch, out);
+    } else if (code <= 0x10FFFF) {
+        typed_character(static_cast<char32_t>(code), out);
+    }
+}
+
+void KeyDecoder::typed_character(char32_t ch, std::deque<InputEvent>& out) const {
+    if (const auto code = unicode_to_cp437(ch)) {
+        push_char(*code, out);
+    } else {
+        out.push_back(InputEvent::unshowable_character(ch));
     }
 }
 
@@ -385,7 +455,10 @@ KeyDecoder::Parse KeyDecoder::parse_csi(std::size_t start, bool alt, std::deque<
     int mods = alt_mod;
     switch (final) {
         case '~':
-            if (p.get(0, 0) == 27 && p.count >= 3) {
+            if (p.get(0, 0) == 200 && p.count == 1) {
+                pasting_ = true;
+                paste_.clear();
+            } else if (p.get(0, 0) == 27 && p.count >= 3) {
                 other_key(p.get(2, 0), modifier_bits(p.get(1, 1)) | alt_mod, out);
             } else if (tilde_key(p.get(0, 0), key, mods)) {
                 push_key(key, mods | modifier_bits(p.get(1, 1)), out);
@@ -486,9 +559,7 @@ KeyDecoder::Parse KeyDecoder::parse_utf8(std::size_t start, bool alt, std::deque
         cp = (cp << 6) | (b & 0x3fu);
     }
     consume(start + length);
-    if (!alt) {
-        if (auto ch = unicode_to_cp437(cp)) push_char(*ch, out);
-    }
+    if (!alt) typed_character(cp, out);
     return Parse::done;
 }
 

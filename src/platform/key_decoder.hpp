@@ -4,12 +4,17 @@
 // The decoder is pure: it is fed bytes together with the time they arrived
 // and hands back events; it never reads a clock or a file. It knows
 //   - printable characters, UTF-8 (made CP437 where the character exists
-//     there, otherwise dropped) or, when the terminal is not UTF-8, Latin-1;
+//     there; a character that CP437 lacks comes as an unshowable event
+//     that names it) or, when the terminal is not UTF-8, Latin-1;
+//   - bracketed paste (CSI 200~ text CSI 201~) as one paste event with
+//     the text in CP437 cells, however slowly it arrives;
 //   - control characters as their codes, Ctrl-Space as the PC's 0 + 3;
 //   - Backspace by the terminal's erase character: the erase character is
 //     Backspace (8), the other of 8 and 127 is Ctrl-Backspace (127);
 //   - Esc followed by a key as Alt plus that key; a lone Esc once the input
-//     has been quiet for esc_quiet_ms; Esc Esc as two presses of Esc;
+//     has been quiet for esc_quiet_ms; Esc Esc as two presses of Esc; Alt
+//     with a digit as a function key (1 to 9 are F1 to F9, 0 is F10), for
+//     terminals without function keys or that keep them for themselves;
 //   - xterm's CSI and SS3 forms with modifier parameters (CSI 1;5A,
 //     CSI 15;2~, SS3 P), xterm's modifyOtherKeys (CSI 27;m;c~) and the
 //     CSI c;m u form;
@@ -70,6 +75,10 @@ class KeyDecoder {
     Parse parse_csi(std::size_t start, bool alt, std::deque<InputEvent>& out);
     Parse parse_ss3(std::size_t start, bool alt, std::deque<InputEvent>& out);
     Parse parse_utf8(std::size_t start, bool alt, std::deque<InputEvent>& out);
+    // Inside a paste: takes the text up to the paste's end.
+    Parse parse_paste(std::deque<InputEvent>& out);
+    // The character of a key that code page 437 may lack.
+    void typed_character(char32_t ch, std::deque<InputEvent>& out) const;
     void alt_key(std::uint8_t ch, std::deque<InputEvent>& out) const;
     // A key reported by its character code and modifiers (modifyOtherKeys).
     void other_key(int code, int mods, std::deque<InputEvent>& out) const;
@@ -81,6 +90,8 @@ class KeyDecoder {
     std::string pending_;
     std::int64_t last_byte_ms_ = 0;
     bool skipping_ = false;  // inside an over-long sequence, up to its final byte
+    bool pasting_ = false;   // inside a bracketed paste
+    std::string paste_;      // the paste's bytes so far
     bool left_ = false;      // mouse buttons held, as the reports told
     bool right_ = false;
 };

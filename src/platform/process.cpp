@@ -202,14 +202,23 @@ int run_child(const std::string& program, const std::vector<std::string>& args,
     sigfillset(&all);
     sigset_t none;
     sigemptyset(&none);
+    // Every signal at its default in the child, whatever this program
+    // ignores or catches (SIGXFSZ, which the program ignores, included).
     posix_spawnattr_setsigdefault(&attr, &all);
     posix_spawnattr_setsigmask(&attr, &none);
     // A process group of its own, so that it can be ended as a whole (with
-    // whatever it starts) and be handed the terminal.
-    posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(&attr,
-                             POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
-    const int tty = job_control::terminal_for_child();
+    // whatever it starts) and be handed the terminal; without a terminal, a
+    // session of its own, whose group it leads just the same.
+    int flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+    if (options.without_terminal) {
+        flags |= POSIX_SPAWN_SETSID;
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    } else {
+        flags |= POSIX_SPAWN_SETPGROUP;
+        posix_spawnattr_setpgroup(&attr, 0);
+    }
+    posix_spawnattr_setflags(&attr, static_cast<short>(flags));
+    const int tty = options.without_terminal ? -1 : job_control::terminal_for_child();
     // The child makes itself the foreground group before it runs, so that
     // it never reads the terminal from the background.
     if (tty >= 0) posix_spawn_file_actions_addtcsetpgrp_np(&actions, tty);

@@ -29,6 +29,12 @@ struct ChildOptions {
     std::string stdout_path;
     // Console text colour while the child runs.
     int text_colour = 14;
+    // True: the child gets no terminal to ask on: it runs in a session of
+    // its own without a controlling terminal, its standard input empty
+    // (/dev/null), so that a question it would ask on the terminal finds
+    // none and takes its answer from the empty input. Its standard error
+    // still shows on the console.
+    bool without_terminal = false;
 };
 
 // Runs `program` with `args` (not including the program itself) on the

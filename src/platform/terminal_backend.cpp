@@ -52,8 +52,11 @@ void drain_winch_pipe() {
 
 // Private modes saved at start and restored at the end where the terminal
 // knows XTSAVE/XTRESTORE: Alt sends Esc, any-motion mouse, SGR mouse.
-constexpr const char* save_modes = "\x1b[?1036;1003;1006s";
-constexpr const char* restore_modes = "\x1b[?1036;1003;1006r";
+constexpr const char* save_modes = "\x1b[?1036;1003;1006;2004s";
+constexpr const char* restore_modes = "\x1b[?1036;1003;1006;2004r";
+// Pasted text comes between marks, so that the editor takes it as text.
+constexpr const char* bracketed_paste_on = "\x1b[?2004h";
+constexpr const char* bracketed_paste_off = "\x1b[?2004l";
 constexpr const char* alt_sends_esc = "\x1b[?1036h";
 constexpr const char* mouse_reporting_on = "\x1b[?1003h\x1b[?1006h";
 constexpr const char* mouse_reporting_off = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
@@ -167,6 +170,8 @@ bool TerminalBackend::set_up(int tty_fd, std::string& error) {
     screen_->keep_modes();
 
     write_out(alt_sends_esc);
+    write_out(bracketed_paste_on);
+    restore::add_bytes(bracketed_paste_off, bracketed_paste_on);
     mouse_ = !screen_->cap("kmous").empty();
     if (mouse_) {
         mouse_on_ = mouse_reporting_on;
@@ -400,7 +405,7 @@ void TerminalBackend::flush_input() {
 void TerminalBackend::begin_child(int text_colour) {
     if (closed_ || in_child_) return;
     in_child_ = true;
-    write_out(mouse_off_);
+    write_out(mouse_off_ + bracketed_paste_off);
     // ncurses gives the terminal its modes as found; the alternate screen
     // stays. The child's text starts where the program's cursor was.
     screen_->suspend();
@@ -419,7 +424,7 @@ void TerminalBackend::end_child() {
     console_replay_.clear();
     after_child_ = true;
     screen_->resume();
-    write_out(mouse_on_);
+    write_out(mouse_on_ + bracketed_paste_on);
     decoder_.reset();
     repaint_ = true;
     console_text_ = true;

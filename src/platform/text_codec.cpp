@@ -97,7 +97,7 @@ TextFormat text_format(std::string_view text) {
 }
 
 std::size_t decode_line(std::string_view bytes, TextEncoding encoding, std::string& cells,
-                        std::uint8_t missing) {
+                        std::uint8_t missing, char32_t* first_lacking) {
     if (encoding == TextEncoding::cp437) {
         cells.append(bytes);
         return 0;
@@ -123,6 +123,8 @@ std::size_t decode_line(std::string_view bytes, TextEncoding encoding, std::stri
             cells.push_back(static_cast<char>(*code));
         } else {
             cells.push_back(static_cast<char>(missing));
+            if (lacking == 0 && first_lacking != nullptr && *first_lacking == 0)
+                *first_lacking = c.ch;
             ++lacking;
         }
     }

@@ -46,9 +46,11 @@ struct TextFormat {
 TextFormat text_format(std::string_view text);
 
 // Appends the cells of one line's bytes. For UTF-8 each character that
-// CP437 lacks is appended as `missing`; the result counts them.
+// CP437 lacks is appended as `missing`; the result counts them, and
+// `first_lacking`, when given and still 0, receives the first of them.
 std::size_t decode_line(std::string_view bytes, TextEncoding encoding, std::string& cells,
-                        std::uint8_t missing = missing_character_mark);
+                        std::uint8_t missing = missing_character_mark,
+                        char32_t* first_lacking = nullptr);
 
 // Appends one line's cells as bytes: UTF-8, or the CP437 codes themselves.
 void encode_line(std::string_view cells, TextEncoding encoding, std::string& bytes);

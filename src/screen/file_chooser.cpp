@@ -64,6 +64,7 @@ void keep_cursor_in_view(Chooser& ch) {
 
 void set_name(Chooser& ch, std::string_view text) {
     ch.name = text;
+    ch.name_selected = has_wildcards(text);
     ch.name_cursor = ch.name.size();
     ch.name_scroll = 0;
     keep_cursor_in_view(ch);

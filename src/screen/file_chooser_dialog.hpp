@@ -31,6 +31,9 @@ constexpr std::uint8_t button_colour = 0x17, button_hot_colour = 0x1a, button_fo
 constexpr std::uint8_t list_colour = 0x17, list_current_focus_colour = 0x3f,
                        list_current_colour = 0x1f, list_bar_colour = 0x7f;
 constexpr std::uint8_t input_colour = 0x17, input_focus_colour = 0x1f;
+// The name box's text while it is selected (the first character typed
+// replaces it): as a highlighted list entry.
+constexpr std::uint8_t input_selected_colour = 0x3f;
 constexpr std::uint8_t message_colour = 0x74;
 
 // The inside layout.
@@ -85,6 +88,10 @@ struct Chooser {
     platform::PathText name;  // the name box
     std::size_t name_cursor = 0;
     std::size_t name_scroll = 0;
+    // The mask the dialog put into the name box is selected: the first
+    // character typed replaces it; a cursor key keeps it and ends the
+    // selection.
+    bool name_selected = false;
     ListState files;
     ListState dirs;
     Focus focus = Focus::name;
@@ -124,7 +131,7 @@ void show_message(std::string_view text);
 
 // Fills both lists for the directory shown.
 void fill_lists(Chooser& ch);
-// Sets the name box's text, its cursor at the end.
+// Sets the name box's text, its cursor at the end; a mask is selected.
 void set_name(Chooser& ch, std::string_view text);
 // Scrolls the name box so that its cursor stays inside it.
 void keep_cursor_in_view(Chooser& ch);

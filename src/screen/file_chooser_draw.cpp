@@ -78,6 +78,11 @@ void draw(const Chooser& ch) {
     std::string shown(ch.name.view().substr(std::min(ch.name_scroll, ch.name.size())));
     shown.resize(static_cast<std::size_t>(name_width), ' ');
     put(name_col, name_row, name_focused ? input_focus_colour : input_colour, shown);
+    if (name_focused && ch.name_selected && ch.name_scroll < ch.name.size()) {
+        const std::size_t selected =
+            std::min(ch.name.size() - ch.name_scroll, static_cast<std::size_t>(name_width));
+        put(name_col, name_row, input_selected_colour, shown.substr(0, selected));
+    }
 
     draw_list(ch, ch.files, files_geometry, Focus::files);
     draw_list(ch, ch.dirs, dirs_geometry, Focus::dirs);

@@ -12,7 +12,18 @@ namespace {
 void edit_name(Chooser& ch, std::uint8_t k, bool extended) {
     platform::PathText& name = ch.name;
     std::size_t& cur = ch.name_cursor;
-    if (!extended && k >= 32 && k != key::ctrl_backspace) {
+    const bool typed = !extended && k >= 32 && k != key::ctrl_backspace;
+    const bool erased = (!extended && k == key::backspace) || (extended && k == key::del);
+    if (ch.name_selected && (typed || erased)) {
+        // As a selected text is: replaced by what is typed, gone with an erase.
+        name.clear();
+        cur = 0;
+        ch.name_scroll = 0;
+    }
+    ch.name_selected = false;
+    if (erased && name.empty()) {
+        // Nothing left to erase.
+    } else if (typed) {
         if (name.size() < platform::PathText::capacity) {
             name.insert(cur, static_cast<char>(k));
             ++cur;
@@ -159,6 +170,7 @@ Outcome open_entry(Chooser& ch, ListState& list, int item, std::optional<platfor
 Outcome click(Chooser& ch, const MouseReport& at, std::optional<platform::PathText>& result) {
     if (inside(at.col, at.row, name_col, name_row, name_col + name_width - 1, name_row)) {
         ch.focus = Focus::name;
+        ch.name_selected = false;
         ch.name_cursor =
             std::min(ch.name.size(), ch.name_scroll + static_cast<std::size_t>(at.col - name_col));
         return Outcome::stay;

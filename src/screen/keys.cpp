@@ -1,6 +1,9 @@
 #include "screen/keys.hpp"
 
+#include <deque>
+
 #include "platform/console.hpp"
+#include "screen/message_boxes.hpp"
 
 namespace screen {
 namespace {
@@ -17,6 +20,8 @@ struct KeyState {
     bool from_mouse = false;  // the last code of read_pointer_key came from the mouse
     MouseReport last_mouse;
     bool click_seen = false;  // a left press was delivered since forget_last_click
+    // The characters of a paste still to be delivered, one code each.
+    std::deque<std::uint8_t> pasted;
 };
 
 KeyState& state() {
@@ -121,6 +126,41 @@ std::uint8_t pointing_code(const platform::InputEvent& e, MouseKind& kind) {
     }
 }
 
+bool is_text_event(const platform::InputEvent& e) {
+    using Kind = platform::InputEvent::Kind;
+    return e.kind == Kind::unshowable || e.kind == Kind::paste;
+}
+
+// A typed character that CP437 lacks, or a paste: the character is refused
+// with the notice that names it; a paste that holds one is refused whole,
+// any other is delivered as typed characters. Outside the editor, text is
+// typed into one-line fields, so a paste's line ends, tabs and other
+// control characters are left out: it never presses Enter, Tab or Esc.
+void take_text_event(const platform::InputEvent& e) {
+    if (e.kind == platform::InputEvent::Kind::unshowable) {
+        character_refused_box(e.character, false);
+        return;
+    }
+    if (e.character != 0) {
+        character_refused_box(e.character, true);
+        return;
+    }
+    for (const char c : e.text) {
+        const auto code = static_cast<std::uint8_t>(c);
+        if (code >= 32 && code != 127) state().pasted.push_back(code);
+    }
+}
+
+// The next character of a paste, as a typed character.
+std::optional<std::uint8_t> next_pasted() {
+    KeyState& s = state();
+    if (s.pasted.empty()) return std::nullopt;
+    const std::uint8_t code = s.pasted.front();
+    s.pasted.pop_front();
+    s.extended = false;
+    return code;
+}
+
 }  // namespace
 
 std::optional<std::uint8_t> key_code(platform::PcKey k) {
@@ -163,8 +203,13 @@ std::uint8_t read_key() {
     VirtualPointer pointer;
     bool mouse_muted = false;  // after a dropped key, only the keyboard counts
     for (;;) {
+        if (const auto pasted = next_pasted()) return *pasted;
         const auto e = platform::next_event();
         if (!e) continue;
+        if (is_text_event(*e)) {
+            take_text_event(*e);
+            continue;
+        }
         if (e->kind == platform::InputEvent::Kind::key) {
             if (const auto code = key_code(e->key)) {
                 state().extended = e->key.extended();
@@ -203,8 +248,13 @@ std::uint8_t read_pointer_key() {
     KeyState& s = state();
     s.from_mouse = false;
     for (;;) {
+        if (const auto pasted = next_pasted()) return *pasted;
         const auto e = platform::next_event();
         if (!e) continue;
+        if (is_text_event(*e)) {
+            take_text_event(*e);
+            continue;
+        }
         if (e->kind == platform::InputEvent::Kind::key) {
             if (const auto code = key_code(e->key)) {
                 s.extended = e->key.extended();
@@ -225,22 +275,62 @@ std::uint8_t read_pointer_key() {
 }
 
 bool key_waiting() {
+    if (!state().pasted.empty()) return true;
     while (const platform::InputEvent* e = platform::peek_event()) {
-        if (e->kind == platform::InputEvent::Kind::key) return true;
+        if (e->kind == platform::InputEvent::Kind::key || is_text_event(*e)) return true;
         if (mouse_present()) note_pointer(*e);
         platform::drop_event();
     }
     return false;
 }
 
+namespace {
+
+// Takes the key that key_waiting found. A character or a paste that ends a
+// wait is taken whole and not typed anywhere.
+void take_waiting_key() {
+    KeyState& s = state();
+    if (!s.pasted.empty()) {
+        s.pasted.clear();
+        return;
+    }
+    const platform::InputEvent* e = platform::peek_event();
+    if (e != nullptr && is_text_event(*e)) {
+        platform::drop_event();
+        return;
+    }
+    read_key();
+}
+
+}  // namespace
+
 void wait_key_or_timeout(int timeout_ms) {
     const int n = timeout_ms / 100;
     for (int counter = 1; counter < n; ++counter) {
         platform::sleep_ms(100);
         if (key_waiting()) {
-            read_key();
+            take_waiting_key();
             return;
         }
+    }
+}
+
+void wait_key_or_click() {
+    using platform::MouseAction;
+    KeyState& s = state();
+    if (!s.pasted.empty()) {
+        s.pasted.clear();
+        return;
+    }
+    for (;;) {
+        const auto e = platform::next_event();
+        if (!e) continue;
+        if (e->kind != platform::InputEvent::Kind::mouse) return;
+        if (!mouse_present()) continue;
+        note_pointer(*e);
+        if (e->action == MouseAction::left_press || e->action == MouseAction::right_press ||
+            e->action == MouseAction::double_click)
+            return;
     }
 }
 

@@ -92,6 +92,11 @@ void forget_last_click();
 // keyboard ends it early.
 void wait_key_or_timeout(int timeout_ms);
 
+// Waits until a key is pressed or a mouse button is; the mouse's moves and
+// the wheel do not end it, nor any time. For a screen that must stay until
+// the user has read it.
+void wait_key_or_click();
+
 // Forgets the flag, the pointer's last position and the last click, and
 // decides whether a mouse is read (at start-up).
 void reset_key_reading();

@@ -61,42 +61,48 @@ bool take_requested_move(TagListSettings& s, ListCursor& cursor) {
     return true;
 }
 
-char first_capital(std::string_view text) {
-    for (char c : text)
-        if (c >= 'A' && c <= 'Z') return c;
-    return 0;
+// What a running list keeps of its own: the settings it started with and
+// its check marks, which no list run by one of its callbacks can change.
+struct RunningList {
+    TagListSettings settings;
+    std::vector<bool> tags;
+};
+
+// The folded first character of an item, when a letter can reach it.
+std::uint8_t first_letter(std::string_view text) {
+    if (text.empty()) return 0;
+    return folded_cell(static_cast<std::uint8_t>(text.front()));
 }
 
-void draw_row(const TagListSettings& s, const ListLayout& l, std::string_view item, int n, int row,
+void draw_row(const RunningList& r, const ListLayout& l, std::string_view item, int n, int row,
               bool highlighted) {
+    const TagListSettings& s = r.settings;
     std::string text(item.substr(0, static_cast<std::size_t>(l.width)));
     text.resize(static_cast<std::size_t>(l.width), ' ');
     const int fg = highlighted ? s.highlight_fg : s.normal_fg;
     const int bg = highlighted ? s.highlight_bg : s.normal_bg;
     const int col = l.left + 1;
     put_char(col, row, fg, bg, highlighted ? s.left_marker : ' ');
-    const bool marked = s.tags[static_cast<std::size_t>(n)];
+    const bool marked = r.tags[static_cast<std::size_t>(n)];
     put_char(col + 1, row, fg, bg, marked ? s.check_char : ' ');
-    put_char(col + 2, row, fg, bg, ' ');
+    const std::uint8_t mark = s.item_mark ? s.item_mark(n) : 0;
+    put_char(col + 2, row, highlighted ? fg : s.mark_fg, bg, mark != 0 ? mark : ' ');
     put_text(col + 3, row, fg, bg, text);
     put_char(col + 3 + l.width, row, fg, bg, highlighted ? s.right_marker : ' ');
-    if (!highlighted) {
-        const auto hot = text.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-        if (hot != std::string::npos)
-            put_char(col + 3 + static_cast<int>(hot), row, s.hot_fg, s.normal_bg,
-                     static_cast<std::uint8_t>(text[hot]));
-    }
+    if (!highlighted && is_letter_or_digit(first_letter(text)))
+        put_char(col + 3, row, s.hot_fg, s.normal_bg, static_cast<std::uint8_t>(text.front()));
 }
 
-void draw_list(const TagListSettings& s, const ListLayout& l,
+void draw_list(const RunningList& r, const ListLayout& l,
                std::span<const std::string_view> items, int first_shown, int current) {
+    const TagListSettings& s = r.settings;
     const int count = static_cast<int>(items.size());
     draw_frame(l.left, l.top, l.right, l.bottom, s.border_fg, s.border_bg, s.border_style);
     clear_area(l.left + 1, l.top + 1, l.right - 1, l.bottom - 1, s.normal_fg, s.normal_bg);
     for (int i = 0; i < l.rows; ++i) {
         const int n = first_shown + i;
         if (n > count) break;
-        draw_row(s, l, items[static_cast<std::size_t>(n - 1)], n, l.top + 1 + i, n == current);
+        draw_row(r, l, items[static_cast<std::size_t>(n - 1)], n, l.top + 1 + i, n == current);
     }
     if (l.scrolls) {
         if (first_shown > 1) put_char(l.right, l.top + 1, s.border_fg, s.border_bg, arrow_up);
@@ -105,20 +111,39 @@ void draw_list(const TagListSettings& s, const ListLayout& l,
     }
 }
 
-std::uint8_t capital(std::uint8_t key) {
-    return key >= 'a' && key <= 'z' ? static_cast<std::uint8_t>(key - 'a' + 'A') : key;
-}
-
 // The list's movement keys, by its own rules: Up and Down wrap only when
-// every item is shown (the mouse never wraps), a page moves the window too;
-// a letter goes to the next other item with that first capital.
-void move(std::span<const std::string_view> items, std::uint8_t key, ListCursor& cursor) {
+// every item is shown (the mouse never wraps), a page moves the window too.
+bool move(std::uint8_t key, ListCursor& cursor) {
     constexpr ListKeys tag_list_keys{ListKeys::Wrap::when_all_shown, false, ListKeys::Page::window,
                                      true};
-    if (move_by_key(cursor, key, tag_list_keys) || key < 'A' || key > 'Z') return;
+    return move_by_key(cursor, key, tag_list_keys);
+}
+
+// A typed character goes to the next other item that begins with it.
+void jump(std::span<const std::string_view> items, std::uint8_t key, ListCursor& cursor) {
+    const std::uint8_t wanted = folded_cell(key);
+    if (key <= ' ' || key == 127 || key == 255) return;
     cursor.to_match(cursor.current + 1, cursor.count - 1, [&](int item) {
-        return first_capital(items[static_cast<std::size_t>(item - 1)]) == static_cast<char>(key);
+        return first_letter(items[static_cast<std::size_t>(item - 1)]) == wanted;
     });
+}
+
+// This list's marks where its callbacks read them.
+void publish_marks(const RunningList& r) {
+    tag_list_settings().tags = r.tags;
+}
+
+// Flips the item's check mark, asking first when it would be set (the
+// check reads the list's marks in `tags`).
+void toggle(RunningList& r, int item) {
+    if (item < 1) return;
+    const auto n = static_cast<std::size_t>(item);
+    if (!r.tags[n] && r.settings.may_mark) {
+        publish_marks(r);
+        if (!r.settings.may_mark(item)) return;
+    }
+    r.tags[n] = !r.tags[n];
+    publish_marks(r);
 }
 
 bool inside_box(const ListLayout& l, int col, int row) {
@@ -130,7 +155,7 @@ bool inside_box(const ListLayout& l, int col, int row) {
 // mouse button. On an item the pointer highlights it, and a press on the
 // marker or check cell flips the check mark; a click on a scroll mark
 // scrolls by one; the wheel scrolls by three.
-bool point(TagListSettings& s, const ListLayout& l, ListCursor& cursor, const MouseReport& m) {
+bool point(RunningList& r, const ListLayout& l, ListCursor& cursor, const MouseReport& m) {
     if (!inside_box(l, m.col, m.row)) {
         if (m.left_click()) return false;
         if (m.kind == MouseKind::move) return true;
@@ -143,8 +168,8 @@ bool point(TagListSettings& s, const ListLayout& l, ListCursor& cursor, const Mo
     const ListPoint p = point_list(cursor, {l.left + 1, l.right - 1, l.top + 1}, m);
     const bool on_check = p.col <= 1;
     if ((p.what == ListPointing::press || p.what == ListPointing::double_press) && on_check &&
-        s.tagging) {
-        s.tags[static_cast<std::size_t>(p.item)].flip();
+        r.settings.tagging) {
+        toggle(r, p.item);
     }
     return true;
 }
@@ -170,56 +195,101 @@ void reset_tag_list_settings() {
 }
 
 void tag_list(std::span<const std::string_view> items) {
-    TagListSettings& s = tag_list_settings();
+    TagListSettings& shared = tag_list_settings();
+    RunningList r{shared, std::vector<bool>(items.size() + 1, false)};
+    r.settings.tags.clear();
+    const TagListSettings& s = r.settings;
+    shared.start_item = 0;
     const int count = static_cast<int>(items.size());
     const ListLayout layout = lay_out(s, items);
     const platform::CursorShape shape_before = platform::cursor().shape;
 
-    s.tags.assign(items.size() + 1, false);
-    s.finish_list = false;
-    s.move_to = 0;
+    shared.tags = r.tags;
+    shared.finish_list = false;
+    shared.move_to = 0;
     ListCursor cursor = ListCursor::make(count, layout.rows);
+    if (s.start_item > 1) cursor.move_to(s.start_item);
     hide_cursor();
     forget_last_click();
+    std::uint8_t ending_key = 0;
     for (;;) {
-        draw_list(s, layout, items, cursor.top, cursor.current);
+        draw_list(r, layout, items, cursor.top, cursor.current);
         std::uint8_t key = read_pointer_key();
+        const std::uint8_t read = key;
+        const bool read_plain = !extended_key();
         const int before = cursor.current;
         const MouseReport* m = pointer_event();
-        if (m && m->kind != MouseKind::right_press && point(s, layout, cursor, *m)) {
+        if (m && m->kind != MouseKind::right_press && point(r, layout, cursor, *m)) {
             if (cursor.current != before && s.highlight_moved) s.highlight_moved(cursor.current);
             continue;
         }
-        if (s.key_callback) s.key_callback(key, cursor.current);
+        if (s.key_callback) {
+            publish_marks(r);
+            shared.finish_list = false;
+            shared.move_to = 0;
+            s.key_callback(key, cursor.current);
+        }
         // A move asked for takes the place of the key.
-        if (take_requested_move(s, cursor) && !s.finish_list) continue;
-        const std::uint8_t ending_key = key;
-        bool done = s.finish_list;
-        if (s.exit_keys.contains(key)) {
+        if (take_requested_move(shared, cursor) && !shared.finish_list) continue;
+        // A key the callback put in place of the one read is what its code
+        // says: a character below 128, an extended key from 128 on.
+        const bool plain = key == read ? read_plain : key < 128;
+        // A character of the code page's upper half, typed (an "é"), is no
+        // key of the list, whatever extended key shares its code.
+        const bool typed = plain && key >= 128;
+        ending_key = key;
+        bool done = shared.finish_list;
+        if (!typed && s.exit_keys.contains(key)) {
             done = true;
-        } else if (key != 0 && s.toggle_keys.contains(key) && s.tagging) {
-            if (cursor.current != 0) {
-                const auto n = static_cast<std::size_t>(cursor.current);
-                s.tags[n] = !s.tags[n];
-            }
-        } else {
-            key = capital(key);
-            if (key == key::esc || key == key::mouse_right_button) {
-                if (s.esc_leaves || (count == 0 && key == key::esc)) done = true;
-            } else if (count != 0) {
-                move(items, key, cursor);
-                if (cursor.current != before && s.highlight_moved && !done)
-                    s.highlight_moved(cursor.current);
-            }
+        } else if (!typed && key != 0 && s.toggle_keys.contains(key) && s.tagging) {
+            toggle(r, cursor.current);
+        } else if (plain && key == key::esc) {
+            if (s.esc_leaves || count == 0) done = true;
+        } else if (!plain && key == key::mouse_right_button) {
+            if (s.esc_leaves) done = true;
+        } else if (count != 0) {
+            if (plain)
+                jump(items, key, cursor);
+            else
+                move(key, cursor);
+            if (cursor.current != before && s.highlight_moved && !done)
+                s.highlight_moved(cursor.current);
         }
-        if (done) {
-            s.last_key = ending_key;
-            break;
-        }
+        if (done) break;
     }
-    draw_list(s, layout, items, cursor.top, cursor.current);
-    s.current_item = cursor.current;
+    draw_list(r, layout, items, cursor.top, cursor.current);
+    shared.tags = std::move(r.tags);
+    shared.last_key = ending_key;
+    shared.current_item = cursor.current;
     platform::cursor().shape = shape_before;
+}
+
+std::uint8_t folded_cell(std::uint8_t cell) {
+    if (cell >= 'A' && cell <= 'Z') return static_cast<std::uint8_t>(cell - 'A' + 'a');
+    if (cell < 128) return cell;
+    // CP437 128 to 165: the accented Latin letters.
+    static constexpr char latin[] = "cueaaaaceeeiiiaaeaaooouuyou\0\0\0\0faiounn";
+    if (cell <= 165) {
+        const char base = latin[cell - 128];
+        return base != '\0' ? static_cast<std::uint8_t>(base) : cell;
+    }
+    switch (cell) {
+        case 225:  // ß
+            return 's';
+        case 228:  // Σ
+            return 229;
+        case 232:  // Φ
+            return 237;
+        default:
+            return cell;
+    }
+}
+
+bool is_letter_or_digit(std::uint8_t cell) {
+    const std::uint8_t c = folded_cell(cell);
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+    // The Greek letters of code page 437 (and the micro sign).
+    return (c >= 224 && c <= 235 && c != 225 && c != 228 && c != 232) || c == 237 || c == 238;
 }
 
 }  // namespace screen

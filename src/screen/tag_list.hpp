@@ -26,6 +26,13 @@ using TagListKeyCallback = std::function<void(std::uint8_t& key, int item)>;
 // letter, a page, a wrap, the pointer, the wheel), a screen that shows more
 // about the highlighted item follows it from here.
 using TagListMoveCallback = std::function<void(int item)>;
+// Asked before an item gets its check mark (by a toggle key or the mouse),
+// with the list's marks in `tags`: false leaves it unmarked (the callback
+// says why itself). Taking a mark off is never asked.
+using TagListMarkCheck = std::function<bool(int item)>;
+// The character an item shows in its mark column, the cell between its
+// check mark and its text; 0 leaves the cell blank.
+using TagListItemMark = std::function<std::uint8_t(int item)>;
 
 struct TagListSettings {
     int left = 0;             // column of the frame; 0 centres the box across the screen
@@ -46,6 +53,12 @@ struct TagListSettings {
     KeySet toggle_keys{32};
     TagListKeyCallback key_callback;      // empty: does nothing
     TagListMoveCallback highlight_moved;  // empty: does nothing
+    TagListMarkCheck may_mark;            // empty: every item may be marked
+    TagListItemMark item_mark;            // empty: no marks
+    int mark_fg = 12;                     // the mark of a row that is not highlighted
+    // The item highlighted (and shown) when the next call starts; 0 means
+    // the first. Each call sets it back to 0.
+    int start_item = 0;
     bool finish_list = false;             // set by a key callback to end the list
     int move_to = 0;  // set by a key callback: the item to highlight instead (0: none)
 
@@ -62,10 +75,32 @@ void reset_tag_list_settings();
 
 // Shows the items (any number) and runs the list until an exit key,
 // Esc (when it leaves) or finish_list ends it. Every call starts with no
-// check marks and item 1 highlighted at the top. With no items the list is
-// an empty frame one row high that ends on an exit key or Esc, with
-// current_item 0.
+// check marks and item 1 highlighted at the top (or start_item). With no
+// items the list is an empty frame one row high that ends on an exit key
+// or Esc, with current_item 0.
+//
+// A call works with the settings as they were when it started, and keeps
+// its check marks to itself: a list run by one of its callbacks (a screen
+// on top of this one) cannot change how this list looks or acts. Its
+// marks are put into `tags` whenever they change and before each
+// callback, so that the callbacks read them there; when the list ends
+// `tags`, `last_key` and `current_item` are its results.
+//
+// A letter (or any other character that is no key of the list) goes to
+// the next item after the highlighted one, round from the last to the
+// first, whose text begins with that character, folded (folded_cell); the
+// first character of an item that is not highlighted stands out in
+// hot_fg when it is a letter or digit.
 void tag_list(std::span<const std::string_view> items);
+
+// A screen cell (a CP437 code) folded for comparing letters without regard
+// to case or accent: A to Z as a to z, every accented letter of code page
+// 437 as its letter (Ç ç as c, É é è ê ë as e, Ñ ñ as n, Ö ö ô ò ó as o,
+// ß as s, Æ æ as a, ÿ as y, ...), and the Greek letters that the code page
+// has in both cases (Σ σ, Φ φ) as one. Every other cell stays as it is.
+std::uint8_t folded_cell(std::uint8_t cell);
+// True when the folded cell is a letter or a digit.
+bool is_letter_or_digit(std::uint8_t cell);
 
 // The first item_count texts of any list of texts.
 template <class Items>

@@ -441,20 +441,24 @@ TEST_F(KeyManagement, SignaturesAreRemovedAndAKeyDisabledAndEnabledAgain) {
     ASSERT_TRUE(highlight("Bruno Marek")) << t.capture().text();
     EXPECT_EQ(signature_rows(), std::set<std::string>{"Bruno Marek | " + signer_trust(stripped)});
 
-    // Chidi's key: not revoked, but disabled; the browser stays as it was.
+    // Chidi's key: not revoked, but disabled, which the browser shows at once
+    // on the same key (and its mark in the list).
     ASSERT_TRUE(highlight("Chidi Okafor")) << t.capture().text();
     ASSERT_NO_FATAL_FAILURE(operation('6'));
     answer("secret key compromise certificate", "n");  // no revocation
     answer("Disable this key (y/N)?", "y");
     ASSERT_NO_FATAL_FAILURE(after_pgp());
     EXPECT_TRUE(gpg_key(chidi).disabled);
+    ASSERT_TRUE(t.wait_for_text(12, "Key is disabled.", 5000, 8)) << t.capture().text();
     EXPECT_EQ(details(16, 9, 40), "Chidi Okafor");
-    EXPECT_EQ(details(8, 12, 40), "") << "not listed again";
+    EXPECT_EQ(t.cell(4, 4).cp437, 'D') << t.capture().text();
     ASSERT_NO_FATAL_FAILURE(operation('6'));
     answer("secret key compromise certificate", "n");
     answer("Do you want to enable this key again (y/N)?", "y");
     ASSERT_NO_FATAL_FAILURE(after_pgp());
     EXPECT_FALSE(gpg_key(chidi).disabled);
+    ASSERT_TRUE(t.wait_for_text(9, "Chidi Okafor", 5000, 16)) << t.capture().text();
+    EXPECT_EQ(details(8, 12, 40), "");
     quit();
 }
 

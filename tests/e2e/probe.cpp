@@ -46,6 +46,14 @@ std::string describe(const InputEvent& e) {
     if (e.kind == InputEvent::Kind::key) {
         return e.key.extended() ? "s" + std::to_string(e.key.scan) : "c" + std::to_string(e.key.ch);
     }
+    if (e.kind == InputEvent::Kind::unshowable)
+        return "n" + std::to_string(static_cast<std::uint32_t>(e.character));
+    if (e.kind == InputEvent::Kind::paste) {
+        std::string text = e.text;
+        for (char& c : text)
+            if (c == '\r') c = '|';
+        return "P:" + text;
+    }
     std::string s = "m" + std::to_string(e.col) + "," + std::to_string(e.row) + ",";
     if (e.left) s += 'L';
     if (e.right) s += 'R';

@@ -102,8 +102,8 @@ const std::vector<KeyCase> key_cases = {
     {{"BTab"}, "s15"},
     {{"M-x"}, "s45"},
     {{"M-d"}, "s32"},
-    {{"M-1"}, "s120"},
-    {{"M-0"}, "s129"},
+    {{"M-1"}, "s59"},  // Alt with a digit is that function key
+    {{"M-0"}, "s68"},
     {{"M-Enter"}, "s28"},
     {{"M-BSpace"}, "s14"},
     {{"Escape"}, "c27"},
@@ -121,6 +121,8 @@ const std::vector<KeyCase> key_cases = {
     {{"C-Space"}, "s3"},
     {{"A"}, "c65"},
     {{"text:\xc3\xa9"}, "c130"},
+    {{"text:\xe2\x82\xac"}, "n8364"},  // a character CP437 lacks is told
+    {{"paste:ab\ncd\xc3\xa9"}, "P:ab|cd\xc3\xa9"},  // bracketed paste, one event
     {{"hex:\x1b[<0;10;5M"}, "m10,5,L"},
     {{"hex:\x1b[<0;10;5m"}, "m10,5,"},
     {{"hex:\x1b[<2;80;25M"}, "m80,25,R"},
@@ -139,6 +141,8 @@ TEST_F(Probe, DecodesWhatTheTerminalSends) {
                 t.send_bytes(k.substr(4));
             } else if (k.rfind("text:", 0) == 0) {
                 t.send_text(k.substr(5));
+            } else if (k.rfind("paste:", 0) == 0) {
+                t.paste(k.substr(6));
             } else {
                 t.send_keys({k});
             }

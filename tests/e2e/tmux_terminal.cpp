@@ -414,6 +414,11 @@ void TmuxTerminal::send_text(std::string_view text) {
     tmux({"send-keys", "-t", "e2e", "-l", std::string(text)});
 }
 
+void TmuxTerminal::paste(std::string_view text) {
+    tmux({"set-buffer", "-b", "e2e-paste", "--", std::string(text)});
+    tmux({"paste-buffer", "-b", "e2e-paste", "-d", "-p", "-t", "e2e"});
+}
+
 void TmuxTerminal::send_bytes(std::string_view bytes) {
     std::vector<std::string> args = {"send-keys", "-t", "e2e", "-H"};
     hex_bytes(bytes, args);

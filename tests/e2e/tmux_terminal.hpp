@@ -102,6 +102,10 @@ class TmuxTerminal {
     void send_keys(std::initializer_list<std::string_view> keys);
     // Text typed literally (UTF-8).
     void send_text(std::string_view text);
+    // Text pasted as a terminal pastes it: between the bracketed-paste
+    // marks when the program asked for them (tmux paste-buffer -p), each
+    // line end as CR.
+    void paste(std::string_view text);
     // Raw bytes, e.g. a mouse report "\x1b[<0;10;5M".
     void send_bytes(std::string_view bytes);
     // The mouse, as SGR reports (1-based cells): the pointer moved there,

@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <string>
 #include <string_view>
 
+#include "platform/cp437.hpp"
 #include "platform/key_decoder.hpp"
 
 namespace key_decoder_fuzz {
@@ -25,6 +27,14 @@ inline void check_events(const std::deque<platform::InputEvent>& events) {
         if (e.kind == platform::InputEvent::Kind::key) {
             // A key is a character or 0 + a scan code, never neither.
             check(e.key.ch != 0 ? e.key.scan == 0 : e.key.scan != 0);
+        } else if (e.kind == platform::InputEvent::Kind::unshowable) {
+            // A character beyond ASCII that has no CP437 cell.
+            check(e.character >= 0x80 && e.character <= 0x10FFFF);
+            check(!platform::unicode_to_cp437(e.character).has_value());
+        } else if (e.kind == platform::InputEvent::Kind::paste) {
+            // Line ends are one CR each; a lacking character has no cell.
+            check(e.text.find('\n') == std::string::npos);
+            check(e.character == 0 || !platform::unicode_to_cp437(e.character).has_value());
         } else {
             check(e.col >= 1 && e.row >= 1);
             check(e.wheel >= -1 && e.wheel <= 1);

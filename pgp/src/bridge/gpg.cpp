@@ -1,9 +1,11 @@
 #include "bridge/gpg.hpp"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "bridge/agent_lifetime.hpp"
 #include "bridge/process.hpp"
+#include "bridge/regular_file.hpp"
 
 namespace pgp26 {
 
@@ -13,8 +15,20 @@ constexpr int status_fd = gpg_status_fd;
 constexpr int passphrase_fd = gpg_passphrase_fd;
 constexpr int command_fd = gpg_command_fd;
 
-// Pass phrases reach gpg only through the pipe: never through its environment.
-const std::vector<std::string> hidden_variables = {"PGPPASS", "PGPPASSFD"};
+// Pass phrases reach gpg only through the pipe: never through its
+// environment. gpg's messages are read in English whatever the user's
+// language (LANGUAGE and LC_ALL would override LC_MESSAGES); the character
+// set of LC_ALL stays.
+const std::vector<std::string> hidden_variables = {"PGPPASS", "PGPPASSFD", "LANGUAGE", "LC_ALL",
+                                                   "LC_MESSAGES"};
+
+std::vector<std::string> message_locale() {
+    std::vector<std::string> set = {"LC_MESSAGES=C"};
+    const char* all = std::getenv("LC_ALL");
+    if (all != nullptr && *all != '\0' && std::getenv("LC_CTYPE") == nullptr)
+        set.push_back(std::string("LC_CTYPE=") + all);
+    return set;
+}
 
 }  // namespace
 
@@ -69,6 +83,15 @@ std::vector<std::string> gpg_argv(const GpgHome& home, const GpgCall& call) {
 }
 
 GpgResult run_gpg(const GpgHome& home, const GpgCall& call) {
+    // gpg would wait for ever on a FIFO given as a ring, or read a device
+    // without end: a ring that is there must be a regular file.
+    for (const std::string* ring : {&home.ring, &home.secret_ring}) {
+        if (!ring->empty() && input_file_state(*ring) == InputFileState::not_regular) {
+            GpgResult refused;
+            refused.err = "\n\aCan't open key ring file '" + *ring + "'\n";
+            return refused;
+        }
+    }
     if (home.engine == Engine::gnupg1) return run_gpg1(home, call);
     watch_agent(home.home);
     return run_gpg_argv(gpg_argv(home, call), call);
@@ -78,6 +101,7 @@ GpgResult run_gpg_argv(const std::vector<std::string>& argv, const GpgCall& call
     ChildRun run;
     run.argv = argv;
     run.drop_environment = hidden_variables;
+    run.set_environment = message_locale();
     run.inherit_stdout = call.inherit_stdout;
     if (call.status) run.extra_output_fd = status_fd;
     if (call.input) run.inputs.push_back({0, *call.input});
@@ -88,13 +112,17 @@ GpgResult run_gpg_argv(const std::vector<std::string>& argv, const GpgCall& call
     result.started = child.started;
     result.start_error = child.start_error;
     result.exit_code = child.exit_code;
-    result.out = std::move(child.out);
     result.err = std::move(child.err);
+    result.signal = child.signal;
+    result.died = child.started && (child.signal != 0 || child.exit_code < 0 || child.exit_code > 2);
+    if (result.died) return result;
+    result.out = std::move(child.out);
     result.status = parse_status_lines(child.extra);
     return result;
 }
 
 std::string gpg_start_failure(const GpgHome& home, const GpgResult& result) {
+    if (result.start_error == 0 && !result.err.empty()) return result.err;
     return "pgp: cannot run " + home.program + " (GnuPG): " + std::strerror(result.start_error);
 }
 

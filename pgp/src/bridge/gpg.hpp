@@ -41,6 +41,11 @@ struct GpgResult {
     bool started = false;
     int start_error = 0;
     int exit_code = -1;
+    // gpg ended abnormally: killed by a signal, or with an exit code gpg
+    // never gives (it gives 0, 1 and 2). Its output and status lines are
+    // then dropped, since nothing it said can be relied on.
+    bool died = false;
+    int signal = 0;  // the signal that ended it, or 0
     std::string out;
     std::string err;
     std::vector<StatusLine> status;

@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <ctime>
 #include <cerrno>
 #include <cstring>
 
@@ -66,14 +69,24 @@ struct Pipes {
     }
 };
 
-std::vector<std::string> child_environment(const std::vector<std::string>& drop) {
+std::string name_of(const std::string& entry) {
+    return entry.substr(0, entry.find('='));
+}
+
+std::vector<std::string> child_environment(const ChildRun& run) {
     std::vector<std::string> env;
     for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
         std::string entry(*e);
-        std::string name = entry.substr(0, entry.find('='));
-        if (std::find(drop.begin(), drop.end(), name) != drop.end()) continue;
+        std::string name = name_of(entry);
+        auto named = [&](const std::string& other) { return name_of(other) == name; };
+        if (std::find(run.drop_environment.begin(), run.drop_environment.end(), name) !=
+                run.drop_environment.end() ||
+            std::any_of(run.set_environment.begin(), run.set_environment.end(), named)) {
+            continue;
+        }
         env.push_back(std::move(entry));
     }
+    env.insert(env.end(), run.set_environment.begin(), run.set_environment.end());
     return env;
 }
 
@@ -134,7 +147,7 @@ int spawn(const ChildRun& run, const Pipes& pipes, pid_t& pid) {
         posix_spawn_file_actions_addclose(&actions, p.from);
 
     std::vector<std::string> args = run.argv;
-    std::vector<std::string> env = child_environment(run.drop_environment);
+    std::vector<std::string> env = child_environment(run);
     std::vector<char*> argv = pointers(args);
     std::vector<char*> envp = pointers(env);
     int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
@@ -203,17 +216,68 @@ void exchange(Pipes& pipes, ChildResult& result) {
 }
 
 // The child's exit code (128 + the signal when a signal ended it).
-int reap(pid_t pid) {
+void reap(pid_t pid, ChildResult& result) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
+        if (errno != EINTR) return;
     }
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return -1;
+    if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) {
+        result.signal = WTERMSIG(status);
+        result.exit_code = 128 + result.signal;
+    }
+}
+
+// The children running now (several threads may run one each), so that an
+// interrupt can end them; lock-free, since the signal handler reads them.
+constexpr std::size_t max_running = 16;
+std::atomic<pid_t> running[max_running];
+
+void note_running_child(pid_t pid) {
+    for (std::atomic<pid_t>& slot : running) {
+        pid_t empty = 0;
+        if (slot.compare_exchange_strong(empty, pid)) return;
+    }
+}
+
+void forget_running_child(pid_t pid) {
+    for (std::atomic<pid_t>& slot : running) {
+        pid_t mine = pid;
+        if (slot.compare_exchange_strong(mine, 0)) return;
+    }
+}
+
+// True once the child has ended (reaped here, or by the thread that ran it).
+bool child_gone(pid_t pid) {
+    int status = 0;
+    pid_t done = waitpid(pid, &status, WNOHANG);
+    return done == pid || (done < 0 && errno == ECHILD);
 }
 
 }  // namespace
+
+void end_running_children() {
+    bool any = false;
+    for (std::atomic<pid_t>& slot : running) {
+        pid_t pid = slot.load();
+        if (pid > 0 && kill(pid, SIGTERM) == 0) any = true;
+    }
+    if (!any) return;
+    timespec pause{0, 10 * 1000 * 1000};
+    for (int i = 0; i < 200; ++i) {
+        bool all_gone = true;
+        for (std::atomic<pid_t>& slot : running) {
+            pid_t pid = slot.load();
+            if (pid > 0 && !child_gone(pid)) all_gone = false;
+        }
+        if (all_gone) return;
+        nanosleep(&pause, nullptr);
+    }
+    for (std::atomic<pid_t>& slot : running) {
+        pid_t pid = slot.load();
+        if (pid > 0) kill(pid, SIGKILL);
+    }
+}
 
 ChildResult run_child(const ChildRun& run) {
     ChildResult result;
@@ -228,8 +292,10 @@ ChildResult run_child(const ChildRun& run) {
         return result;
     }
     result.started = true;
+    note_running_child(pid);
     exchange(pipes, result);
-    result.exit_code = reap(pid);
+    reap(pid, result);
+    forget_running_child(pid);
     return result;
 }
 

@@ -20,17 +20,24 @@ struct ChildRun {
     bool inherit_stderr = false;     // otherwise stderr is collected
     int extra_output_fd = -1;        // another descriptor to collect (gpg's status), or -1
     std::vector<std::string> drop_environment;  // variables the child must not see
+    std::vector<std::string> set_environment;   // "NAME=value", over what it inherits
 };
 
 struct ChildResult {
     bool started = false;
     int start_error = 0;  // errno of a failed start
     int exit_code = -1;   // 128 + signal when killed by a signal
+    int signal = 0;       // the signal that ended it, or 0
     std::string out;
     std::string err;
     std::string extra;  // what came on extra_output_fd
 };
 
 ChildResult run_child(const ChildRun& run);
+
+// Ends the children that run_child is running now (SIGTERM, then SIGKILL
+// after two seconds), before an interrupted run removes the files they
+// work on. Async-signal-safe.
+void end_running_children();
 
 }  // namespace pgp26

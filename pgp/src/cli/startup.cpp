@@ -6,9 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
+#include "bridge/regular_file.hpp"
 #include "cli/exit_codes.hpp"
 
 namespace pgp26 {
@@ -19,12 +18,15 @@ void err(const std::string& text) {
     std::fputs(text.c_str(), stderr);
 }
 
-std::optional<std::string> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+// The configuration, when it is a regular file: up to 1 MB of it, cut after
+// its last whole line there (a FIFO or a link to /dev/zero counts as no file).
+std::optional<std::string> read_config_file(const std::string& path) {
+    auto text = read_regular_file(path, setting_file_limit);
+    if (text && text->size() == setting_file_limit) {
+        std::size_t end = text->find_last_of("\r\n");
+        text->resize(end == std::string::npos ? 0 : end + 1);
+    }
+    return text;
 }
 
 std::string env(const char* name) {
@@ -40,7 +42,9 @@ std::optional<std::string> passphrase_from_fd(const std::string& number) {
     if (number.empty() || *end != '\0' || fd < 0 || fd > 1024) return std::nullopt;
     std::string line;
     char c;
-    while (read(static_cast<int>(fd), &c, 1) == 1 && c != '\n') {
+    std::size_t read_bytes = 0;
+    while (read_bytes++ < setting_file_limit && read(static_cast<int>(fd), &c, 1) == 1 &&
+           c != '\n') {
         if (c != '\r') line.push_back(c);
     }
     // No child may inherit it; a standard descriptor stays open on /dev/null
@@ -114,7 +118,7 @@ Startup start_session(const std::vector<std::string>& args, const std::string& a
     std::optional<std::string> config;
     std::string config_name;
     for (const char* name : {".pgprc", "config.txt"}) {
-        config = read_file(join_path(s.pgp_path, name));
+        config = read_config_file(join_path(s.pgp_path, name));
         if (config) {
             config_name = name;
             break;

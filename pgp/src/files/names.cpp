@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "bridge/regular_file.hpp"
 #include "cli/session.hpp"
 
 namespace pgp26 {
@@ -43,11 +44,11 @@ std::string default_extension(std::string_view path, std::string_view extension)
 }
 
 std::optional<std::string> find_input_file(const std::string& given) {
-    if (file_exists(given)) return given;
-    if (has_pgp_extension(given)) return std::nullopt;
+    if (readable_file(given)) return given;
+    if (has_pgp_extension(given) || file_exists(given)) return std::nullopt;
     for (const char* extension : {".asc", ".pgp", ".sig"}) {
         std::string candidate = given + extension;
-        if (file_exists(candidate)) return candidate;
+        if (readable_file(candidate)) return candidate;
     }
     return std::nullopt;
 }

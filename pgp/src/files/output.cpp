@@ -59,16 +59,60 @@ bool write_failed(int error) {
     return false;
 }
 
-mode_t new_file_mode() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
+// A new file is private (0600, as PGP 2.6.3i made every output, whatever the
+// umask); a file that replaces another keeps that one's mode.
+mode_t output_mode(const std::string& final_path) {
+    struct stat st {};
+    if (stat(final_path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+    return 0600;
+}
+
+// An output name that exists but is no regular file: a character device
+// (/dev/null, a terminal) or a FIFO is written into, as PGP did; anything
+// else (a directory, a socket) is refused. Renaming over it would put a
+// plain file in the place of /dev/null.
+bool names_a_special_file(const std::string& final_path) {
+    struct stat st {};
+    return stat(final_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+bool write_into_special_file(const std::string& temporary, const std::string& final_path) {
+    struct stat st {};
+    if (stat(final_path.c_str(), &st) != 0 || !(S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)))
+        return write_failed(EISDIR);
+    auto data = read_whole_file(temporary);
+    if (!data) return write_failed(EIO);
+    // A FIFO that nobody reads is an error at once, not a wait.
+    int fd = open(final_path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return write_failed(errno);
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::size_t done = 0;
+    while (done < data->size()) {
+        ssize_t n = write(fd, data->data() + done, data->size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            int error = n < 0 ? errno : EIO;
+            close(fd);
+            return write_failed(error);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (close(fd) != 0) return write_failed(errno);
+    return true;
 }
 
 }  // namespace
 
 std::optional<std::string> make_temporary_beside(const std::string& final_path) {
-    std::string pattern = directory_of(final_path) + "/.pgp-tmp-XXXXXX";
+    // Beside a device or FIFO (in /dev) no file belongs: the temporary
+    // directory holds it then.
+    std::string folder = directory_of(final_path);
+    if (names_a_special_file(final_path)) {
+        const char* tmp = std::getenv("TMPDIR");
+        folder = tmp != nullptr && *tmp == '/' ? tmp : "/tmp";
+    }
+    std::string pattern = folder + "/.pgp-tmp-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     int fd = mkstemp(buffer.data());
@@ -101,7 +145,12 @@ bool fill_file(const std::string& path, std::string_view data) {
 }
 
 bool commit_output(const std::string& temporary, const std::string& final_path) {
-    if (chmod(temporary.c_str(), new_file_mode()) != 0) return false;
+    if (names_a_special_file(final_path)) {
+        bool written = write_into_special_file(temporary, final_path);
+        if (written) discard_output(temporary, true);
+        return written;
+    }
+    if (chmod(temporary.c_str(), output_mode(final_path)) != 0) return false;
     if (std::rename(temporary.c_str(), final_path.c_str()) == 0) {
         forget_temporary(temporary);
         return true;

@@ -22,8 +22,9 @@ std::optional<std::string> make_temporary_beside(const std::string& final_path);
 // to stderr, as for every failed write below).
 bool fill_file(const std::string& path, std::string_view data);
 
-// Gives the temporary file the mode a new file gets (0666 less the umask)
-// and renames it to final_path, replacing what was there.
+// Gives the temporary file the mode of the file it replaces (a new file:
+// 0600, whatever the umask) and renames it to final_path, replacing what was
+// there. A character device or FIFO of that name is written into instead.
 bool commit_output(const std::string& temporary, const std::string& final_path);
 
 // Removes a temporary file; a plaintext is overwritten first.

@@ -1,27 +1,20 @@
 #include "files/reading.hpp"
 
-#include <fstream>
-#include <sstream>
-
 namespace pgp26 {
 
 std::optional<std::string> read_whole_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
+    return read_regular_file(path);
+}
+
+std::string read_file_head(const std::string& path, std::size_t size) {
+    return read_regular_file(path, size).value_or("");
 }
 
 bool is_text_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    char buffer[4096];
-    in.read(buffer, sizeof buffer);
-    std::streamsize n = in.gcount();
-    for (std::streamsize i = 0; i < n; ++i) {
-        unsigned char c = static_cast<unsigned char>(buffer[i]);
+    auto head = read_regular_file(path, 4096);
+    if (!head) return false;
+    for (char ch : *head) {
+        unsigned char c = static_cast<unsigned char>(ch);
         if (c >= 0x20 || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\b' ||
             c == 0x1B || c == 0x1A || c == '\v') {
             continue;

@@ -2,11 +2,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <thread>
 
+#include "bridge/regular_file.hpp"
 #include "gnupg/gnupg_ring.hpp"
 #include "gnupg/owner_trust.hpp"
 #include "passphrases/key_unlock.hpp"
@@ -23,8 +23,10 @@ long status_number(const StatusLine* line, std::size_t index) {
 // gpg stores a revocation certificate for every key it generates, with its
 // armor lines behind a ':' so that it cannot be imported by mistake.
 std::optional<std::string> stored_revocation(const Session& session, const Key& key) {
-    std::ifstream in(join_path(session.pgp_path, "openpgp-revocs.d/" + key.fingerprint + ".rev"));
-    if (!in) return std::nullopt;
+    auto text =
+        read_regular_file(join_path(session.pgp_path, "openpgp-revocs.d/" + key.fingerprint + ".rev"));
+    if (!text) return std::nullopt;
+    std::istringstream in(*text);
     std::ostringstream out;
     std::string line;
     while (std::getline(in, line)) {

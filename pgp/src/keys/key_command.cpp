@@ -1,5 +1,6 @@
 #include "keys/key_command.hpp"
 
+#include "files/reading.hpp"
 #include "ring/keyring.hpp"
 
 namespace pgp26 {
@@ -14,7 +15,7 @@ int command_error(const Session& session, const char* what, int code) {
 }
 
 bool read_ring(Session& session, RingEngine& engine) {
-    if (!file_exists(engine.ring())) {
+    if (!readable_file(engine.ring())) {
         session.say("\n\aCan't open key ring file '" + engine.ring() + "'\n");
         return false;
     }

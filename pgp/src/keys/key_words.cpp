@@ -3,6 +3,7 @@
 #include "cli/exit_codes.hpp"
 #include "files/names.hpp"
 #include "files/output.hpp"
+#include "files/reading.hpp"
 
 namespace pgp26 {
 
@@ -14,7 +15,7 @@ EarlyExit key_file_argument(Session& session, std::string& key_file) {
     }
     key_file = plain[0];
     if (!file_exists(key_file) && file_exists(key_file + ".pgp")) key_file += ".pgp";
-    if (!file_exists(key_file)) {
+    if (!readable_file(key_file)) {
         session.say("\n\aKey file '" + key_file + "' does not exist.\n");
         return session.fail(exit_code::key_file_not_found);
     }

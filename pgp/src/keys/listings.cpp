@@ -6,6 +6,7 @@
 
 #include "cli/exit_codes.hpp"
 #include "console/console.hpp"
+#include "files/reading.hpp"
 #include "keys/commands.hpp"
 #include "keys/key_command.hpp"
 #include "ring/key_listing.hpp"
@@ -120,7 +121,7 @@ std::string key_ring_line(const ListingRequest& request) {
 
 int view_keys(Session& session, RingEngine& engine) {
     ListingRequest request = listing_request(session, RingCompletion::add_pgp);
-    if (!file_exists(request.ring)) {
+    if (!readable_file(request.ring)) {
         return ring_open_error(session, request.ring, "\aKeyring view error. ",
                                exit_code::keyring_view);
     }
@@ -144,7 +145,7 @@ int view_keys(Session& session, RingEngine& engine) {
 
 int check_keys(Session& session, RingEngine& engine) {
     ListingRequest request = listing_request(session, RingCompletion::none);
-    if (!file_exists(request.ring)) {
+    if (!readable_file(request.ring)) {
         return ring_open_error(session, request.ring,
                                "\aKeyring check error.\n\aMaintenance pass error. ",
                                exit_code::keyring_check);

@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 
 #include "bridge/colons.hpp"
+#include "bridge/failure_words.hpp"
 #include "cli/exit_codes.hpp"
 #include "engine/message_ring.hpp"
 #include "files/names.hpp"
@@ -42,11 +42,7 @@ struct Request {
 };
 
 std::string read_head(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string head(head_size, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    return head;
+    return read_file_head(path, head_size);
 }
 
 std::string percent_decoded(std::string_view text) {
@@ -254,14 +250,16 @@ Decryption decrypt_with_dialogue(Session& session, const MessageRing& ring, cons
 int decryption_failure(Session& session, const Request& request, const GpgHome& home,
                        const GpgResult& result) {
     session.gpg_failed(home, result);
+    // A cause told in our words (a full disk) is not also a failed decryption.
+    bool cause_told = !gpg_failure_cause(result).empty();
     if (result.has("DECRYPTION_FAILED") || request.kind == MessageKind::public_key_encrypted ||
         request.kind == MessageKind::conventional_encrypted) {
         bool conventional = request.kind == MessageKind::conventional_encrypted;
-        session.say("\n\aError: the file could not be decrypted.\n");
+        if (!cause_told) session.say("\n\aError: the file could not be decrypted.\n");
         return session.fail(conventional ? exit_code::conventional_decryption
                                          : exit_code::public_key_decryption);
     }
-    session.say("\n\aError: the signed file could not be read.\n");
+    if (!cause_told) session.say("\n\aError: the signed file could not be read.\n");
     return session.fail(exit_code::signature_check);
 }
 
@@ -626,16 +624,16 @@ int check_detached(Session& session, const std::string& input, RingEngine& engin
     if (session.line.plain.size() > 1) {
         // "pgp letter.sig letter.txt": the text is named.
         data = session.line.plain[1];
-        if (!file_exists(data)) {
+        if (!readable_file(data)) {
             session.say("\n\aFile '" + data + "' does not exist.\n");
             return session.fail(exit_code::file_not_found);
         }
-    } else if (data != input && file_exists(data)) {
+    } else if (data != input && readable_file(data)) {
         session.say("\nText is assumed to be in file '" + data + "'.\n");
     } else {
         data =
             session.console->ask("\nPlease enter filename of material that signature applies to: ");
-        if (data.empty() || !file_exists(data)) {
+        if (data.empty() || !readable_file(data)) {
             if (!data.empty()) session.say("\n\aFile '" + data + "' does not exist.\n");
             return session.fail(exit_code::file_not_found);
         }

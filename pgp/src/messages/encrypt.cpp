@@ -1,7 +1,7 @@
 // -e (encrypt), -s (sign), -sb (detached signature), -sat with ClearSig
 // (clear signature), -c (conventional encryption), with a, t, m, w.
 #include <algorithm>
-#include <fstream>
+#include <sstream>
 
 #include "cli/exit_codes.hpp"
 #include "engine/message_plan.hpp"
@@ -26,7 +26,7 @@ std::vector<std::string> recipient_names(Session& session) {
     // -@file: one recipient a line; '#' lines and empty lines skipped.
     for (const std::string& file : session.line.recipient_files) {
         session.say("Including \"" + file + "\"...\n");
-        std::ifstream in(file);
+        std::istringstream in(read_regular_file(file, setting_file_limit).value_or(""));
         std::string line;
         while (std::getline(in, line)) {
             while (!line.empty() &&
@@ -183,7 +183,7 @@ EarlyExit settle_input(Session& session, Plan& plan) {
         session.say("\n\aSigning and conventional encryption at once are not supported.\n");
         return session.fail(exit_code::invalid_arguments);
     }
-    if (!file_exists(plan.input)) {
+    if (!readable_file(plan.input)) {
         session.say("\n\aFile '" + plan.input + "' does not exist.\n");
         return session.fail(exit_code::file_not_found);
     }

@@ -1,11 +1,11 @@
 #include "openpgp/pgp2_message.hpp"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "bridge/regular_file.hpp"
 #include "openpgp/armor.hpp"
 #include "openpgp/bytes.hpp"
 #include "openpgp/packet_facts.hpp"
@@ -44,22 +44,13 @@ std::vector<Header> leading_packets(std::string_view data) {
     return out;
 }
 
+// Regular files only, read without waiting (bridge/regular_file).
 std::string read_head(const std::string& path, std::size_t size) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::string data(size, '\0');
-    in.read(data.data(), static_cast<std::streamsize>(data.size()));
-    data.resize(static_cast<std::size_t>(in.gcount()));
-    return data;
+    return read_regular_file(path, size).value_or(std::string());
 }
 
 std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string data;
-    char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-        data.append(buffer, static_cast<std::size_t>(in.gcount()));
-    return data;
+    return read_regular_file(path).value_or(std::string());
 }
 
 // The first bytes of the message's packets (binary, or armor decoded).

@@ -2,8 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
-
+#include "bridge/regular_file.hpp"
 #include "openpgp/armor.hpp"
 #include "openpgp/bytes.hpp"
 #include "openpgp/packet_header.hpp"
@@ -15,13 +14,9 @@ namespace {
 constexpr int tag_secret_key = 5;
 constexpr int tag_public_key = 6;
 
+// Regular files only, read without waiting (bridge/regular_file).
 std::string read_head(const std::string& path, std::size_t size) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::string head(size, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    return head;
+    return read_regular_file(path, size).value_or(std::string());
 }
 
 // The first key packet's header and version byte; anything before it (a

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <unordered_set>
 
+#include "bridge/failure_words.hpp"
 #include "files/names.hpp"
 #include "ring/listing_format.hpp"
 
@@ -68,12 +69,14 @@ RingListing list_ring(const Session& session, const std::string& ring, Listing w
     // runs after the ring's, which may have brought the trust database up
     // to date: beside it, it could find the database locked or stale.
     std::unordered_set<std::uint64_t> secret;
+    GpgResult secret_result;
     if (what == Listing::trust && result.started) {
         GpgCall secrets;
         secrets.args = {"--with-colons", "--fixed-list-mode", "--no-auto-check-trustdb",
                         "--list-secret-keys"};
         secrets.status = false;
-        for (const Key& key : parse_colon_listing(run_gpg(home, secrets).out))
+        secret_result = run_gpg(home, secrets);
+        for (const Key& key : parse_colon_listing(secret_result.out))
             secret.insert(key.key_id);
     }
     if (!result.started) {
@@ -81,14 +84,21 @@ RingListing list_ring(const Session& session, const std::string& ring, Listing w
         listing.error = gpg_start_failure(home, result);
         return listing;
     }
-    // gpg answers "no public key" with exit 2 for an empty ring: that is an
-    // empty listing, not a failure.
+    // Only a listing of the whole ring counts: never the part of it that gpg
+    // read before it stopped (a damaged ring, a full disk, a gpg that died).
+    if (listing_end(result, !names.empty()) != ListingEnd::whole) {
+        listing.error = listing_failure(result, ring);
+        return listing;
+    }
+    if (secret_result.died) {
+        listing.error = listing_failure(secret_result, ring);
+        return listing;
+    }
     listing.keys = parse_colon_listing(result.out);
     for (Key& key : listing.keys) {
         if (secret.count(key.key_id) != 0) key.has_secret = true;
     }
-    listing.ok = result.exit_code == 0 || result.err.find("keyblock resource") == std::string::npos;
-    if (!listing.ok) listing.error = "gpg could not read the key ring";
+    listing.ok = true;
     return listing;
 }
 

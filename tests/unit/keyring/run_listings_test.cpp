@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "keyring/listing_files.hpp"
+#include "keyring/listing_passes.hpp"
 #include "keyring_test_support.hpp"
 #include "support/headless.hpp"
 #include "support/listing_stand_in.hpp"
@@ -210,6 +211,51 @@ TEST_F(RunListingsTest, TheCheckListingIsKeptFromItsTrustTableOn) {
     EXPECT_EQ(none.check.state, keyring::Listing::State::read);
     EXPECT_EQ(none.check.text, "");
     EXPECT_TRUE(keyring::parse_key_ring(std::move(none)).trust_list.empty());
+}
+
+// Genuine PGP 2.6.3i's check asks on the terminal whether to update trust
+// values, its question going into the listing file: the listings run with
+// no terminal to ask on and an empty input, so PGP takes No at once, and
+// the listing before the question is kept whole.
+TEST_F(RunListingsTest, APgpThatWouldAskOnTheTerminalFindsNoneAndItsListingIsKept) {
+    run.pgp_exe = velkor_test::write_asking_stand_in(dir);
+    const keyring::ListingRuns runs = keyring::run_listing_batch(run);
+    EXPECT_TRUE(runs.ok()) << runs.failure;
+    EXPECT_EQ(runs.check_question, "1 \"trust parameter(s)\" need to be changed.");
+    EXPECT_EQ(calls(), "call [-kv] [*] [" + run.key_ring + "]\ncall [-kc] [*] [" + run.key_ring +
+                           "]\ncall [-kvc] [*] [" + run.key_ring + "]\n");
+    EXPECT_EQ(read_file(dir / "bin/facts"), "leader tty=0 stdin=/dev/null\n");
+    EXPECT_FALSE(exists("bin/updated"));
+
+    const std::string kc = fixture("pgp-2.6.3i/kc.txt");
+    const keyring::Listings read = keyring::read_listings(dir.str(), runs.ok());
+    EXPECT_EQ(read.check.text, kc.substr(keyring::trust_table_start(kc)))
+        << "the table without the question";
+    keyring::Listings plain = fixture_set("pgp-2.6.3i");
+    EXPECT_EQ(trust_rows(keyring::parse_key_ring(keyring::Listings(read))),
+              trust_rows(keyring::parse_key_ring(std::move(plain))));
+}
+
+TEST_F(RunListingsTest, TheMaintenanceQuestionIsFoundOnlyAtTheEnd) {
+    const std::string table = "  KeyID    Trust     Validity  User ID\n* 5A3C19E7 ultimate  complete  A\n";
+    const std::string count = "1 \"trust parameter(s)\" need to be changed.";
+    const std::string question = "Continue with 'pubring.pgp' (Y/n)? ";
+    struct Case {
+        std::string text;
+        std::size_t at;
+    };
+    const Case cases[] = {
+        {table + "\n" + count + "\n" + question, table.size()},
+        {table + "\n" + count + "\n" + question + "\n", table.size()},
+        {"x\r\n\r\n" + count + "\r\n" + question, 3},
+        {table + "\n3 \"trust parameter(s)\" need to be changed.\n" + question, table.size()},
+        {table, std::string::npos},
+        {table + "\n" + count + "\n", std::string::npos},
+        {table + "\n" + count + "\n" + question + "y\nmore output\n", std::string::npos},
+        {table + "\n" + count + "\nsomething else (Y/n)? ", std::string::npos},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keyring::maintenance_question_at(c.text), c.at) << c.text;
 }
 
 TEST_F(RunListingsTest, ListingPathsAndWipes) {

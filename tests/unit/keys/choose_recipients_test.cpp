@@ -1,6 +1,6 @@
 // Recipient selection, headless: the screen, every entry offered, the
-// recipient string in list order, Esc, nothing marked, F1, a name with a
-// double quote, more recipients than fit, and no key data.
+// recipient string of key IDs in list order, Esc, nothing marked, F1, more
+// recipients than fit, and no key data.
 
 #include "keys/choose_recipients.hpp"
 
@@ -75,7 +75,7 @@ TEST_F(ChooseRecipientsTest, OneKeyIsOfferedToo) {
     keys_test::use_keys(ring_of({"Solo Person <solo@x>"}));
     keys().keys({' ', key::enter});
     run();
-    EXPECT_EQ(composed_for, "\"Solo Person\" ");
+    EXPECT_EQ(composed_for, "0xA0000000 ");
 }
 
 TEST_F(ChooseRecipientsTest, TheMarkedNamesInListOrder) {
@@ -85,8 +85,8 @@ TEST_F(ChooseRecipientsTest, TheMarkedNamesInListOrder) {
     };
     const std::vector<Case> cases = {
         {{key::end, ' ', key::home, ' ', key::down, key::down, ' ', key::enter},
-         "\"Anna Lindqvist\" \"Chidi Okafor\" \"Dora Wexler\" "},
-        {{' ', key::down, ' ', key::up, ' ', key::enter}, "\"Bruno Marek\" "},
+         "0xA0000000 0xA0000002 0xA0000003 "},
+        {{' ', key::down, ' ', key::up, ' ', key::enter}, "0xA0000001 "},
     };
     for (const Case& c : cases) {
         composed = 0;
@@ -139,23 +139,16 @@ TEST_F(ChooseRecipientsTest, F1ShowsTheHelp) {
     EXPECT_EQ(help, (std::vector<std::string>{
                         "Selection of Message Recipients",
                         "Use the spacebar to toggle the persons you want to send",
-                        "a PGP-encrypted message to.", "",
+                        "a PGP-encrypted message to.",
+                        "R: a revoked key, D: a disabled key; neither can be chosen.",
                         "When you are finished selecting the recipients of your",
                         "message, press ENTER to continue.  Press ESC to abort.",
                         "Press / or Ctrl-F to find a person, Ctrl-N for the next."}));
 }
 
-// The name without its quote would match no key: the key goes by its ID.
-TEST_F(ChooseRecipientsTest, ANameWithADoubleQuoteGoesByItsKeyId) {
-    keys_test::use_keys(ring_of({"Anna Lindqvist <anna@x>", "Carol \"CJ\" Quinn <cj@x>"}));
-    keys().keys({' ', key::down, ' ', key::enter});
-    run();
-    EXPECT_EQ(composed_for, "\"Anna Lindqvist\" \"0xA0000001\" ");
-}
-
 TEST_F(ChooseRecipientsTest, MoreRecipientsThanFitAreRefusedWithABox) {
     std::vector<std::string> many;
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 400; ++i)
         many.push_back("Somebody With A Long Name " + std::to_string(i) + " <x@y>");
     keys_test::use_keys(ring_of(many));
     std::string box;
@@ -165,8 +158,8 @@ TEST_F(ChooseRecipientsTest, MoreRecipientsThanFitAreRefusedWithABox) {
                   platform::trimmed(text_at(11, 11, 59)) + "|" +
                   platform::trimmed(text_at(11, 12, 59));
     };
-    // 157 names of 23 characters fit in 4,096 characters; 200 do not.
-    for (int i = 0; i < 200; ++i)
+    // 372 key IDs fit in 4,096 characters; 400 do not.
+    for (int i = 0; i < 400; ++i)
         keys().keys({' ', key::down});
     keys().keys({key::enter});
     run();
@@ -177,13 +170,13 @@ TEST_F(ChooseRecipientsTest, MoreRecipientsThanFitAreRefusedWithABox) {
               "Too Many Recipients|The checkmarked recipients do not all fit|"
               "on PGP's command line: nothing has been done.");
 
-    // 150 of them fit.
-    for (int i = 0; i < 150; ++i)
+    // 372 of them fit.
+    for (int i = 0; i < 372; ++i)
         keys().keys({' ', key::down});
     keys().keys({key::enter});
     run();
     EXPECT_EQ(composed, 1);
-    EXPECT_EQ(composed_for.size(), 150u * 26u);
+    EXPECT_EQ(composed_for.size(), 372u * 11u);
 }
 
 TEST_F(ChooseRecipientsTest, NoKeyDataShowsTheErrorScreen) {

@@ -9,71 +9,57 @@
 #include <string>
 #include <vector>
 
+#include "keys/key_choice.hpp"
 #include "keys/recipient_string.hpp"
+#include "keys/ring_setting.hpp"
+#include "platform/process.hpp"
 #include "keys/user_id_list.hpp"
 
 namespace {
 
 using namespace keys;
 
-TEST(CommandWords, QuotedUserIds) {
-    struct Case {
-        std::string user_id, expected;
-    };
-    const std::string eighty(72, 'x');
-    const std::vector<Case> cases = {
-        {"Alice Smith <alice>", "\"Alice Smith <alice>\""},
-        // Without its quotes the text would match no key.
-        {"Carol \"CJ\" Q <c@x>", "\"0x1234ABCD\""},
-        {"\"Q\" Quinn <q@x>", "\"0x1234ABCD\""},
-        // PGP would read these as options or settings, or match every key.
-        {"-kr <x@y>", "\"0x1234ABCD\""},
-        {"+pubring=/tmp/x", "\"0x1234ABCD\""},
-        {"\"\"", "\"0x1234ABCD\""},
-        {"", "\"0x1234ABCD\""},
-        {" -x", "\" -x\""},
-        // A user ID of 80 characters is passed whole, closing quote and all.
-        {eighty + " <a@b.c>", "\"" + eighty + " <a@b.c>\""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(quoted_user_id(c.user_id, "1234ABCD"), c.expected) << c.user_id;
+TEST(CommandWords, KeysGoByTheirKeyIdsAsListed) {
+    EXPECT_EQ(key_id_word("5A3C19E7"), "0x5A3C19E7");
+    EXPECT_EQ(key_id_word("A966DD"), "0xA966DD") << "PGP 2.3a's six digits";
+    EXPECT_EQ(key_id_word(" 5A3C19E7 "), "0x5A3C19E7");
 }
 
 TEST(CommandWords, TheSixKeyOperationsAndAddingAKey) {
-    const std::string q = quoted_user_id("Alice Smith <alice>", "AB");
+    const std::string q = key_id_word("5A3C19E7");
     struct Case {
         pgp::ArgumentString arguments;
         std::string expected;
     };
     const std::string ring = "/home/al/.pgp/pubring.pgp";
     const std::vector<Case> cases = {
-        {remove_key_arguments(q, ring), "-kr \"Alice Smith <alice>\" /home/al/.pgp/pubring.pgp"},
+        {remove_key_arguments(q, ring), "-kr 0x5A3C19E7 /home/al/.pgp/pubring.pgp"},
         {extract_key_arguments(q, "ALICE.ASC", ring),
-         "-kxa \"Alice Smith <alice>\" ALICE.ASC /home/al/.pgp/pubring.pgp"},
-        {edit_trust_arguments(q, ring), "-ke \"Alice Smith <alice>\" /home/al/.pgp/pubring.pgp"},
+         "-kxa 0x5A3C19E7 ALICE.ASC /home/al/.pgp/pubring.pgp"},
+        {edit_trust_arguments(q, ring), "-ke 0x5A3C19E7 /home/al/.pgp/pubring.pgp"},
         {certify_key_arguments(q, "ALICE", ring),
-         "-ks \"Alice Smith <alice>\" -u ALICE /home/al/.pgp/pubring.pgp"},
+         "-ks 0x5A3C19E7 -u ALICE /home/al/.pgp/pubring.pgp"},
         {remove_signatures_arguments(q, ring),
-         "-krs \"Alice Smith <alice>\" /home/al/.pgp/pubring.pgp"},
-        {disable_key_arguments(q, ring), "-kd \"Alice Smith <alice>\" /home/al/.pgp/pubring.pgp"},
+         "-krs 0x5A3C19E7 /home/al/.pgp/pubring.pgp"},
+        {disable_key_arguments(q, ring), "-kd 0x5A3C19E7 /home/al/.pgp/pubring.pgp"},
         {add_key_arguments("/home/al/bob.asc", ring),
          "-ka /home/al/bob.asc /home/al/.pgp/pubring.pgp"},
         // Without a name of one's own, PGP's default signing key.
         {certify_key_arguments(q, "", ring),
-         "-ks \"Alice Smith <alice>\" /home/al/.pgp/pubring.pgp"},
+         "-ks 0x5A3C19E7 /home/al/.pgp/pubring.pgp"},
         // A name and a ring with blanks stay one word each.
         {certify_key_arguments(q, "ALICE TEST", "/home/al/my keys/pubring.pgp"),
-         "-ks \"Alice Smith <alice>\" -u \"ALICE TEST\" \"/home/al/my keys/pubring.pgp\""},
+         "-ks 0x5A3C19E7 -u \"ALICE TEST\" \"/home/al/my keys/pubring.pgp\""},
         {certify_key_arguments(q, "AL\"ICE", ring),
-         "-ks \"Alice Smith <alice>\" -u ALICE /home/al/.pgp/pubring.pgp"},
+         "-ks 0x5A3C19E7 -u ALICE /home/al/.pgp/pubring.pgp"},
         {add_key_arguments("/tmp/new key.asc", "/k/my ring.pgp"),
          "-ka \"/tmp/new key.asc\" \"/k/my ring.pgp\""},
         // Paths that begin with "-" are never taken for options.
-        {remove_key_arguments(q, "-kr"), "-kr \"Alice Smith <alice>\" ./-kr"},
+        {remove_key_arguments(q, "-kr"), "-kr 0x5A3C19E7 ./-kr"},
         {extract_key_arguments(q, "-kx", "-ring.pgp"),
-         "-kxa \"Alice Smith <alice>\" ./-kx ./-ring.pgp"},
+         "-kxa 0x5A3C19E7 ./-kx ./-ring.pgp"},
         {extract_key_arguments(q, "a b", "/k/my ring.pgp"),
-         "-kxa \"Alice Smith <alice>\" \"a b\" \"/k/my ring.pgp\""},
+         "-kxa 0x5A3C19E7 \"a b\" \"/k/my ring.pgp\""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.arguments.text().view(), c.expected);
@@ -81,28 +67,56 @@ TEST(CommandWords, TheSixKeyOperationsAndAddingAKey) {
     }
 }
 
+// The ring every run works on is named as PGP's PubRing setting, one word
+// whatever the path holds; PGP 2.3a (six-digit key IDs) knows no such
+// setting and gets none for its default ring.
+TEST(CommandWords, TheRingSetting) {
+    pgp::ArgumentString a("-ate letter.txt 0x5A3C19E7 ");
+    add_ring_setting(a, "/k/my ring.pgp");
+    EXPECT_EQ(a.text().view(), "-ate letter.txt 0x5A3C19E7  +pubring=\"/k/my ring.pgp\"");
+    EXPECT_EQ(platform::split_dos_words(a.text().view()).back(), "+pubring=/k/my ring.pgp");
+    pgp::ArgumentString b("-kv");
+    add_ring_setting(b, "-odd.pgp");
+    EXPECT_EQ(platform::split_dos_words(b.text().view()).back(), "+pubring=./-odd.pgp");
+
+    struct Case {
+        std::string ring;
+        keyring::ListingLayout layout;
+        bool wanted;
+    };
+    const std::vector<Case> cases = {
+        {"/h/.pgp/second.pgp", keyring::long_layout, true},
+        {"/h/.pgp/second.pgp", keyring::short_layout, true},
+        {"/h/.pgp/second.pgp", {}, true},
+        {"/h/.pgp/pubring.pgp", keyring::long_layout, true},
+        {"/h/.pgp/pubring.pgp", keyring::short_layout, false},
+        {"/h/.pgp/pubring.pgp", {}, false},  // no listing yet: not known which PGP runs
+        {"", keyring::long_layout, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ring_setting_wanted(c.ring, "/h/.pgp", c.layout), c.wanted) << c.ring;
+}
+
 TEST(CommandWords, AFileNameWithADoubleQuoteCannotBeRun) {
     EXPECT_FALSE(add_key_arguments("/tmp/a\"b.asc", "/k/pubring.pgp").usable());
 }
 
-TEST(RecipientString, NamesInListOrderEachQuotedWithABlank) {
+TEST(RecipientString, KeyIdsInListOrderEachWithABlank) {
     RecipientString r;
-    for (const char* name : {"Alice Smith", "Bob Jones", "Carol \"CJ\" Q", "-o /etc/x"})
-        ASSERT_TRUE(append_recipient(r, name, "5A3C19E7"));
-    EXPECT_EQ(r.view(), "\"Alice Smith\" \"Bob Jones\" \"0x5A3C19E7\" \"0x5A3C19E7\" ");
+    for (const char* id : {"5A3C19E7", "0C44D21B", "A966DD"})
+        ASSERT_TRUE(append_recipient(r, id));
+    EXPECT_EQ(r.view(), "0x5A3C19E7 0x0C44D21B 0xA966DD ");
 }
 
-TEST(RecipientString, MoreThanNineFullNamesFitAndAnOverflowIsRefusedWhole) {
+TEST(RecipientString, AnOverflowIsRefusedWhole) {
     RecipientString r;
-    const UserIdEntry name(std::string(40, 'n'));  // cut to 23: 26 with quotes and blank
     int added = 0;
-    while (append_recipient(r, name, "ID"))
+    while (append_recipient(r, "5A3C19E7"))
         ++added;
-    EXPECT_EQ(added, 4096 / 26);
+    EXPECT_EQ(added, 4096 / 11);
     const std::string before = r.str();
-    EXPECT_FALSE(append_recipient(r, name, "ID"));
+    EXPECT_FALSE(append_recipient(r, "5A3C19E7"));
     EXPECT_EQ(r.str(), before) << "nothing of a recipient that does not fit is kept";
-    EXPECT_EQ(r.size() % 26, 0u);
 }
 
 TEST(UserIdList, EntriesAndShownNames) {

@@ -211,7 +211,7 @@ TEST_F(FindTest, CtrlFOpensItAndAnotherKeyEndsItThenDoesItsWork) {
     find("sy");
     keys().keys({' ', key::enter, ' ', key::f3});
     browse();
-    EXPECT_EQ(composed_for, "\"Fatima Sy\" ");
+    EXPECT_EQ(composed_for, "0xF7000006 ");
 }
 
 TEST_F(FindTest, RecipientSelectionFindsToo) {
@@ -223,7 +223,7 @@ TEST_F(FindTest, RecipientSelectionFindsToo) {
     find("fatima");
     keys().keys({key::enter, ' ', key::enter});
     keys::choose_recipients(compose);
-    EXPECT_EQ(composed_for, "\"Fatima Sy\" ");
+    EXPECT_EQ(composed_for, "0xF7000006 ");
 }
 
 TEST_F(FindTest, TheHelpScreensTellOfIt) {

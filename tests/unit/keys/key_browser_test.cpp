@@ -369,7 +369,7 @@ TEST_F(KeyBrowserTest, TheDetailsFollowEveryMoveOfTheHighlight) {
 
 // The list spans columns 1 to 21 and rows 1 to 6, its entries on rows 2 to
 // 5 (the check cell in column 3); a left click outside it is F5.
-TEST_F(KeyBrowserTest, ThePointerShowsTheKeyItIsOnAndAClickOutsideTheListIsF5) {
+TEST_F(KeyBrowserTest, ThePointerShowsTheKeyItIsOnAndAClickOutsideTheWindowsIsF5) {
     struct Case {
         const char* what;
         std::function<void(MouseScript&)> actions;
@@ -381,8 +381,8 @@ TEST_F(KeyBrowserTest, ThePointerShowsTheKeyItIsOnAndAClickOutsideTheListIsF5) {
         {"moving onto the third entry", [](MouseScript& m) { m.move(10, 4); }, "Chidi Okafor", 0,
          false},
         {"a click on the second", [](MouseScript& m) { m.click(10, 3); }, "Bruno Marek", 0, false},
-        {"a click on the fourth's check cell", [](MouseScript& m) { m.click(3, 5); },
-         "Dora Wexler", 4, false},
+        {"a click on the second's check cell", [](MouseScript& m) { m.click(3, 3); },
+         "Bruno Marek", 2, false},
         {"the wheel", [](MouseScript& m) { m.wheel(40, 15, 1); }, "Dora Wexler", 0, false},
         {"the list's frame and moves outside it",
          [](MouseScript& m) {
@@ -392,8 +392,10 @@ TEST_F(KeyBrowserTest, ThePointerShowsTheKeyItIsOnAndAClickOutsideTheListIsF5) {
              m.move(10, 12);
          },
          "Anna Lindqvist", 0, false},
-        {"a click outside the list", [](MouseScript& m) { m.click(50, 15); }, "Anna Lindqvist", 0,
-         true},
+        {"a click on the details", [](MouseScript& m) { m.click(50, 15); }, "Anna Lindqvist", 0,
+         false},
+        {"a click outside the windows", [](MouseScript& m) { m.click(50, 25); }, "Anna Lindqvist",
+         0, true},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -425,6 +427,8 @@ TEST_F(KeyBrowserTest, HelpScreenAndTheKeyThatClosesIt) {
               "The Key Management screen organizes information that PGP keeps about");
     const std::string line_9 = "(\"UserID's\") that are on your key ring.  Velkor displays basic";
     EXPECT_EQ(help[8].substr(4, line_9.size()), line_9);
+    EXPECT_EQ(help[19].substr(4, 63),
+              "An \"R\" before a name marks a revoked key, a \"D\" a disabled one.");
     EXPECT_EQ(help[22].substr(4, 28), "Press any key to continue...");
     EXPECT_EQ(help[0][0], '\xDA');
     // The browser's screen is back, and Space went on to the list.
@@ -451,13 +455,13 @@ TEST_F(KeyBrowserTest, F3ComposesToTheMarkedEntriesOrSaysThereAreNone) {
     EXPECT_EQ(text_at(23, 13, 36), "There are no recipients checkmarked!");
     EXPECT_EQ(attr_at(23, 13), 0x5E);
 
-    // Marks on entries 4 and 2 (in that order) compose to both, in list order;
-    // the browser then starts again at the first entry with no marks.
+    // Marks on entries 2 and 1 (in that order) compose to both, in list order;
+    // the browser then starts again on the same entry with no marks.
     SetUp();
-    keys().keys({key::end, ' ', key::home, key::down, ' ', key::f3, key::down});
+    keys().keys({key::down, ' ', key::up, ' ', key::f3, key::down});
     run_until_it_waits();
     EXPECT_EQ(composed, 1);
-    EXPECT_EQ(composed_for, "\"Bruno Marek\" \"Dora Wexler\" ");
+    EXPECT_EQ(composed_for, "0x5A3C19E7 0x0C44D21B ");
     EXPECT_EQ(value_at(16, 9), "Bruno Marek");
     EXPECT_EQ(keys::key_browser_state().current, 2);
     EXPECT_FALSE(tag_list_settings().tags[2]);
@@ -509,15 +513,17 @@ TEST_F(KeyBrowserTest, TheKeysStateAndLongValues) {
 // More keys than 255: all listed, marked and shown.
 TEST_F(KeyBrowserTest, TenThousandKeys) {
     std::vector<TestKey> ring;
-    for (int i = 1; i <= 10000; ++i)
-        ring.push_back({"User " + std::to_string(i) + " <u" + std::to_string(i) + "@x>",
-                        "0000" + std::to_string(1000 + i % 9000),
+    for (int i = 1; i <= 10000; ++i) {
+        char id[16];
+        std::snprintf(id, sizeof id, "%08X", 0x10000u + static_cast<unsigned>(i));
+        ring.push_back({"User " + std::to_string(i) + " <u" + std::to_string(i) + "@x>", id,
                         fingerprint_for(static_cast<unsigned>(i)), "marginal", "complete"});
+    }
     ring.back().key_id = "FFFFFFFF";
     keys_test::use_keys(ring);
     keys().keys({key::end, ' ', key::up, ' ', key::f3});
     run_until_it_waits();
-    EXPECT_EQ(composed_for, "\"User 9999\" \"User 10000\" ");
+    EXPECT_EQ(composed_for, "0x0001270F 0xFFFFFFFF ");
     platform::cells().fill(platform::Cell{});
     SetUp();
     keys_test::use_keys(ring);
@@ -713,12 +719,15 @@ class KeyBrowserRunTest : public KeyBrowserTest {
 TEST_F(KeyBrowserRunTest, F4AddsTheChosenKeyFileAndTheRingIsListedAgain) {
     dir.write("home/new.asc", "a key\n");
     keys().keys({key::down, ' ', key::f4, key::alt_o});
+    keys().type('x', 1000);  // PGP's last screen stays until a key
     run_until_it_waits();
-    EXPECT_EQ(log(), "-ka " + (dir / "home/new.asc") + " " + ring() + "\n" + listed(ring()));
+    EXPECT_EQ(log(), "-ka " + (dir / "home/new.asc") + " " + ring() + " +pubring=" + ring() +
+                         "\n" + listed(ring()));
     EXPECT_EQ(keys::user_id_list().count, 5);
     EXPECT_EQ(text_at(5, 3, 11), "Ellen Frost");
-    EXPECT_EQ(value_at(16, 9), "Anna Lindqvist") << "the browser starts again at the first entry";
-    EXPECT_EQ(char_at(3, 3), ' ') << "with no check marks";
+    EXPECT_EQ(value_at(16, 9), "Bruno Marek") << "the key highlighted before, now entry 3";
+    EXPECT_EQ(char_at(2, 4), 16);
+    EXPECT_EQ(char_at(3, 4), ' ') << "with no check marks";
     EXPECT_FALSE(keys::key_browser_state().regather);
 
     // Cancelled, nothing runs.
@@ -734,7 +743,7 @@ TEST_F(KeyBrowserRunTest, F5AndTheLeftButtonChooseAnotherRingForTheRestOfTheRun)
     for (bool by_mouse : {false, true}) {
         SetUp();
         if (by_mouse)
-            MouseScript(term()).click(60, 20);  // outside the list
+            MouseScript(term()).click(60, 25);  // outside the windows
         else
             keys().keys({key::f5});
         keys().keys({key::tab, 's', key::alt_o, key::esc});
@@ -760,25 +769,27 @@ TEST_F(KeyBrowserRunTest, F5TakesARingOfALongPathWhole) {
 
 TEST_F(KeyBrowserRunTest, F2OperationsActOnTheHighlightedKey) {
     keys().keys({key::down, ' ', key::f2, '3'});
+    keys().type('x', 1000);  // PGP's last screen stays until a key
     run_until_it_waits();
-    EXPECT_EQ(log(), "-ke Bruno Marek <bruno@example.net> " + ring() + "\n" + listed(ring()));
-    EXPECT_EQ(keys::key_browser_state().current, 1) << "refreshed";
+    EXPECT_EQ(log(), "-ke 0x0C44D21B " + ring() + " +pubring=" + ring() + "\n" + listed(ring()));
+    EXPECT_EQ(keys::key_browser_state().current, 2) << "refreshed, on the same key";
+    EXPECT_EQ(char_at(3, 3), ' ') << "with no check marks";
 
-    // Disabling puts the screen back as it was: same entry, same marks.
+    // Disabling or enabling changes the key too: the ring is listed again.
     SetUp();
-    keys().keys({key::down, ' ', key::down, key::f2, '6'});
+    keys().keys({key::down, key::down, key::f2, '6'});
+    keys().type('x', 1000);
     run_until_it_waits();
-    EXPECT_EQ(log(), "-kd Chidi Okafor <chidi@example.com> " + ring() + "\n");
+    EXPECT_EQ(log(), "-kd 0x9E01F6A8 " + ring() + " +pubring=" + ring() + "\n" + listed(ring()));
     EXPECT_EQ(value_at(16, 9), "Chidi Okafor");
-    EXPECT_EQ(char_at(3, 3), 251);
-    EXPECT_TRUE(tag_list_settings().tags[2]);
 }
 
 TEST_F(KeyBrowserRunTest, ARefreshThatLeavesNoKeyDataEndsTheBrowser) {
     dir.write("home/new.asc", "a key\n");
     write_listings("after-", {});
     keys().keys({key::f4, key::alt_o});
-    keys().type('x', 40000);  // after PGP's last screen: closes the error screen
+    keys().type('x', 1000);  // closes PGP's last screen
+    keys().type('x', 1000);  // and the error screen
     keys::key_browser(compose);
     EXPECT_EQ(term().scripted_left(), 0u);
     EXPECT_FALSE(tag_list_settings().highlight_moved) << "the browser's callbacks are gone";

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "pgp/settings.hpp"
 #include "platform/console.hpp"
+#include "support/contains.hpp"
 #include "support/headless.hpp"
 #include "support/listing_stand_in.hpp"
 #include "support/temp_dir.hpp"
@@ -64,6 +67,65 @@ TEST_F(KeyDataTest, TheWaitBoxStandsWhilePgpLists) {
         EXPECT_EQ(attr_at(40, 22), 0x5E);
         EXPECT_EQ(attr_at(19, 21), 0x07);  // the rest of the screen cleared
     }
+    EXPECT_TRUE(no_listing_left());
+}
+
+// PGP writes its sign-on lines on standard error, on the console: the
+// box is drawn and shown again after each listing run.
+TEST_F(KeyDataTest, TheWaitBoxIsShownAgainAfterEachRun) {
+    std::vector<int> shown_after;  // the runs ended when the box was shown
+    term().on_present = [&](const platform::CellGrid& cells) {
+        platform::CellGrid saved = platform::cells_view();
+        platform::cells() = cells;
+        if (!term().in_child && text_at(21, 21, 38) == "Please wait... Gathering PGP data now.")
+            shown_after.push_back(term().children_started);
+        platform::cells() = saved;
+    };
+    keys::gather_key_data();
+    term().on_present = nullptr;
+    for (int run = 1; run <= 3; ++run)
+        EXPECT_NE(std::find(shown_after.begin(), shown_after.end(), run), shown_after.end())
+            << "after run " << run;
+}
+
+// Genuine PGP's check asks to update trust values on a terminal it cannot
+// have while it lists: a box says so and offers the check on the screen;
+// No keeps the key data of the listings, Yes runs the check where PGP can
+// ask, and the key data are gathered again.
+TEST_F(KeyDataTest, AQuestionPgpCouldNotAskIsOfferedOnTheScreen) {
+    pgp::settings().pgp_exe = velkor_test::write_asking_stand_in(dir);
+    bool offered = false;
+    term().on_present = [&](const platform::CellGrid& cells) {
+        platform::CellGrid saved = platform::cells_view();
+        platform::cells() = cells;
+        if (text_at(24, 8, 32) == "PGP Asks to Update Your Key Ring") offered = true;
+        platform::cells() = saved;
+    };
+    term().push_char('n', 10);
+    keys::parse_key_listings(keys::gather_key_data());
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(term().scripted_left(), 0u) << "no error screen";
+    EXPECT_EQ(term().children_started, 3);
+    EXPECT_EQ(keys::key_data().key_list.size(), 4u);
+    EXPECT_EQ(keys::key_data().trust_list.size(), 13u);
+    EXPECT_TRUE(no_listing_left());
+
+    offered = false;
+    const velkor_test::ScopedEnv answer("STAND_IN_ANSWER", "y");
+    term().push_char('y', 10);
+    term().push_char(' ', 10);  // "Press any key to continue..." after the check
+    keys::parse_key_listings(keys::gather_key_data());
+    term().on_present = nullptr;
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(term().scripted_left(), 0u);
+    EXPECT_EQ(term().children_started, 3 + 3 + 1 + 3);
+    const std::string ring = pgp::settings().key_ring.str();
+    const std::string calls = velkor_test::read_file(dir / "bin/calls");
+    EXPECT_TRUE(velkor_test::contains(calls, "call [-kc] [*] [" + ring + "]\ncall [-kvc] [*] [" +
+                                                 ring + "]\ncall [-kc] [*] [" + ring +
+                                                 "]\ncall [-kv]"));
+    EXPECT_TRUE(fs::exists(dir / "bin/updated"));
+    EXPECT_EQ(keys::key_data().key_list.size(), 4u);
     EXPECT_TRUE(no_listing_left());
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "keys/key_browser_state.hpp"
+#include "keys/key_data.hpp"
 #include "keys/pgp_arguments.hpp"
 #include "keys_screen_test.hpp"
 #include "pgp/settings.hpp"
@@ -26,6 +27,7 @@
 #include "support/headless.hpp"
 #include "support/key_script.hpp"
 #include "support/temp_dir.hpp"
+#include "test_ring.hpp"
 
 namespace {
 
@@ -36,7 +38,6 @@ using velkor_test::read_file;
 using velkor_test::ScopedEnv;
 using velkor_test::TempDir;
 
-const keys::SelectedKey alice{"Alice Smith <alice>", "5A3C19E7"};
 
 class KeyOperationsTest : public keys_test::KeysScreenTest {
   protected:
@@ -44,6 +45,7 @@ class KeyOperationsTest : public keys_test::KeysScreenTest {
         KeysScreenTest::SetUp();
         pgp::settings().pgp_exe = VELKOR_RECORDING_PGP;
         pgp::settings().key_ring = "/k/pubring.pgp";
+        keys_test::use_keys({{"Alice Smith <alice>", "5A3C19E7", keys_test::fingerprint_for(1)}});
         // The browser's screen, as its key handler saved it.
         fill_area(1, 1, 80, 25, 14, 1, '.');
         save_screen(9);
@@ -64,7 +66,7 @@ class KeyOperationsTest : public keys_test::KeysScreenTest {
 };
 
 TEST_F(KeyOperationsTest, TheMenuBoxInMagentaWithItsSevenItems) {
-    EXPECT_THROW(keys::key_operations_menu(alice), platform::ScriptExhausted);
+    EXPECT_THROW(keys::key_operations_menu(keys::key_data(), 1), platform::ScriptExhausted);
     // Longest numbered item 38 wide: the frame spans columns 14 to 65, rows 7 to 18.
     EXPECT_EQ(char_at(14, 7), 218);
     EXPECT_EQ(char_at(65, 18), 217);
@@ -125,7 +127,7 @@ TEST_F(KeyOperationsTest, F1ShowsTheHighlightedItemsHelp) {
         keys().press(key::f1);
         keys().type('x', 100);  // closes the help box
         keys().type(key::esc);
-        keys::key_operations_menu(alice);
+        keys::key_operations_menu(keys::key_data(), 1);
         term().on_present = nullptr;
         ASSERT_EQ(shown.size(), 7u) << c.title;
         EXPECT_EQ(shown[0], c.title);
@@ -136,6 +138,8 @@ TEST_F(KeyOperationsTest, F1ShowsTheHighlightedItemsHelp) {
 
 TEST_F(KeyOperationsTest, EachOperationRunsItsCommandThenRefreshesOrPutsTheScreenBack) {
     pgp::settings().my_name = "ALICE";
+    // The key goes by its ID, and PGP is told the ring it is on.
+    const std::string ring = "+pubring=/k/pubring.pgp\n";
     struct Case {
         char digit;
         std::string typed;  // at the extract prompt
@@ -143,16 +147,18 @@ TEST_F(KeyOperationsTest, EachOperationRunsItsCommandThenRefreshesOrPutsTheScree
         bool refresh;
     };
     const std::vector<Case> cases = {
-        {'1', "", "-kr\nAlice Smith <alice>\n/k/pubring.pgp\n", true},
-        {'2', "ALICE.ASC", "-kxa\nAlice Smith <alice>\nALICE.ASC\n/k/pubring.pgp\n", false},
+        {'1', "", "-kr\n0x5A3C19E7\n/k/pubring.pgp\n" + ring, true},
+        {'2', "ALICE.ASC", "-kxa\n0x5A3C19E7\nALICE.ASC\n/k/pubring.pgp\n" + ring, false},
         // the twelve cells scroll over a whole path, which reaches PGP whole
         {'2', "/home/anna/" + std::string(300, 'k') + ".asc",
-         "-kxa\nAlice Smith <alice>\n/home/anna/" + std::string(300, 'k') + ".asc\n/k/pubring.pgp\n",
+         "-kxa\n0x5A3C19E7\n/home/anna/" + std::string(300, 'k') + ".asc\n/k/pubring.pgp\n" +
+             ring,
          false},
-        {'3', "", "-ke\nAlice Smith <alice>\n/k/pubring.pgp\n", true},
-        {'4', "", "-ks\nAlice Smith <alice>\n-u\nALICE\n/k/pubring.pgp\n", true},
-        {'5', "", "-krs\nAlice Smith <alice>\n/k/pubring.pgp\n", true},
-        {'6', "", "-kd\nAlice Smith <alice>\n/k/pubring.pgp\n", false},
+        {'3', "", "-ke\n0x5A3C19E7\n/k/pubring.pgp\n" + ring, true},
+        {'4', "", "-ks\n0x5A3C19E7\n-u\nALICE\n/k/pubring.pgp\n" + ring, true},
+        {'5', "", "-krs\n0x5A3C19E7\n/k/pubring.pgp\n" + ring, true},
+        // PGP has changed the key: the ring is listed again
+        {'6', "", "-kd\n0x5A3C19E7\n/k/pubring.pgp\n" + ring, true},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(record);
@@ -165,7 +171,8 @@ TEST_F(KeyOperationsTest, EachOperationRunsItsCommandThenRefreshesOrPutsTheScree
             keys().type(c.typed);
             keys().type(key::enter);
         }
-        keys::key_operations_menu(alice);
+        keys().type('x', 1000);  // PGP's last screen stays until a key
+        keys::key_operations_menu(keys::key_data(), 1);
         EXPECT_EQ(recorded(), c.arguments) << c.digit;
         EXPECT_EQ(tag_list_settings().finish_list, c.refresh) << c.digit;
         EXPECT_EQ(keys::key_browser_state().regather, c.refresh) << c.digit;
@@ -181,7 +188,7 @@ TEST_F(KeyOperationsTest, EachOperationRunsItsCommandThenRefreshesOrPutsTheScree
 TEST_F(KeyOperationsTest, QuitAndEscRunNothing) {
     for (std::uint8_t k : {std::uint8_t{'7'}, key::esc}) {
         keys().keys({k});
-        keys::key_operations_menu(alice);
+        keys::key_operations_menu(keys::key_data(), 1);
         EXPECT_FALSE(platform::file_exists(record));
         EXPECT_FALSE(tag_list_settings().finish_list);
         EXPECT_FALSE(keys::key_browser_state().regather);
@@ -190,7 +197,7 @@ TEST_F(KeyOperationsTest, QuitAndEscRunNothing) {
 
 TEST_F(KeyOperationsTest, TheExtractPromptItsFieldAndLeavingIt) {
     keys().type('2');
-    EXPECT_THROW(keys::key_operations_menu(alice), platform::ScriptExhausted);
+    EXPECT_THROW(keys::key_operations_menu(keys::key_data(), 1), platform::ScriptExhausted);
     // A single black frame on magenta from column 19, row 21 to column 61, row 23.
     EXPECT_EQ(char_at(19, 21), 218);
     EXPECT_EQ(char_at(61, 23), 217);
@@ -211,7 +218,7 @@ TEST_F(KeyOperationsTest, TheExtractPromptItsFieldAndLeavingIt) {
         save_screen(9);
         keys().type('2');
         keys().type(typed);
-        keys::key_operations_menu(alice);
+        keys::key_operations_menu(keys::key_data(), 1);
         EXPECT_FALSE(platform::file_exists(record));
         EXPECT_TRUE(browser_screen_back()) << dump();
         EXPECT_FALSE(tag_list_settings().finish_list);

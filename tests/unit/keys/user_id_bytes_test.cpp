@@ -87,16 +87,16 @@ TEST_F(UserIdBytesTest, Utf8NamesShowAsTheirCharactersInTheListAndTheDetails) {
     EXPECT_EQ(value_at(3, 22, 60), "Your personal trust of J\x81rgen Gro\xE1 is: complete");
 }
 
-TEST_F(UserIdBytesTest, TheRecipientStringKeepsTheListingsBytes) {
+TEST_F(UserIdBytesTest, RecipientsGoByKeyIdWhateverTheirCharacters) {
     // The browser's F3 and the recipient selection alike.
     keys().keys({key::down, ' ', key::down, ' ', key::f3});
     browse();
-    EXPECT_EQ(composed_for, "\"" + juergen + "\" \"" + edouard + "\" ");
+    EXPECT_EQ(composed_for, "0x0C44D21B 0x9E01F6A8 ");
 
     composed_for.clear();
     keys().keys({key::down, key::down, key::down, key::down, ' ', key::enter});
     keys::choose_recipients(compose);
-    EXPECT_EQ(composed_for, "\"" + lukasz + "\" ");
+    EXPECT_EQ(composed_for, "0xE3110005 ");
     EXPECT_EQ(text_at(30, 15, 12), "\xFEukasz Nowak");
 }
 
@@ -130,7 +130,7 @@ TEST_F(UserIdBytesTest, ALatin1ListingStaysByteForByte) {
     browse();
     EXPECT_EQ(entry_at(2, 15), latin1);
     EXPECT_EQ(value_at(16, 9, 30), latin1);
-    EXPECT_EQ(composed_for, "\"" + latin1 + "\" ");
+    EXPECT_EQ(composed_for, "0x9E01F6A8 ");
 }
 
 TEST_F(UserIdBytesTest, AnEntryLongerThanTheNamesIsCutToTheListsWidth) {

@@ -111,12 +111,22 @@ TEST_F(DecryptTest, TheHelpScreenAndTheKeyThatClosesIt) {
     end_pgp_screen();
     messages::decryption_options(letter);
     EXPECT_EQ(recorded_arguments(), "-d\n" + letter + "\n");
+    // Esc or the right button that closes it closes only the help: the list
+    // stays with its marks, and Esc after that leaves the list.
+    for (const std::uint8_t closing : {key::esc, key::mouse_right_button}) {
+        SetUp();
+        keys().keys({key::space, key::f1, closing, key::down, key::space, key::enter});
+        end_pgp_screen();
+        messages::decryption_options(letter);
+        EXPECT_EQ(recorded_arguments(), "-dp\n" + letter + "\n");
+        EXPECT_FALSE(messages::options_aborted());
+    }
 }
 
-TEST_F(DecryptTest, EscRunsNothingAlsoWhenItClosesTheHelpOrIsTheRightButton) {
+TEST_F(DecryptTest, EscRunsNothingAlsoWhenItIsTheRightButton) {
     const std::uint8_t ways[][3] = {{key::esc, 0, 0},
                                     {key::space, key::esc, 0},
-                                    {key::f1, key::esc, 0},
+                                    {key::f1, key::esc, key::esc},
                                     {key::space, key::mouse_right_button, 0}};
     for (const auto& way : ways) {
         SetUp();

@@ -99,6 +99,10 @@ TEST_F(EncryptionOptionsTest, TheMarksReachPgp) {
         {{key::space, key::down, key::space, key::enter}, "-atswe\n" + tail},
         {{key::space, key::end, key::space, key::enter}, "-sats\n+clearsig=on\n" + tail},
         {{key::down, key::f1, key::space, key::f1, key::enter}, "-atwe\n" + tail},
+        // Esc or the right button that closes the help closes only the help:
+        // the list stays, with its marks.
+        {{key::space, key::f1, key::esc, key::down, key::space, key::enter}, "-atswe\n" + tail},
+        {{key::space, key::f1, key::mouse_right_button, key::enter}, "-atse\n" + tail},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -111,10 +115,9 @@ TEST_F(EncryptionOptionsTest, TheMarksReachPgp) {
 }
 
 TEST_F(EncryptionOptionsTest, EscRunsNothingAndALaterScreenRunsAgain) {
-    for (std::uint8_t k : {key::esc, key::mouse_right_button, key::f1}) {
+    for (std::uint8_t k : {key::esc, key::mouse_right_button}) {
         SetUp();
         keys().keys({k});
-        if (k == key::f1) keys().keys({key::esc});  // Esc closes the help
         messages::encryption_options(message);
         EXPECT_EQ(term().children_started, 0);
     }

@@ -8,6 +8,7 @@
 #include "pgp/settings.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
+#include "platform/headless_backend.hpp"
 #include "screen/cursor.hpp"
 #include "screen/display.hpp"
 #include "screen/primitives.hpp"
@@ -86,10 +87,21 @@ TEST_F(RunPgpTest, PgpsExitStatusIsGivenToACallerThatAsksForIt) {
     EXPECT_EQ(status, -1);
 }
 
-TEST_F(RunPgpTest, TheLastScreenEndsByItselfAndTheScreenIsLeftCleared) {
+// PGP's exit code does not tell a failure from a success for every command,
+// so its last screen is the user's only record: no timer ends it, nor a
+// movement of the mouse; a key or a click does.
+TEST_F(RunPgpTest, TheLastScreenStaysUntilAKeyOrAClickAndTheScreenIsLeftCleared) {
+    EXPECT_THROW(run_pgp("-kg"), platform::ScriptExhausted) << "the wait ended by itself";
+
+    term().set_mouse(true);
+    screen::prepare_display();
+    term().push_mouse(60, 3, false, false, 0, 40000);
+    term().push_mouse(61, 3, true, false, 0, 50000);
+    term().push_mouse(61, 3, false, false, 0, 100);
     const auto start = platform::now_ms();
     run_pgp("-kg");
-    EXPECT_EQ(platform::now_ms() - start, 31900);
+    EXPECT_EQ(platform::now_ms() - start, 90000);
+    EXPECT_LE(term().scripted_left(), 1u) << "the click's release may stay";
     EXPECT_TRUE(screen_cleared()) << dump();
     EXPECT_EQ(platform::cursor().shape, platform::CursorShape::hidden);
     EXPECT_EQ(screen::text_attribute(), 0x07);

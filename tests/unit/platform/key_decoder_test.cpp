@@ -32,7 +32,9 @@ char action_letter(platform::MouseAction a) {
     }
 }
 
-// Events written as text: "c65" a character, "s59" 0 + scan code,
+// Events written as text: "c65" a character, "s59" 0 + scan code, "n8364"
+// a typed character that CP437 lacks, "P[text]" a paste (its cells; "!n"
+// after it names the first character of it that CP437 lacks),
 // "m10,5,L/p" a mouse event (L/R buttons held, "w-1"/"w1" the wheel) and
 // what it was: p a left press, r a right press, u a release, v a move, w
 // the wheel, o another button.
@@ -43,6 +45,11 @@ std::string describe(const std::deque<InputEvent>& events) {
         if (e.kind == InputEvent::Kind::key) {
             s += e.key.extended() ? "s" + std::to_string(e.key.scan)
                                   : "c" + std::to_string(e.key.ch);
+        } else if (e.kind == InputEvent::Kind::unshowable) {
+            s += "n" + std::to_string(static_cast<std::uint32_t>(e.character));
+        } else if (e.kind == InputEvent::Kind::paste) {
+            s += "P[" + e.text + "]";
+            if (e.character != 0) s += "!" + std::to_string(static_cast<std::uint32_t>(e.character));
         } else {
             s += "m" + std::to_string(e.col) + "," + std::to_string(e.row) + ",";
             if (e.left) s += 'L';
@@ -200,27 +207,30 @@ const std::vector<Case> xterm_cases = {
     {"keypad Enter (app)", "\x1bOM", "c13"},
     {"keypad * (app)", "\x1bOj", "c42"},
     {"keypad 7 (app)", "\x1bOw", "c55"},
-    // Alt with digits and the keys beside them.
-    {"Alt-1",
+    // Alt with a digit is that function key (0 is F10), for terminals
+    // without function keys or that keep them for themselves.
+    {"Alt-1: F1",
      "\x1b"
      "1",
-     "s120"},
-    {"Alt-2",
+     "s59"},
+    {"Alt-2: F2",
      "\x1b"
      "2",
-     "s121"},
-    {"Alt-5",
+     "s60"},
+    {"Alt-5: F5",
      "\x1b"
      "5",
-     "s124"},
-    {"Alt-9",
+     "s63"},
+    {"Alt-9: F9",
      "\x1b"
      "9",
-     "s128"},
-    {"Alt-0",
+     "s67"},
+    {"Alt-0: F10",
      "\x1b"
      "0",
-     "s129"},
+     "s68"},
+    {"Alt-1 (modifyOtherKeys): F1", "\x1b[27;3;49~", "s59"},
+    {"Alt-0 (CSI u): F10", "\x1b[48;3u", "s68"},
     {"Alt--", "\x1b-", "s130"},
     {"Alt-=", "\x1b=", "s131"},
     {"Alt-Shift-A",
@@ -250,12 +260,15 @@ const std::vector<Case> xterm_cases = {
     {"light shade", "\xe2\x96\x91", "c176"},
     {"check mark", "\xe2\x88\x9a", "c251"},
     {"no-break space", "\xc2\xa0", "c255"},
-    {"euro: not in CP437", "\xe2\x82\xac", ""},
-    {"smiley: a key code, not typed", "\xe2\x98\xba", ""},
+    // A character that CP437 lacks is told, not dropped.
+    {"euro: not in CP437", "\xe2\x82\xac", "n8364"},
+    {"em dash: not in CP437", "\xe2\x80\x94", "n8212"},
+    {"s acute: not in CP437", "\xc5\x9b", "n347"},
+    {"smiley: a key code, not typed", "\xe2\x98\xba", "n9786"},
     {"4-byte UTF-8",
      "\xf0\x9f\x98\x80"
      "a",
-     "c97"},
+     "n128512 c97"},
     {"over-long UTF-8 dropped",
      "\xc0\xa0"
      "a",
@@ -292,7 +305,19 @@ const std::vector<Case> xterm_cases = {
      "\x1b[?1;2c"
      "a",
      "c97"},
-    {"paste bracket", "\x1b[200~x\x1b[201~", "c120"},
+    // Bracketed paste: the text as one event, in CP437 cells, its line
+    // ends (CR, LF, CR LF) each one CR, tabs kept, sequences not read.
+    {"paste", "\x1b[200~x\x1b[201~", "P[x]"},
+    {"paste with line ends and a tab",
+     "\x1b[200~a\r\nb\nc\rd\te\xc3\xa9\x1b[A\x1b[201~"
+     "z",
+     "P[a\rb\rc\rd\te\x82\x1b[A] c122"},
+    {"paste with a character CP437 lacks",
+     "\x1b[200~a\xe2\x82\xac"
+     "b\xe2\x80\x94\x1b[201~",
+     "P[a\xfe"
+     "b\xfe]!8364"},
+    {"empty paste", "\x1b[200~\x1b[201~", "P[]"},
     {"focus in",
      "\x1b[I"
      "b",
@@ -425,6 +450,25 @@ TEST(KeyDecoder, BackspaceFollowsTheEraseCharacter) {
 
 TEST(KeyDecoder, Latin1WhenTheTerminalIsNotUtf8) {
     EXPECT_EQ(decode("\xe9\xa3\xa0\x85", {127, false}), "c130 c156 c255");
+    EXPECT_EQ(decode("\xa4", {127, false}), "n164") << "the currency sign: not in CP437";
+    EXPECT_EQ(decode("\x1b[200~\xe9\r\n\xa4\x1b[201~", {127, false}), "P[\x82\r\xfe]!164");
+}
+
+// A paste is one event however slowly its parts arrive: the quiet that
+// decides a lone Esc does not end it.
+TEST(KeyDecoder, APasteWaitsForItsEndAcrossQuietTimes) {
+    KeyDecoder decoder;
+    std::deque<InputEvent> out;
+    decoder.feed("\x1b[200~first\x1b", 0, out);
+    EXPECT_FALSE(decoder.deadline().has_value());
+    decoder.tick(1000, out);
+    decoder.feed("[", 1000, out);
+    decoder.tick(2000, out);
+    decoder.feed("A line\r\x1b[20", 2000, out);
+    decoder.tick(3000, out);
+    EXPECT_TRUE(out.empty());
+    decoder.feed("1~x", 3000, out);
+    EXPECT_EQ(describe(out), "P[first\x1b[A line\r] c120");
 }
 
 TEST(KeyDecoder, LoneEscWaitsForTheQuiet) {

@@ -156,10 +156,13 @@ TEST_F(FileChooserTest, LayoutTextsAndColours) {
     // The caller's title, blue, centred in the top border.
     EXPECT_EQ(text_at(33, 3, 15), " Choose a File ");
     EXPECT_EQ(attr_at(33, 3), 0x71);
-    // The name box holds the mask and has the focus (and the cursor).
+    // The name box holds the mask, selected (white on cyan: typing replaces
+    // it), and has the focus (and the cursor).
     EXPECT_EQ(text_at(20, 5, 5), "Name:");
     EXPECT_EQ(text_at(26, 5, 12), "*.pgp *.asc ");
-    EXPECT_EQ(attr_at(26, 5), 0x1F);
+    EXPECT_EQ(attr_at(26, 5), 0x3F);
+    EXPECT_EQ(attr_at(36, 5), 0x3F);
+    EXPECT_EQ(attr_at(37, 5), 0x1F);
     EXPECT_EQ(term().presented_cursor.shape, platform::CursorShape::underline);
     EXPECT_EQ(term().presented_cursor.col, 26 + 11);
     EXPECT_EQ(term().presented_cursor.row, 5);
@@ -239,6 +242,27 @@ TEST_F(FileChooserTest, TheResultRules) {
              press(key::alt_o);
          },
          "NOTES.TXT"},
+        // The starting mask is selected: the first character typed replaces
+        // it, as a selected text is replaced; an arrow first keeps it.
+        {"a name typed over the starting mask replaces it", d,
+         [this] {
+             type("NOTES.TXT");
+             press(key::alt_o);
+         },
+         "NOTES.TXT"},
+        {"an arrow first keeps the mask", d,
+         [this, d] {
+             press(key::home);
+             type(d + "/sub/\r");
+             press(key::alt_o);
+         },
+         d + "/sub/inner.txt"},
+        {"Backspace over the starting mask empties the box", d,
+         [this] {
+             type("\bx.txt");
+             press(key::alt_o);
+         },
+         "x.txt"},
         {"Enter on a typed name", d,
          [this] {
              clear_name();

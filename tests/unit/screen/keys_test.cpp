@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/console.hpp"
 #include "screen/display.hpp"
+#include "screen/primitives.hpp"
+#include "support/contains.hpp"
 #include "support/headless.hpp"
 
 namespace {
@@ -280,6 +285,60 @@ TEST_F(ReadKeyTest, PointingWithoutAMouseReadsTheKeyboardOnly) {
 }
 
 class TimedWaitTest : public HeadlessTest {};
+
+// A typed character that the screen cannot show is refused with a notice
+// that names it, never dropped silently; a paste that holds one is refused
+// whole. Other pastes come as typed characters, without their control
+// characters, so that a paste never presses Enter in a field.
+TEST_F(ReadKeyTest, CharactersTheScreenCannotShowAreRefusedWithANotice) {
+    prepare_display();
+    fill_area(1, 1, 80, 25, 7, 1, '.');
+    const platform::CellGrid before = platform::cells_view();
+    std::vector<std::string> notices;  // each notice once, as it came up
+    bool showing = false;
+    term().on_present = [&](const platform::CellGrid& cells) {
+        const platform::CellGrid saved = platform::cells_view();
+        platform::cells() = cells;
+        const bool shown = text_at(32, 9, 17) == "Character Refused";
+        if (shown && !showing) notices.push_back(row_text(11) + row_text(12));
+        showing = shown;
+        platform::cells() = saved;
+    };
+    for (const bool pointing : {false, true}) {
+        notices.clear();
+        term().push(platform::InputEvent::unshowable_character(U'\u20ac'));
+        term().push_char('x', 1000);  // closes the notice
+        term().push(platform::InputEvent::pasted("ab\r\tc", 0), 100);
+        term().push(platform::InputEvent::pasted("d\xfe", U'\u2014'), 100);
+        term().push_char(' ', 1000);  // closes the notice
+        term().push_char('z', 100);
+        std::string got;
+        for (int i = 0; i < 4; ++i)
+            got.push_back(static_cast<char>(pointing ? read_pointer_key() : read_key()));
+        EXPECT_EQ(got, "abcz");
+        EXPECT_FALSE(extended_key());
+        ASSERT_EQ(notices.size(), 2u) << pointing;
+        EXPECT_TRUE(velkor_test::contains(notices[0],
+                                          "The character U+20AC cannot be shown on this screen,"));
+        EXPECT_TRUE(velkor_test::contains(notices[0], "so it was not typed."));
+        EXPECT_TRUE(velkor_test::contains(notices[1], "U+2014"));
+        EXPECT_TRUE(velkor_test::contains(notices[1], "so nothing of the pasted text was taken."));
+        EXPECT_EQ(platform::cells_view(), before) << "the screen is as it was";
+    }
+    term().on_present = nullptr;
+}
+
+// A character or a paste ends a wait for a key, taken whole.
+TEST_F(TimedWaitTest, ACharacterOrAPasteEndsItAndIsTakenWhole) {
+    prepare_display();
+    term().push(platform::InputEvent::pasted("abc", 0), 300);
+    term().push(platform::InputEvent::unshowable_character(U'\u20ac'), 300);
+    term().push_char('q', 300);
+    wait_key_or_timeout(20000);
+    wait_key_or_timeout(20000);
+    EXPECT_EQ(platform::now_ms(), 600);
+    EXPECT_EQ(read_key(), 'q');
+}
 
 TEST_F(TimedWaitTest, LongestWaitIsOneStepLessThanTheTimeOut) {
     struct Case {

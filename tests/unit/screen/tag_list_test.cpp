@@ -62,9 +62,10 @@ TEST_F(TagListTest, LayoutColoursMarkersAndHotLetters) {
     EXPECT_EQ(text_at(35, 8, 10), "  Alice   ");
     EXPECT_EQ(char_at(45, 8), 17);
     EXPECT_TRUE(area_has_attr(34, 8, 45, 8, 0x4F));
-    // Item 2 has no capital letter.
+    // Item 2's first letter stands out though it is small: "b" goes there.
     EXPECT_EQ(text_at(34, 9, 12), "   bob      ");
-    EXPECT_TRUE(area_has_attr(34, 9, 45, 9, 0x17));
+    EXPECT_EQ(attr_at(37, 9), 0x1F);
+    EXPECT_TRUE(area_has_attr(38, 9, 45, 9, 0x17));
     // Item 3 is check-marked; its first capital stands out.
     EXPECT_EQ(char_at(35, 10), 251);
     EXPECT_EQ(text_at(37, 10, 8), "Carol x ");
@@ -72,8 +73,9 @@ TEST_F(TagListTest, LayoutColoursMarkersAndHotLetters) {
     EXPECT_EQ(attr_at(38, 10), 0x17);
     EXPECT_EQ(attr_at(35, 10), 0x17);
     EXPECT_EQ(char_at(34, 10), ' ');
-    // Item 4's first capital is not its first letter.
-    EXPECT_EQ(attr_at(37, 11), 0x17);
+    // Only the first letter stands out, a capital later in the text not.
+    EXPECT_EQ(attr_at(37, 11), 0x1F);
+    EXPECT_EQ(attr_at(41, 10), 0x17);
     EXPECT_EQ(char_at(46, 8), 179) << "no scroll marks while everything fits";
 }
 
@@ -282,27 +284,73 @@ TEST_F(TagListTest, TheCallbacksSeeTheMouseAsTheKeyBrowserNeedsIt) {
     EXPECT_TRUE(s.tags[5]);
 }
 
+// A letter goes to the next other item whose text begins with it, in any
+// case and with or without its accent, round from the last to the first.
 TEST_F(TagListTest, LetterSearchCyclesToTheNextOtherItem) {
     struct Case {
+        std::vector<std::string> items;
         std::vector<std::uint8_t> keys;
         int current;
     };
     // people: Alice, bob, Carol x, cyril, Dave, Clara.
+    // accented: Élodie Lefèvre, Lars Berg, émile, Zoë, Ölund (CP437 cells).
+    const std::vector<std::string> accented = {"\x90lodie Lef\x8Avre", "Lars Berg", "\x82mile",
+                                               "Zo\x89", "\x99lund"};
     const Case cases[] = {
-        {{'c'}, 3},      {{'C', 'c'}, 6}, {{'c', 'c', 'c'}, 3},  // round again
-        {{'a'}, 1},                                              // no other item starts with A
-        {{'b'}, 1},                                              // "bob" has no capital letter
-        {{'d', 'a'}, 1}, {{'x'}, 1},
+        {people, {'c'}, 3},
+        {people, {'C', 'c'}, 4},
+        {people, {'c', 'c', 'c'}, 6},
+        {people, {'c', 'c', 'c', 'c'}, 3},  // round again
+        {people, {'a'}, 1},                 // no other item begins with A
+        {people, {'b'}, 2},                 // a small first letter counts
+        {people, {'d', 'a'}, 1},
+        {people, {'x'}, 1},  // a letter inside an item does not
+        {accented, {'l'}, 2},
+        {accented, {'e'}, 3},
+        {accented, {'E', 'e'}, 1},
+        {accented, {0x90}, 3},  // É typed
+        {accented, {0x82, 0x82}, 1},
+        {accented, {'o'}, 5},
+        {accented, {0x94}, 5},  // ö typed: Ö
+        {accented, {'z'}, 4},
     };
     for (const Case& c : cases) {
         SetUp();
         for (std::uint8_t k : c.keys)
             keys().type(k);
         keys().type(key::enter);
-        run(people);
+        run(c.items);
         EXPECT_EQ(tag_list_settings().current_item, c.current)
-            << std::string(c.keys.begin(), c.keys.end());
+            << c.items[0] << ": " << std::string(c.keys.begin(), c.keys.end());
     }
+}
+
+// Characters of the upper half of the code page, typed, are no mouse codes
+// or function keys: "à" (133) ends no list, "ä" (132) is no right button.
+TEST_F(TagListTest, TypedAccentedLettersAreNoKeysOfTheList) {
+    TagListSettings& s = tag_list_settings();
+    s.exit_keys = KeySet{key::enter, key::mouse_left_button};
+    keys().type(0x85);
+    keys().type(0x84);
+    keys().type(key::enter);
+    run(people);
+    EXPECT_EQ(s.last_key, key::enter);
+}
+
+TEST_F(TagListTest, FoldedCells) {
+    struct Case {
+        std::uint8_t cell, folded;
+    };
+    const Case cases[] = {{'A', 'a'}, {'z', 'z'}, {0x80, 'c'}, {0x87, 'c'}, {0x90, 'e'},
+                          {0x82, 'e'}, {0x8A, 'e'}, {0x99, 'o'}, {0x94, 'o'}, {0xA5, 'n'},
+                          {0xA4, 'n'}, {0xE1, 's'}, {0x92, 'a'}, {0x98, 'y'}, {0xE4, 0xE5},
+                          {0xE8, 0xED}, {'1', '1'}, {'-', '-'}, {0xC4, 0xC4}, {0x9C, 0x9C}};
+    for (const Case& c : cases)
+        EXPECT_EQ(folded_cell(c.cell), c.folded) << int(c.cell);
+    EXPECT_TRUE(is_letter_or_digit(0x90));
+    EXPECT_TRUE(is_letter_or_digit('7'));
+    EXPECT_FALSE(is_letter_or_digit('('));
+    EXPECT_FALSE(is_letter_or_digit(0xC4)) << "a box line";
 }
 
 TEST_F(TagListTest, CheckMarksExitAndToggleKeys) {
@@ -369,6 +417,74 @@ TEST_F(TagListTest, KeyCallbackCanChangeTheKeyAndFinishTheList) {
     keys().keys({key::enter});
     run(people);
     EXPECT_EQ(s.last_key, key::enter) << "finish_list is cleared by every call";
+}
+
+// A callback that runs another list (a screen on top of this one, which
+// sets the settings its own way) leaves this list as it was: its frame,
+// colours, callbacks and marks, and its results when it ends.
+TEST_F(TagListTest, AListRunByACallbackLeavesTheOuterListAsItWas) {
+    TagListSettings& s = tag_list_settings();
+    s.left = 2;
+    s.top = 2;
+    s.border_bg = colour::blue;
+    s.normal_bg = colour::blue;
+    s.exit_keys = KeySet{key::esc};
+    std::vector<bool> inner_marks;
+    s.key_callback = [&](std::uint8_t& k, int) {
+        if (k != key::f3) return;
+        // What the outer list's callback reads of its marks.
+        EXPECT_TRUE(tag_list_settings().tags[6]);
+        reset_tag_list_settings();
+        TagListSettings& inner = tag_list_settings();
+        inner.border_bg = colour::magenta;
+        inner.normal_bg = colour::magenta;
+        inner.exit_keys = KeySet{key::enter};
+        tag_list(std::vector<std::string>{"one", "two"}, 2);
+        inner_marks = tag_list_settings().tags;
+    };
+    const std::vector<std::string> eight = numbered(8);
+    keys().keys({key::end, ' ', key::up, key::up, ' ', key::f3});
+    keys().keys({' ', key::enter});  // the inner list: item 1 marked
+    keys().keys({key::down, key::esc});
+    run(eight);
+    EXPECT_EQ(inner_marks, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(s.tags.size(), 9u);
+    EXPECT_TRUE(s.tags[6]);
+    EXPECT_TRUE(s.tags[8]);
+    EXPECT_EQ(s.current_item, 7);
+    EXPECT_EQ(s.last_key, key::esc);
+    // Drawn at its own place in its own colours to the end.
+    EXPECT_EQ(char_at(2, 2), 218);
+    EXPECT_EQ(attr_at(2, 2), 0x1E);
+    EXPECT_EQ(text_at(6, 8, 6), "item 6");
+    EXPECT_EQ(char_at(4, 8), 251);
+    EXPECT_EQ(text_at(6, 10, 6), "item 8");
+    EXPECT_EQ(attr_at(6, 10), 0x1F) << "the last row as the outer list draws it";
+}
+
+// The mark column and the check asked before a mark is set, by key and by
+// mouse; the list can start on another item.
+TEST_F(TagListTest, MarkColumnMarkChecksAndTheStartItem) {
+    TagListSettings& s = tag_list_settings();
+    s.item_mark = [](int item) -> std::uint8_t { return item == 2 ? 'R' : 0; };
+    std::vector<int> asked;
+    s.may_mark = [&asked](int item) {
+        asked.push_back(item);
+        return item != 2;
+    };
+    s.start_item = 5;
+    keys().keys({' ', key::up, ' ', key::up, key::up, ' ', ' ', ' '});
+    MouseScript(term()).click(35, 9);  // item 2's check cell
+    keys().keys({key::down, key::enter});
+    run(people);
+    EXPECT_EQ(asked, (std::vector<int>{5, 4, 2, 2, 2, 2}));
+    EXPECT_TRUE(s.tags[5]);
+    EXPECT_TRUE(s.tags[4]);
+    EXPECT_FALSE(s.tags[2]);
+    EXPECT_EQ(s.start_item, 0) << "used once";
+    EXPECT_EQ(char_at(36, 9), 'R');
+    EXPECT_EQ(attr_at(36, 9), 0x1C) << "light red where the row is not highlighted";
+    EXPECT_EQ(char_at(36, 8), ' ');
 }
 
 TEST_F(TagListTest, NoItemsShowsAnEmptyFrameOneRowHigh) {
