@@ -55,6 +55,13 @@ int main(int argc, char** argv) {
             break;
     }
 
+    // A file to decrypt that is not there is said before the terminal is
+    // taken over, as other command-line programs say it.
+    if (const std::string missing = app::missing_file_message(args); !missing.empty()) {
+        std::fprintf(stderr, "%s\n", missing.c_str());
+        return 1;
+    }
+
     std::string error;
     auto terminal = platform::TerminalBackend::open(error);
     if (!terminal) {

@@ -1,5 +1,6 @@
 #include "app/help_and_version.hpp"
 
+#include "platform/file_content.hpp"
 #include "platform/files.hpp"
 
 namespace app {
@@ -12,6 +13,14 @@ InfoRequest info_request(const std::vector<std::string>& args) {
     if (arg == "--version") request = InfoRequest::version;
     if (request != InfoRequest::none && platform::file_exists(arg)) return InfoRequest::none;
     return request;
+}
+
+std::string missing_file_message(const std::vector<std::string>& args) {
+    if (args.size() != 1 || args[0] == "crc" || info_request(args) != InfoRequest::none) return {};
+    // Anything of that name counts (a link that leads nowhere too): the
+    // decryption says itself what it cannot do with it.
+    if (platform::name_taken(args[0])) return {};
+    return "velkor: " + args[0] + ": No such file or directory";
 }
 
 std::string_view release() {

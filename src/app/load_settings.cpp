@@ -13,10 +13,17 @@
 namespace app {
 namespace {
 
-// PGPPATH, or empty when it is missing or too long to be joined with the
-// names behind it (a cut directory would name another place).
+// PGPPATH; without it (or with it empty) $HOME/.pgp, where PGP 2.x on Unix
+// keeps its files then; empty when neither is set, or when the directory
+// is too long to be joined with the names behind it (a cut directory would
+// name another place).
 platform::PathText pgp_directory() {
-    const std::string value = platform::environment("PGPPATH");
+    std::string value = platform::environment("PGPPATH");
+    if (value.empty()) {
+        const std::string home = platform::environment("HOME");
+        if (home.empty()) return {};
+        value = home + (home.back() == '/' ? ".pgp" : "/.pgp");
+    }
     if (value.size() <= max_pgp_dir_length) return platform::PathText(value);
     screen::error_box(" PGPPATH is too long ",
                       "PGPPATH holds more than " + std::to_string(max_pgp_dir_length) +
@@ -40,6 +47,7 @@ void load_settings() {
                           "Install one, or add its directory to PATH.");
 
     s.my_name.clear();
+    s.encrypt_to_self = false;
     s.key_ring = s.pgp_dir.str() + "/pubring.pgp";
     s.editor = "velkor";
     s.message_dir = program_directory();

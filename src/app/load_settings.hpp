@@ -41,7 +41,7 @@ platform::PathText program_directory();
 // behind its first double quote, without a closing double quote and without
 // blanks at both ends. Keys match in any case; the name is turned into
 // capitals, the three paths keep their case. A line without a double
-// quote gives nothing. Returns the number of the first line that named a
+// quote gives nothing. PGP's EncryptToSelf is read too, by PGP's own rules. Returns the number of the first line that named a
 // key but whose value did not fit that key's field (the name holds 255
 // characters, a path 4,096): it is ignored, never cut. 0 when there is none.
 int read_config(std::string_view path);

@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 
 #include "app/load_settings.hpp"
@@ -45,6 +46,28 @@ const ConfigKey config_keys[] = {
     {"VELKORMESSAGEDIR", store<&pgp::Settings::message_dir>, false},
 };
 
+// PGP's own EncryptToSelf, read as PGP reads its settings: a "#" starts a
+// comment, the keyword (any prefix of it, since no other keyword begins
+// with "E") stands first and is followed by "=", and the value is "on" or
+// "off" or a prefix of either of at least two letters. nullopt when the
+// line sets nothing of it.
+std::optional<bool> encrypt_to_self(std::string_view upper) {
+    upper = upper.substr(0, upper.find('#'));
+    const std::string_view line = platform::trimmed_view(upper);
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) return std::nullopt;
+    const std::string_view word = platform::trimmed_view(line.substr(0, equals));
+    constexpr std::string_view keyword = "ENCRYPTTOSELF";
+    if (word.empty() || keyword.substr(0, word.size()) != word) return std::nullopt;
+    std::string_view value = platform::trimmed_view(line.substr(equals + 1));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = value.substr(1, value.size() - 2);
+    if (value.size() >= 2 && std::string_view("ON").substr(0, value.size()) == value) return true;
+    if (value.size() >= 2 && std::string_view("OFF").substr(0, value.size()) == value)
+        return false;
+    return std::nullopt;
+}
+
 // Room for the longest key, its value and what may stand around them.
 constexpr std::size_t kept = 2 * platform::PathText::capacity;
 
@@ -73,6 +96,7 @@ int read_config(std::string_view path) {
                 cut || (quote != std::string::npos && !key.store(s, from.substr(quote + 1)));
             if (refused && first_refused_line == 0) first_refused_line = number;
         }
+        if (const std::optional<bool> on = encrypt_to_self(upper)) s.encrypt_to_self = *on;
     } while (!reader.eof());
     reader.close();
     return first_refused_line;

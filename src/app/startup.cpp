@@ -2,6 +2,7 @@
 
 #include "app/load_settings.hpp"
 #include "app/main_menu.hpp"
+#include "app/my_name_offer.hpp"
 #include "keys/key_data.hpp"
 #include "messages/decrypt_message.hpp"
 #include "pgp/offer_key_pair.hpp"
@@ -22,12 +23,16 @@ void prepare() {
     screen::reset_tag_list_settings();
 }
 
-bool key_ring_found_or_created() {
-    return platform::file_exists(pgp::settings().key_ring) || pgp::offer_key_pair();
+bool key_ring_found_or_created(bool* created) {
+    if (platform::file_exists(pgp::settings().key_ring)) return true;
+    const bool made = pgp::offer_key_pair();
+    if (created != nullptr) *created = made;
+    return made;
 }
 
-void run_interactive() {
+void run_interactive(bool key_pair_made) {
     keys::parse_key_listings(keys::gather_key_data());
+    if (key_pair_made) offer_my_name();
     main_menu();
     keys::free_key_lists();
     keys::wipe_listings();
@@ -48,8 +53,9 @@ int velkor_main(const std::vector<std::string>& args) {
     }
     show_title_screen();
     load_settings();
-    if (key_ring_found_or_created()) {
-        run_interactive();
+    bool key_pair_made = false;
+    if (key_ring_found_or_created(&key_pair_made)) {
+        run_interactive(key_pair_made);
     } else {
         keys::wipe_listings();
         screen::normal_cursor();

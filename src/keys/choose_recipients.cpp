@@ -5,6 +5,7 @@
 #include "keys/key_browser_screen.hpp"
 #include "keys/key_choice.hpp"
 #include "keys/key_data.hpp"
+#include "keys/own_key.hpp"
 #include "keys/recipients_from_marks.hpp"
 #include "keys/user_id_list.hpp"
 #include "screen/cursor.hpp"
@@ -89,6 +90,7 @@ void choose_recipients(const ComposeMessage& compose) {
     if (recipients_aborted()) return;
     if (!recipients_from_marks(list.count, recipient_string())) return;
     if (!recipient_string().empty()) {
+        say_if_own_key_is_missing();
         if (compose) compose();
         return;
     }

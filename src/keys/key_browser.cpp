@@ -13,6 +13,7 @@
 #include "keys/key_data.hpp"
 #include "keys/key_details.hpp"
 #include "keys/key_operations_menu.hpp"
+#include "keys/own_key.hpp"
 #include "keys/pgp_arguments.hpp"
 #include "keys/recipients_from_marks.hpp"
 #include "keys/ring_setting.hpp"
@@ -164,6 +165,7 @@ void compose_to_marked() {
         draw_no_recipients_notice();
         return;
     }
+    say_if_own_key_is_missing();
     if (compose_message() != nullptr && *compose_message()) (*compose_message())();
     screen::tag_list_settings().finish_list = true;
     key_browser_state().regather = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "keys/own_key.hpp"
 #include "keys/shown_text.hpp"
 #include "keys/user_id_list.hpp"
 #include "platform/text.hpp"
@@ -46,15 +47,10 @@ void show_state(const KeyValues& key) {
 
 // `name` is the shown name as the listing's bytes (my_name is compared with
 // them), `cells` the same as screen cells.
-// PGP's test of MyName: "0x" and digits are a part of the key ID, anything
-// else a part of the name, both in any case.
+// MyName in the key ID when it is "0x" and digits, otherwise in the shown
+// name (both without regard to case).
 bool is_my_key(const KeyValues& key, std::string_view name, std::string_view my_name) {
-    const platform::Text mine = platform::upper_case(my_name);
-    if (mine.empty()) return false;
-    const std::string_view m = mine.view();
-    if (m.size() > 2 && m.substr(0, 2) == "0X")
-        return platform::upper_case(key.key_id).view().find(m.substr(2)) != std::string_view::npos;
-    return platform::upper_case(name).view().find(m) != std::string_view::npos;
+    return my_name_names(my_name, name, key.key_id);
 }
 
 void show_ownership(const KeyValues& key, std::string_view name, std::string_view cells,

@@ -17,6 +17,7 @@ struct Settings {
     platform::PathText editor;       // "velkor" chooses the built-in editor
     platform::PathText message_dir;  // where the file choosers start
     platform::PathText pgp_exe;      // the PGP program; empty when not found
+    bool encrypt_to_self = false;    // CONFIG.TXT's EncryptToSelf: PGP encrypts to MyName too
 };
 
 // The one Settings record of the program.

@@ -1,6 +1,7 @@
 // `velkor --help`, `-h` and `--version` in a real terminal: the text is
-// printed, the exit code is 0, the terminal's modes are as they were; and a
-// file of such a name in the current directory is decrypted instead.
+// printed, the exit code is 0, the terminal's modes are as they were; a
+// file of such a name in the current directory is decrypted instead; and a
+// file to decrypt that does not exist is said on the standard error.
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,17 @@ TEST(CommandLine, AFileNamedLikeAnOptionIsDecrypted) {
     EXPECT_EQ(t.capture().text().find("Usage: velkor"), std::string::npos);
     t.send_keys({"Escape"});
     EXPECT_EQ(t.exit_code(), 0);
+    EXPECT_EQ(t.stty_after(), t.stty_before());
+}
+
+// A file to decrypt that does not exist is said on the standard error, with
+// exit code 1, before the terminal is touched; an existing one is not.
+TEST(CommandLine, AFileThatDoesNotExistIsSaidAndNothingElse) {
+    TmuxTerminal t;
+    start_in(t, t.dir() / "work", {"nosuch.asc"});
+    EXPECT_EQ(t.exit_code(), 1) << t.capture().text();
+    EXPECT_TRUE(shows(t, "velkor: nosuch.asc: No such file or directory")) << t.capture().text();
+    EXPECT_EQ(t.capture().text().find("Choose Encrypted File"), std::string::npos);
     EXPECT_EQ(t.stty_after(), t.stty_before());
 }
 

@@ -158,17 +158,14 @@ TEST_F(DecryptMessage, OneFileStartDecryptsAndEnds) {
 
 // A name that does not exist opens the choice in PGP's directory; Esc
 // there ends the program at once.
-TEST_F(DecryptMessage, OneFileStartOnAMissingFileChoosesInPgpsDirectory) {
-    start({(messages() / "nothing.asc").string()});
-    ASSERT_TRUE(t.wait_for_text(3, " Choose Encrypted File ")) << t.capture().text();
-    // The folder line shows the path's end when it is too long for the box.
-    const std::string folder = owner().string();
-    EXPECT_TRUE(t.wait_for_text(18, folder.substr(folder.size() > 30 ? folder.size() - 30 : 0)))
-        << t.capture().text();
-    t.send_keys({"Escape"});
-    EXPECT_EQ(t.exit_code(), 0) << t.capture().text();
+// A file that is not there is said on the standard error at once (no
+// chooser, no screen), with exit code 1.
+TEST_F(DecryptMessage, OneFileStartOnAMissingFileSaysSo) {
+    const std::string missing = (messages() / "nothing.asc").string();
+    start({missing});
+    EXPECT_EQ(t.exit_code(), 1) << t.capture().text();
+    EXPECT_TRUE(shows("velkor: " + missing + ": No such file or directory")) << t.capture().text();
     EXPECT_EQ(t.stty_after(), t.stty_before());
-    EXPECT_EQ(t.capture().text(), t.screen_before().text());
 }
 
 }  // namespace

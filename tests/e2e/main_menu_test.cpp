@@ -128,16 +128,18 @@ struct Line {
     std::string text;
 };
 
-TEST(EnvironmentError, WithoutPgppathTheErrorScreenShowsAndAKeyGoesOn) {
-    // Without PGPPATH the key ring is /pubring.pgp; when it is missing the
-    // key pair offer follows the error screen.
+TEST(EnvironmentError, WithoutPgppathOrHomeTheErrorScreenShowsAndAKeyGoesOn) {
+    // Without PGPPATH and HOME the key ring is /pubring.pgp; when it is
+    // missing the key pair offer follows the error screen. (With HOME, PGP's
+    // folder is $HOME/.pgp and nothing is said.)
     if (fs::exists("/pubring.pgp")) GTEST_SKIP() << "/pubring.pgp exists on this system";
     TmuxTerminal t;
     const fs::path no_programs = t.dir() / "bin";
     fs::create_directories(no_programs);
-    // env -u: PGPPATH must not come from the environment the tests run in.
-    ASSERT_TRUE(
-        t.start({{"/usr/bin/env", "-u", "PGPPATH", velkor()}, {{"PATH", no_programs.string()}}}));
+    // env -u: PGPPATH and HOME must not come from the environment the tests
+    // run in.
+    ASSERT_TRUE(t.start({{"/usr/bin/env", "-u", "PGPPATH", "-u", "HOME", velkor()},
+                         {{"PATH", no_programs.string()}}}));
     ASSERT_TRUE(t.wait_for_text(6, "V E L K O R")) << t.capture().text();
     t.send_keys({"Enter"});
     ASSERT_TRUE(t.wait_for_text(3, "PGP Environment Variable Error", 5000, 25))

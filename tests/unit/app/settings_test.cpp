@@ -33,7 +33,7 @@ class SettingsTest : public HeadlessTest {
   protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        for (const char* name : {"PATH", "PGPPATH"}) {
+        for (const char* name : {"PATH", "PGPPATH", "HOME"}) {
             const char* value = std::getenv(name);
             saved_.push_back({name, value != nullptr, value != nullptr ? value : ""});
         }
@@ -148,9 +148,57 @@ TEST_F(SettingsTest, ReadConfigReportsTheFirstCutLine) {
     EXPECT_TRUE(pgp::settings().editor.empty());
 }
 
-TEST_F(SettingsTest, EnvironmentWithoutPgppath) {
+// PGP's EncryptToSelf, read as PGP reads it: the keyword (or a prefix)
+// first, "=", on or off (or a prefix of two letters); comments count not.
+TEST_F(SettingsTest, EncryptToSelfAsPgpReadsIt) {
+    struct Case {
+        std::string config;
+        bool on;
+    };
+    const std::vector<Case> cases = {
+        {"", false},
+        {"EncryptToSelf = on\n", true},
+        {"encrypttoself=ON\n", true},
+        {"  Encrypt = on   # a comment\n", true},
+        {"EncryptToSelf = of\n", false},
+        {"EncryptToSelf = on\nEncryptToSelf = off\n", false},
+        {"# EncryptToSelf = on\n", false},
+        {"EncryptToSelf on\n", false},
+        {"EncryptToSelfish = on\n", false},
+        {"MyName = \"Anna\" # EncryptToSelf = on\n", false},
+        {"EncryptToSelf = o\n", false},
+    };
+    TempDir home;
+    for (const Case& c : cases) {
+        load_with_config(home, c.config);
+        EXPECT_EQ(pgp::settings().encrypt_to_self, c.on) << c.config;
+    }
+}
+
+// Without PGPPATH, PGP 2.x on Unix (and our pgp) keeps its files in
+// $HOME/.pgp: so does Velkor, and says nothing.
+TEST_F(SettingsTest, WithoutPgppathTheHomesPgpFolder) {
+    TempDir home;
+    set("HOME", home.str());
+    for (bool set_but_empty : {false, true}) {
+        if (set_but_empty)
+            set("PGPPATH", "");
+        else
+            unsetenv("PGPPATH");
+        app::load_settings();
+        const pgp::Settings& s = pgp::settings();
+        EXPECT_EQ(s.pgp_dir.str(), home / ".pgp");
+        EXPECT_EQ(s.key_ring.str(), home / ".pgp/pubring.pgp");
+        EXPECT_EQ(term().scripted_left(), 0u);
+        EXPECT_NE(term().presented[platform::cell_index(1, 1)].attr, 0x50) << "no error screen";
+    }
+}
+
+// With neither PGPPATH nor HOME, the environment error screen.
+TEST_F(SettingsTest, EnvironmentWithoutPgppathOrHome) {
     for (bool set_but_empty : {false, true}) {
         SetUp();
+        unsetenv("HOME");
         if (set_but_empty)
             set("PGPPATH", "");
         else

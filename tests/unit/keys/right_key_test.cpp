@@ -378,6 +378,48 @@ TEST_F(RightKeyTest, F3SOptionsListLeavesTheBrowsersListWhole) {
     EXPECT_EQ(value_at(5, 5, 9), "Person 11");
 }
 
+// With EncryptToSelf on, PGP encrypts to the user's own key (MyName) too:
+// when the ring shown does not hold it, a box says so before the message
+// is written.
+TEST_F(RightKeyTest, EncryptToSelfWithoutTheOwnKeyOnTheRingIsSaidFirst) {
+    struct Case {
+        std::string my_name;
+        bool encrypt_to_self;
+        bool box;
+    };
+    const std::vector<Case> cases = {
+        {"OLGA", true, true},       {"ANNA", true, false},       {"0X5A3C19E7", true, false},
+        {"0X12345678", true, true}, {"CHIDI", true, true},  // disabled: PGP passes it over
+        {"OLGA", false, false},     {"", true, false},  // PGP's first secret key: not known here
+    };
+    use_ring(ring(), troubled_ring());
+    for (const Case& c : cases) {
+        watch_boxes();
+        pgp::settings().my_name = c.my_name;
+        pgp::settings().encrypt_to_self = c.encrypt_to_self;
+        composed = 0;
+        keys().keys({' ', key::enter});
+        if (c.box) keys().type('x', 1000);
+        choose();
+        EXPECT_EQ(composed, 1) << c.my_name;
+        ASSERT_EQ(boxes.size(), c.box ? 1u : 0u) << c.my_name;
+        if (c.box) {
+            EXPECT_EQ(boxes[0],
+                      "Your Own Key Is Not on This Ring|EncryptToSelf is on in config.txt, but "
+                      "no key on|the key ring shown is MyName's (" +
+                          c.my_name + "):|PGP cannot encrypt the message to you as well.||"
+                                      "(F5 in Key Management chooses another ring.)|");
+        }
+    }
+    // The browser's F3 says it too.
+    watch_boxes();
+    pgp::settings().my_name = "OLGA";
+    keys().keys({' ', key::f3});
+    keys().type('x', 1000);
+    browse();
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
 // A MyName of the form 0x... names the user's key by its ID.
 TEST_F(RightKeyTest, MyNameAsAKeyIdMarksTheUsersOwnKey) {
     use_ring(ring(), troubled_ring());
