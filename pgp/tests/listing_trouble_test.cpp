@@ -1,5 +1,7 @@
 // Listings that cannot be trusted whole are errors: a ring gpg cannot read
-// to its end, and a gpg that dies or ends with a code it never gives.
+// to its end, and a gpg that dies or ends with a code it never gives. Text
+// from a key reaches a terminal with its control characters escaped, and a
+// file or pipe byte for byte.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -152,6 +154,57 @@ TEST_F(ListingTrouble, AGpgThatDiesOrEndsStrangelyFailsTheCommand) {
         EXPECT_FALSE(exists("letter.txt.pgp"));
         EXPECT_FALSE(exists("key.asc"));
     }
+}
+
+// A user ID with a colour change, a window title, C1 control characters
+// (one in UTF-8, one a lone byte), a carriage return, a backspace, and
+// letters in Latin-1 and in UTF-8.
+const std::string hostile_uid =
+    "Eve \x1b[31mRed\x1b]0;TITLE\x07 \xc2\x9b" "1m \x9b" "2m \xe9t\xc3\xa9 <eve@example.org>";
+const std::string hostile_uid_shown =
+    "Eve \\033[31mRed\\033]0;TITLE\\007 \\302\\2331m \\2332m \xe9t\xc3\xa9 <eve@example.org>";
+
+class TerminalText : public ListingTrouble {
+  protected:
+    void SetUp() override {
+        ListingTrouble::SetUp();
+        PgpRun made = gpg({"--display-charset", "utf-8", "--passphrase", "",
+                           "--quick-generate-key", hostile_uid, "future-default", "default",
+                           "never"});
+        ASSERT_EQ(made.exit_code, 0) << made.err;
+    }
+    // No byte of the user ID's control characters reached the terminal.
+    static void expect_escaped(const std::string& output) {
+        EXPECT_TRUE(contains(output, hostile_uid_shown)) << output;
+        EXPECT_EQ(output.find('\x1b'), std::string::npos) << output;
+        EXPECT_EQ(output.find('\x9b'), std::string::npos) << output;
+        EXPECT_FALSE(contains(output, "TITLE\x07")) << output;
+    }
+};
+
+TEST_F(TerminalText, ControlCharactersFromKeysAreEscapedOnTheTerminalOnly) {
+    PgpRun piped = pgp({"-kv", "eve"});
+    EXPECT_EQ(piped.exit_code, 0) << piped.out << piped.err;
+    EXPECT_TRUE(contains(piped.out, " " + hostile_uid + "\n")) << piped.out;
+
+    PtySession listing(pgp_terminal({"-kv", "eve"}, {}));
+    EXPECT_EQ(listing.wait_exit(), 0) << listing.output();
+    expect_escaped(listing.output());
+
+    PtySession sign(pgp_terminal({"-ks", "eve", "-u", "alice"}, {}));
+    ASSERT_TRUE(sign.expect("(y/N)? ")) << sign.output();
+    sign.type_line("n");
+    sign.wait_exit();
+    EXPECT_TRUE(contains(sign.output(), "Key for user ID: " + hostile_uid_shown))
+        << sign.output();
+    expect_escaped(sign.output());
+
+    ASSERT_EQ(pgp({"-s", "letter.txt", "-u", "eve"}).exit_code, 0);
+    PtySession check(pgp_terminal({"letter.txt.pgp", "-o", "back.txt"}, {}));
+    EXPECT_EQ(check.wait_exit(), 0) << check.output();
+    EXPECT_TRUE(contains(check.output(), "Good signature from user \"" + hostile_uid_shown))
+        << check.output();
+    expect_escaped(check.output());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <sys/un.h>
 #include <time.h>
 #include <unistd.h>
@@ -27,6 +28,7 @@ struct Watched {
     char home[1024];
     char socket[sizeof(sockaddr_un::sun_path)];
     long pid_before;  // -1: none served; 0: one served that did not tell its process ID
+    int guard_fd;     // the pipe to the home's guard process, or -1
 };
 Watched watched[max_watched];
 volatile std::sig_atomic_t watched_count = 0;
@@ -167,6 +169,73 @@ std::string agent_socket(const std::string& home) {
     return child.exit_code == 0 && !path.empty() ? path : home + "/S.gpg-agent";
 }
 
+// Ends the agent that runs on the home now unless it is the one that ran
+// there before pgp's first gpg run. Async-signal-safe.
+void stop_agent_of(const Watched& w) {
+    int fd = open_agent(w.socket);
+    if (fd < 0) return;
+    long pid = agent_pid(fd);
+    // The agent that ran before is left alone. Another process than that
+    // one was started by this run's gpg after the first one had ended
+    // (another program may end it meanwhile: gpgconf --kill returns
+    // before the agent is gone).
+    bool started_here = w.pid_before < 0 || (w.pid_before > 0 && pid > 0 && pid != w.pid_before);
+    if (started_here) {
+        end_agent(fd, pid, w.socket);
+    } else {
+        close(fd);
+    }
+}
+
+// The guard: a small process that waits until pgp has gone. When pgp ends
+// as it should, it has ended its agent and says so first; when it was
+// killed (SIGKILL) or died, the guard ends the agent in its place, at once
+// and once more a moment later (a gpg of pgp's may still have been
+// starting one). It holds no descriptor of pgp's but the pipe, no
+// terminal, and ignores the signals of the terminal and of pgp's group.
+void guard(const Watched& w, int from_pgp) {
+    setsid();
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (signal == SIGKILL || signal == SIGSTOP) continue;
+        std::signal(signal, SIG_DFL);
+    }
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE})
+        std::signal(signal, SIG_IGN);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    int null_fd = open("/dev/null", O_RDWR);
+    for (int fd = 0; fd <= 2; ++fd)
+        dup2(null_fd, fd);
+    dup2(from_pgp, 3);
+    close_range(4, ~0U, 0);
+    char said = 0;
+    ssize_t n;
+    while ((n = read(3, &said, 1)) < 0 && errno == EINTR) {
+    }
+    if (n != 1) {
+        stop_agent_of(w);
+        timespec moment{0, 500 * 1000 * 1000};
+        nanosleep(&moment, nullptr);
+        stop_agent_of(w);
+    }
+    _exit(0);
+}
+
+void start_guard(Watched& w) {
+    w.guard_fd = -1;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return;
+    pid_t pid = fork();
+    if (pid == 0) guard(w, fds[0]);
+    close(fds[0]);
+    if (pid < 0) {
+        close(fds[1]);
+        return;
+    }
+    w.guard_fd = fds[1];
+}
+
 }  // namespace
 
 void watch_agent(const std::string& home) {
@@ -189,25 +258,20 @@ void watch_agent(const std::string& home) {
     int fd = open_agent(w.socket);
     w.pid_before = fd < 0 ? -1 : agent_pid(fd);
     if (fd >= 0) close(fd);
+    start_guard(w);
     watched_count = static_cast<std::sig_atomic_t>(count + 1);
 }
 
 void stop_started_agents() {
     std::size_t count = static_cast<std::size_t>(watched_count);
     for (std::size_t i = 0; i < count; ++i) {
-        const Watched& w = watched[i];
-        int fd = open_agent(w.socket);
-        if (fd < 0) continue;
-        long pid = agent_pid(fd);
-        // The agent that ran before is left alone. Another process than that
-        // one was started by this run's gpg after the first one had ended
-        // (another program may end it meanwhile: gpgconf --kill returns
-        // before the agent is gone).
-        bool started_here = w.pid_before < 0 || (w.pid_before > 0 && pid > 0 && pid != w.pid_before);
-        if (started_here) {
-            end_agent(fd, pid, w.socket);
-        } else {
-            close(fd);
+        stop_agent_of(watched[i]);
+        // The guard's work is done: it ends without looking.
+        if (watched[i].guard_fd >= 0) {
+            char done = 'd';
+            (void)write(watched[i].guard_fd, &done, 1);
+            close(watched[i].guard_fd);
+            watched[i].guard_fd = -1;
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "bridge/lines.hpp"
+#include "bridge/terminal_controls.hpp"
 
 namespace pgp26 {
 
@@ -105,6 +106,7 @@ std::vector<Key> parse_colon_listing(std::string_view text) {
             UserId uid;
             uid.validity = first_char(f.at(1), '-');
             uid.text = unescape_colon_field(f.at(9));
+            note_untrusted_text(uid.text);
             keys.back().user_ids.push_back(std::move(uid));
             where = Where::user_id;
         } else if (type == "sub" || type == "ssb") {

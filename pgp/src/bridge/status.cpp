@@ -1,6 +1,7 @@
 #include "bridge/status.hpp"
 
 #include "bridge/lines.hpp"
+#include "bridge/terminal_controls.hpp"
 
 namespace pgp26 {
 
@@ -21,6 +22,7 @@ std::vector<StatusLine> parse_status_lines(std::string_view text) {
                 status.keyword = std::move(word);
                 first = false;
             } else {
+                note_untrusted_text(word);  // a user ID, a file name
                 status.args.push_back(std::move(word));
             }
             p = space + 1;

@@ -1,14 +1,18 @@
 #include "cli/startup.hpp"
 
 #include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
 #include "bridge/regular_file.hpp"
 #include "cli/exit_codes.hpp"
+#include "console/interrupt.hpp"
 
 namespace pgp26 {
 
@@ -62,6 +66,20 @@ std::optional<std::string> passphrase_from_fd(const std::string& number) {
 }
 
 }  // namespace
+
+void prepare_process() {
+    rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    install_interrupt_handler();
+    // A parent that ends first (killed, even) leaves pgp holding the
+    // terminal in the middle of a question: it is then hung up.
+    pid_t parent = getppid();
+    prctl(PR_SET_PDEATHSIG, SIGHUP, 0, 0, 0);
+    if (getppid() != parent) raise(SIGHUP);
+}
 
 std::string usage_text() {
     return "\nUsage summary:\n"

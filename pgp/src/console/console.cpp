@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "bridge/terminal_controls.hpp"
 #include "console/interrupt.hpp"
 
 namespace pgp26 {
@@ -92,8 +93,23 @@ void note_stdout_error(std::FILE* stream) {
 
 }  // namespace
 
+bool writes_to_terminal(std::FILE* stream) {
+    // Whether stdout and stderr are terminals does not change in a run.
+    static int known[3] = {-1, -1, -1};
+    int fd = fileno(stream);
+    if (fd < 0) return false;
+    if (fd > 2) return isatty(fd) != 0;
+    if (known[fd] < 0) known[fd] = isatty(fd) != 0 ? 1 : 0;
+    return known[fd] == 1;
+}
+
 void write_text(std::FILE* stream, std::string_view text) {
     if (text.empty()) return;
+    std::string escaped;
+    if (any_untrusted_text() && writes_to_terminal(stream)) {
+        escaped = escape_untrusted_texts(text);
+        text = escaped;
+    }
     errno = 0;
     if (std::fwrite(text.data(), 1, text.size(), stream) != text.size()) note_stdout_error(stream);
 }

@@ -57,9 +57,14 @@ class Console {
     bool opened_ = false;
 };
 
-// Writes text to a stream (stdout or stderr). The first failed write to
-// stdout is remembered for finish_output.
+// Writes text to a stream (stdout or stderr). On a terminal, the text that
+// came from keys and messages is written with its control characters
+// escaped (bridge/terminal_controls). The first failed write to stdout is
+// remembered for finish_output.
 void write_text(std::FILE* stream, std::string_view text);
+
+// True when the stream is a terminal.
+bool writes_to_terminal(std::FILE* stream);
 
 // Flushes a stream, remembering a failure as write_text does.
 void flush_text(std::FILE* stream);

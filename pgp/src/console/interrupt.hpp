@@ -1,13 +1,17 @@
-// The program's one handler for an interrupt (Ctrl-C, SIGTERM, a hang-up):
-// it runs the clean-ups that the modules registered (the terminal's modes
-// given back, temporary files removed, a gpg-agent that pgp started ended)
-// and exits with PGP's code for an interrupted run, 6.
+// The program's one handler for the signals that end it. An interrupt
+// (Ctrl-C, SIGTERM, a hang-up, also the end of the program that ran pgp)
+// ends the child programs that run, runs the clean-ups that the modules
+// registered (temporary files and scratch folders removed, the terminal's
+// modes given back, a gpg-agent that pgp started ended) and exits with
+// PGP's code for an interrupted run, 6. A fatal signal (SIGSEGV, SIGABRT,
+// SIGQUIT, ...) runs the same clean-ups and then ends pgp as the signal
+// would have.
 #pragma once
 
 namespace pgp26 {
 
-// Installs the handler for SIGINT, SIGTERM and SIGHUP (once; later calls do
-// nothing).
+// Installs the handlers (once; later calls do nothing). A fatal signal
+// that pgp was started with ignored stays ignored.
 void install_interrupt_handler();
 
 // Adds a clean-up to run on an interrupt, the latest added first; the same

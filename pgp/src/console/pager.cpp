@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "bridge/terminal_controls.hpp"
+
 namespace pgp26 {
 
 namespace {
@@ -61,7 +63,11 @@ void page_text(std::string_view text, std::size_t lines_per_screen, const PagerI
     for (;;) {
         if (!io.read_key) room = lines.size();
         while (room > 0 && next < lines.size()) {
-            io.write(lines[next].text);
+            if (io.escape_controls) {
+                io.write(escape_terminal_controls(lines[next].text, "\t"));
+            } else {
+                io.write(lines[next].text);
+            }
             io.write("\n");
             ++next;
             --room;

@@ -19,6 +19,9 @@ struct PagerIo {
     std::function<std::optional<char>()>
         read_key;  // std::nullopt: no more input; empty: no prompts
     std::function<void(std::string_view)> write;
+    // On a terminal: the text's control characters (but the tab) are shown
+    // escaped, so that a message cannot steer the terminal.
+    bool escape_controls = false;
 };
 
 // The prompt after each screen is "More -- " N more_prompt_rest.

@@ -44,11 +44,11 @@ void write_stdout(std::string_view text) {
 void built_in_pager(Session& session, const std::string& text) {
     bool paging = !session.batch() && isatty(1) != 0 && session.console->interactive();
     if (paging) {
-        PagerIo io{[&] { return session.console->read_key(); }, write_stdout};
+        PagerIo io{[&] { return session.console->read_key(); }, write_stdout, true};
         page_text(text, screen_lines(1), io);
     } else {
         // Not on a terminal: the text as it is, CR LF as plain line ends.
-        page_text(text, 1, PagerIo{nullptr, write_stdout});
+        page_text(text, 1, PagerIo{nullptr, write_stdout, writes_to_terminal(stdout)});
     }
     flush_text(stdout);
 }

@@ -10,7 +10,6 @@
 #include "pgp2/encrypt.hpp"
 #include "pgp2/messages.hpp"
 #include "pgp2/ring_save.hpp"
-#include "pgp2/scratch_rings.hpp"
 #include "pgp2/trust_bytes.hpp"
 #include "ring/keyring.hpp"
 
@@ -290,6 +289,14 @@ std::optional<std::string> Pgp2Engine::export_keys(const std::vector<KeyIndex>& 
     return data;
 }
 
+ScratchRings* Pgp2Engine::scratch_for(const std::string& packets) {
+    if (scratch_ && scratch_packets_ == packets) return scratch_.get();
+    scratch_ = std::make_unique<ScratchRings>();
+    scratch_packets_ = packets;
+    if (!prepare_scratch(session_, *scratch_, packets)) scratch_.reset();
+    return scratch_.get();
+}
+
 std::string Pgp2Engine::secret_key_name(KeyIndex key) const {
     return "0x" + long_id(keys_[key].key_id);
 }
@@ -299,15 +306,16 @@ PassphraseVerdict Pgp2Engine::certify(KeyIndex key, std::size_t user_id, KeyInde
     const KeyBlock& target = block(key);
     std::string packets = trimmed_block(target, {user_id});
     if (signer != key) packets += trimmed_block(block(signer), all_user_ids(block(signer)));
-    ScratchRings scratch;
-    if (!prepare_scratch(session_, scratch, packets)) return PassphraseVerdict::failed;
+    ScratchRings* scratch = scratch_for(packets);
+    if (scratch == nullptr) return PassphraseVerdict::failed;
     GpgCall sign;
     sign.args = {"--yes",      "--pgp2", "--local-user", "0x" + long_id(keys_[signer].key_id),
                  "--sign-key", "0x" + long_id(target.facts.key_id)};
     PassphraseVerdict verdict =
-        passphrase_verdict(run_gpg_with_passphrase(scratch.home, sign, passphrase));
+        passphrase_verdict(run_gpg_with_passphrase(scratch->home, sign, passphrase));
     if (verdict != PassphraseVerdict::accepted) return verdict;
-    std::vector<RawPacket> added = new_signatures(scratch.public_ring(), target, user_id);
+    std::vector<RawPacket> added = new_signatures(scratch->public_ring(), target, user_id);
+    scratch_.reset();
     if (added.empty()) return PassphraseVerdict::failed;
     for (const RawPacket& sig : added)
         add_certification(block(key), user_id, sig, trust::signature_checked);
@@ -318,21 +326,21 @@ PassphraseVerdict Pgp2Engine::certify(KeyIndex key, std::size_t user_id, KeyInde
 PassphraseVerdict Pgp2Engine::revoke(KeyIndex key, const std::string& passphrase) {
     // gpg1 makes the compromise certificate on throw-away rings.
     const KeyBlock& own = block(key);
-    ScratchRings scratch;
     std::vector<std::size_t> first_user_id;
     if (!own.user_ids.empty()) first_user_id.push_back(0);
-    if (!prepare_scratch(session_, scratch, trimmed_block(own, first_user_id)))
-        return PassphraseVerdict::failed;
+    ScratchRings* scratch = scratch_for(trimmed_block(own, first_user_id));
+    if (scratch == nullptr) return PassphraseVerdict::failed;
     GpgCall make;
     make.batch = false;  // gpg1 makes it only when not in batch mode
     make.commands = "y\n";
     make.args = {"--no-tty", "--pgp2",       "--yes",        "--output",
-                 scratch.dir / "revoke.pgp", "--gen-revoke", "0x" + long_id(keys_[key].key_id)};
+                 scratch->dir / "revoke.pgp", "--gen-revoke", "0x" + long_id(keys_[key].key_id)};
     PassphraseVerdict verdict =
-        passphrase_verdict(run_gpg_with_passphrase(scratch.home, make, passphrase));
+        passphrase_verdict(run_gpg_with_passphrase(scratch->home, make, passphrase));
     if (verdict != PassphraseVerdict::accepted) return verdict;
     // gpg1 armors it whatever it is told.
-    std::string made = read_whole_file(scratch.dir / "revoke.pgp").value_or("");
+    std::string made = read_whole_file(scratch->dir / "revoke.pgp").value_or("");
+    scratch_.reset();
     if (!made.empty() && (static_cast<unsigned char>(made[0]) & 0x80) == 0)
         made = openpgp::dearmor(made).value_or("");
     auto packets = read_ring_packets(made);

@@ -6,6 +6,7 @@
 // certificates on throw-away rings, from which pgp takes them into the ring.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 
 #include "engine/ring_engine.hpp"
 #include "pgp2/ring_keys.hpp"
+#include "pgp2/scratch_rings.hpp"
 
 namespace pgp26::pgp2 {
 
@@ -69,11 +71,17 @@ class Pgp2Engine final : public RingEngine {
     KeyBlock& block(KeyIndex key) { return ring_file_.file.keys[key]; }
     // keys() from the blocks again, after a change.
     void rekey();
+    // The throw-away rings for gpg1 with these packets: made on the first
+    // try of a pass phrase and kept for the next ones. nullptr when they
+    // cannot be made.
+    ScratchRings* scratch_for(const std::string& packets);
 
     Pgp2Ring ring_file_;
     std::optional<std::unordered_map<std::uint64_t, std::string>> fingerprints_;
     // The trust bytes when counting started, by packet (see trust_identity).
     std::unordered_map<std::string, std::uint8_t> counted_from_;
+    std::string scratch_packets_;
+    std::unique_ptr<ScratchRings> scratch_;
 };
 
 }  // namespace pgp26::pgp2

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "bridge/terminal_controls.hpp"
 #include "openpgp/pgp2_message.hpp"
 #include "pgp2/trust_bytes.hpp"
 #include "ring/keyring.hpp"
@@ -67,6 +68,7 @@ Key key_of(const KeyBlock& block, const std::set<std::uint64_t>& secret_ids) {
     for (const UserIdEntry& entry : block.user_ids) {
         UserId uid;
         uid.text = user_id_text(block, entry);
+        note_untrusted_text(uid.text);
         uid.validity = validity_letter(trust_value(block, entry.entry.trust).value_or(0));
         for (const Entry& s : entry.signatures) {
             SignatureFacts facts = read_signature_facts(block.packets[s.packet]);
