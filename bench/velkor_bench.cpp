@@ -160,6 +160,9 @@ int main(int argc, char** argv) {
     bench.progress("the editor");
     collect(bench, {o.build + "/bench/editor_bench", "--figures", "--runs", runs, "--lines",
                     o.smoke ? "1000" : "100000"});
+    bench.progress("the text viewer");
+    collect(bench, {o.build + "/bench/viewer_bench", "--figures", "--runs", runs, "--megabytes",
+                    o.smoke ? "1" : "100"});
 
     fs::remove_all(bench.work);
     const int missed = print_table(
