@@ -6,54 +6,13 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "openpgp/packet_header.hpp"
+
 namespace pgp26 {
 
 namespace {
 
 constexpr std::size_t chunk = 1 << 20;
-
-struct Header {
-    int tag = 0;
-    std::size_t header = 0;
-    std::uint64_t body = 0;
-};
-
-// Decodes the header at p (n bytes there); 0: more bytes needed, -1: not a
-// packet a key ring may hold, 1: decoded.
-int decode(const unsigned char* p, std::size_t n, Header& h) {
-    if (n < 1) return 0;
-    if ((p[0] & 0x80) == 0) return -1;
-    if (p[0] & 0x40) {  // new format
-        h.tag = p[0] & 0x3f;
-        if (n < 2) return 0;
-        if (p[1] < 192) {
-            h.header = 2;
-            h.body = p[1];
-        } else if (p[1] < 224) {
-            if (n < 3) return 0;
-            h.header = 3;
-            h.body = ((std::uint64_t{p[1]} - 192) << 8) + p[2] + 192;
-        } else if (p[1] == 255) {
-            if (n < 6) return 0;
-            h.header = 6;
-            h.body = (std::uint64_t{p[2]} << 24) | (std::uint64_t{p[3]} << 16) |
-                     (std::uint64_t{p[4]} << 8) | p[5];
-        } else {
-            return -1;  // a partial body length
-        }
-        return 1;
-    }
-    h.tag = (p[0] >> 2) & 0x0f;
-    const int kind = p[0] & 3;
-    if (kind == 3) return -1;  // indeterminate length
-    const std::size_t bytes = std::size_t{1} << kind;
-    if (n < 1 + bytes) return 0;
-    h.header = 1 + bytes;
-    h.body = 0;
-    for (std::size_t i = 0; i < bytes; ++i)
-        h.body = (h.body << 8) | p[1 + i];
-    return 1;
-}
 
 }  // namespace
 
@@ -91,28 +50,25 @@ bool RingFileReader::fill(std::size_t wanted) {
 
 bool RingFileReader::next(RingPacket& packet) {
     if (fd_ < 0 || failed_) return false;
-    Header h;
-    for (std::size_t need = 6;;) {
-        const bool enough = fill(need);
-        if (used_ == pos_ && at_end_) return false;  // the end, between packets
-        const auto* p = reinterpret_cast<const unsigned char*>(buffer_.data() + pos_);
-        const int r = decode(p, used_ - pos_, h);
-        if (r == 1) break;
-        if (r < 0 || !enough) {
-            failed_ = true;  // malformed, or cut off in a header
-            return false;
-        }
-        need = used_ - pos_ + 1;
+    // A header has at most 6 bytes.
+    fill(6);
+    if (used_ == pos_) return false;  // the end, between packets
+    const std::string_view data(buffer_.data() + pos_, used_ - pos_);
+    const auto header = openpgp::read_header(data, 0);
+    // A key ring holds no packet without a length of its own.
+    if (!header || header->length != openpgp::BodyLength::fixed) {
+        failed_ = true;
+        return false;
     }
-    const std::uint64_t total = h.header + h.body;
+    const std::uint64_t total = header->header_size + std::uint64_t{header->body_size};
     if (!fill(static_cast<std::size_t>(total))) {
         failed_ = true;  // cut off in a body
         return false;
     }
-    packet.tag = h.tag;
+    packet.tag = header->tag;
     packet.offset = file_offset_ + pos_;
     packet.length = total;
-    packet.body = std::string_view(buffer_.data() + pos_ + h.header, static_cast<std::size_t>(h.body));
+    packet.body = std::string_view(buffer_.data() + pos_ + header->header_size, header->body_size);
     pos_ += static_cast<std::size_t>(total);
     return true;
 }

@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "bridge/lines.hpp"
-#include "files/scratch.hpp"
+#include "bridge/scratch_dir.hpp"
 
 namespace pgp26 {
 
