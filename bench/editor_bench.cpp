@@ -2,7 +2,9 @@
 // the memory each line takes, and 10,000 keystrokes of typing and cursor
 // moves, timed per key on that file and on one of 100 lines (the time per
 // key should not depend on the file's length; loading and freeing the file
-// are taken out of it; the keys' time is processor time).
+// are taken out of it; the keys' time is processor time); and the same for
+// a line of 100,000 characters with no blank against one of 100 (the time
+// per key should not depend on the line's length either).
 //
 //   editor_bench [--figures] [--runs N] [--lines N]
 //
@@ -98,6 +100,38 @@ void script_keys(platform::HeadlessBackend& term, int count) {
     }
     term.push_char(27);
     term.push_char('n');
+    if (count > 0) term.push_char('y');  // "Discard your changes? "
+}
+
+// One line of `length` characters with no blank (an address, base64): it
+// stays one line however it is typed into.
+void write_one_line_file(const fs::path& path, int length) {
+    std::string line;
+    for (int i = 0; i < length; ++i)
+        line.push_back(static_cast<char>('a' + i % 26));
+    std::ofstream(path, std::ios::binary) << line << "\n";
+}
+
+// The keys of a run on one long word: letters typed, Backspace and Del,
+// the cursor keys along the line, Home and End (no blank and no Enter, so
+// that the line stays one); then Esc, No and Yes to discard.
+void script_line_keys(platform::HeadlessBackend& term, int count) {
+    const std::uint8_t scans[] = {75, 77, 71, 79, 83};  // Left, Right, Home, End, Del
+    unsigned seed = 4242;
+    for (int sent = 0; sent < count; ++sent) {
+        seed = seed * 1103515245u + 12345u;
+        const unsigned pick = (seed >> 8) % 100;
+        if (pick < 70) {
+            term.push_char(static_cast<std::uint8_t>('a' + pick % 26));
+        } else if (pick < 80) {
+            term.push_char(8);  // Backspace
+        } else {
+            term.push_scan(scans[pick % 5]);
+        }
+    }
+    term.push_char(27);
+    term.push_char('n');
+    if (count > 0) term.push_char('y');
 }
 
 // The processor time this thread has used, in ms: the editor's own work,
@@ -109,15 +143,17 @@ double cpu_ms() {
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+using Script = void (*)(platform::HeadlessBackend&, int);
+
 // One use of the editor on the file with `count` keys before Esc and No:
 // its processor time.
-double edit_ms(const fs::path& file, int count) {
+double edit_ms(const fs::path& file, int count, Script script = script_keys) {
     auto backend = std::make_unique<platform::HeadlessBackend>();
     platform::HeadlessBackend& term = *backend;
     platform::use_backend(std::move(backend));
     screen::prepare_display();
     screen::reset_input_settings();
-    script_keys(term, count);
+    script(term, count);
     editor::FileName name = file.string();
     const double start = cpu_ms();
     editor::edit_message(name, false);
@@ -128,8 +164,8 @@ double edit_ms(const fs::path& file, int count) {
 
 // The keys' own time: a use of the editor with them, less one without
 // them (loading and freeing the file).
-double ms_per_key(const fs::path& file) {
-    return (edit_ms(file, keystrokes) - edit_ms(file, 0)) / keystrokes;
+double ms_per_key(const fs::path& file, Script script = script_keys) {
+    return (edit_ms(file, keystrokes, script) - edit_ms(file, 0, script)) / keystrokes;
 }
 
 // The bytes of the file read and written plainly: the yardsticks of
@@ -175,6 +211,10 @@ int main(int argc, char** argv) {
     const fs::path small = dir / "small.txt";
     write_text_file(big, big_file_lines);
     write_text_file(small, 100);
+    const fs::path long_line = dir / "long-line.txt";
+    const fs::path short_line = dir / "short-line.txt";
+    write_one_line_file(long_line, 100000);
+    write_one_line_file(short_line, 100);
 
     std::vector<double> loads, saves, reads, writes;
     double bytes_per_line = 0;
@@ -199,10 +239,12 @@ int main(int argc, char** argv) {
         saves.push_back(ms_since(start));
     }
 
-    std::vector<double> big_keys, small_keys;
+    std::vector<double> big_keys, small_keys, long_line_keys, short_line_keys;
     for (int round = 0; round < std::min(runs, 5); ++round) {
         big_keys.push_back(1000 * ms_per_key(big));
         small_keys.push_back(1000 * ms_per_key(small));
+        long_line_keys.push_back(1000 * ms_per_key(long_line, script_line_keys));
+        short_line_keys.push_back(1000 * ms_per_key(short_line, script_line_keys));
     }
     fs::remove_all(dir);
 
@@ -213,6 +255,8 @@ int main(int argc, char** argv) {
         {"editor: heap per line, " + lines, "B", {bytes_per_line}, "", {}, "-"},
         {"editor: time per key on " + lines, "us", big_keys, "the same keys on 100 lines",
          small_keys, "ratio<=1.5"},
+        {"editor: time per key in a line of 100,000 characters", "us", long_line_keys,
+         "the same keys in a line of 100", short_line_keys, "ratio<=1.5"},
     };
     for (const bench::Figure& f : figures) {
         if (as_figures) {

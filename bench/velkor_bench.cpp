@@ -153,11 +153,16 @@ int main(int argc, char** argv) {
     collect(bench, on_listings("key_browser_bench"));
     bench.progress("find in the key browser");
     collect(bench, on_listings("find_bench"));
+    bench.progress("recipients");
+    collect(bench, on_listings("recipients_bench"));
     bench.progress("terminal bytes");
     collect(bench, {o.build + "/bench/terminal_bytes", "--figures"});
     bench.progress("the editor");
     collect(bench, {o.build + "/bench/editor_bench", "--figures", "--runs", runs, "--lines",
                     o.smoke ? "1000" : "100000"});
+    bench.progress("the text viewer");
+    collect(bench, {o.build + "/bench/viewer_bench", "--figures", "--runs", runs, "--megabytes",
+                    o.smoke ? "1" : "100"});
 
     fs::remove_all(bench.work);
     const int missed = print_table(

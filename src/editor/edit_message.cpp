@@ -7,6 +7,7 @@
 #include "editor/editor_screen.hpp"
 #include "editor/editor_state.hpp"
 #include "editor/file_names.hpp"
+#include "editor/line_operations.hpp"
 #include "editor/message_file.hpp"
 #include "editor/save_message.hpp"
 #include "platform/allocation.hpp"
@@ -44,6 +45,8 @@ void edit_one_key(EditorState& s) {
     try {
         if (input.click)
             click_at(s, input.col, input.row);
+        else if (input.paste)
+            insert_text(s, input.text);
         else
             handle_key(s, input.key);
     } catch (const std::bad_alloc&) {
@@ -76,7 +79,6 @@ bool edit_message(FileName& file_name, bool new_message) {
     clear_in(s.attribute);
     screen::normal_cursor();
 
-    set_tab_stops(s);
     start_text(s);
     s.shown_name = title_name(shown_name(file_name));
     if (new_message || load_message_file(s, file_name)) {

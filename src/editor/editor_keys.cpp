@@ -3,6 +3,7 @@
 #include "editor/editor_screen.hpp"
 #include "editor/line_operations.hpp"
 #include "platform/console.hpp"
+#include "screen/message_boxes.hpp"
 
 namespace editor {
 namespace {
@@ -19,11 +20,12 @@ constexpr std::uint8_t alt_f = 33, alt_k = 37, alt_b = 48, f1 = 59, home = 71,
 }  // namespace code
 
 void next_tab_stop(EditorState& s) {
+    const int last = max_column(s.current_length);
     int column = s.cursor_column;
-    if (column >= line_capacity) return;
+    if (column >= last) return;
     do {
         ++column;
-    } while (column < line_capacity && !s.tab_stops[static_cast<std::size_t>(column)]);
+    } while (column < last && !is_tab_stop(column));
     s.cursor_column = column;
 }
 
@@ -32,7 +34,7 @@ void previous_tab_stop(EditorState& s) {
     if (column <= 1) return;
     do {
         --column;
-    } while (column > 1 && !s.tab_stops[static_cast<std::size_t>(column)]);
+    } while (column > 1 && !is_tab_stop(column));
     s.cursor_column = column;
 }
 
@@ -71,10 +73,23 @@ std::uint8_t editor_attribute(int foreground, int background) {
 
 EditorInput read_editor_input() {
     using platform::MouseAction;
+    using Kind = platform::InputEvent::Kind;
     for (;;) {
-        const auto event = platform::next_event();
+        auto event = platform::next_event();
         if (!event) continue;
-        if (event->kind == platform::InputEvent::Kind::key) return {event->key};
+        if (event->kind == Kind::key) return {event->key};
+        // A character the screen cannot show is refused with a notice that
+        // names it, and so is a paste that holds one (nothing of it goes in).
+        if (event->kind == Kind::unshowable || (event->kind == Kind::paste && event->character != 0)) {
+            screen::character_refused_box(event->character, event->kind == Kind::paste);
+            continue;
+        }
+        if (event->kind == Kind::paste) {
+            EditorInput pasted;
+            pasted.paste = true;
+            pasted.text = std::move(event->text);
+            return pasted;
+        }
         const bool press = event->action == MouseAction::left_press ||
                            event->action == MouseAction::double_click;
         if (press && platform::mouse_present()) return {{}, true, event->col, event->row};

@@ -6,22 +6,27 @@
 // scan 18, is Ctrl-R: page up).
 
 #include <cstdint>
+#include <string>
 
 #include "editor/editor_state.hpp"
 #include "platform/input_event.hpp"
 
 namespace editor {
 
-// A keystroke, or a left click on a cell of the screen.
+// A keystroke, a left click on a cell of the screen, or pasted text.
 struct EditorInput {
     platform::PcKey key;
     bool click = false;
     int col = 0;  // the cell clicked
     int row = 0;
+    bool paste = false;
+    std::string text = {};  // the paste: CP437 cells, each line end one CR
 };
 
-// The next keystroke from the keyboard, or the next left click when the
-// terminal reports the mouse (every other mouse action is passed over).
+// The next keystroke from the keyboard, the next paste, or the next left
+// click when the terminal reports the mouse (every other mouse action is
+// passed over). A typed character that the screen cannot show, and a paste
+// that holds one, are refused with a notice that names the character.
 EditorInput read_editor_input();
 
 // A click on a cell of the text rows puts the cursor there: on the line

@@ -73,7 +73,7 @@ void draw_ruler(const EditorState& s) {
 void draw_text_line(const EditorState& s, const LineText& line, int row) {
     std::string cells;
     const auto from = static_cast<std::size_t>(s.left_column - 1);
-    if (from < line.size()) cells = line.view().substr(from, columns);
+    if (from < line.size()) cells = std::string_view(line).substr(from, columns);
     cells.resize(columns, ' ');
     cells.back() = ' ';  // screen column 80 stays blank
     write_direct(cells, row, 1, s.attribute);
@@ -109,8 +109,8 @@ void place_cursor(EditorState& s) {
         s.cursor_line = s.line_count;
         s.current = std::prev(s.spare_line());
     }
-    s.cursor_column = std::clamp(s.cursor_column, 1, line_capacity);
     s.current_length = static_cast<int>(s.current->size());
+    s.cursor_column = std::clamp(s.cursor_column, 1, max_column(s.current_length));
 
     const int old_left = s.left_column;
     const int old_top = s.top_line;
@@ -164,19 +164,40 @@ void last_line(EditorState& s) {
 void editor_help() {
     screen::hide_cursor();
     screen::save_screen(1);
-    screen::draw_box(20, 9, 60, 19, 0, 5, 1);
-    screen::put_between(20, 60, 10, 15, 5, "H E L P");
-    const struct {
-        int row;
-        std::string_view text;
-    } lines[] = {
-        {12, "F1     Help"},          {13, "Esc    Quit"},
-        {15, "Home   Start of Line"}, {16, "End    End of Line"},
-        {17, "Alt-F  Change Fore Color"}, {18, "Alt-B  Change Back Color"},
+    screen::draw_box(5, 3, 76, 24, 0, 5, 1);
+    screen::put_between(5, 76, 4, 15, 5, "H E L P");
+    // Every key the editor takes.
+    constexpr struct {
+        std::string_view key, what;
+    } keys[] = {
+        {"F1 (Alt-1)", "Help"},
+        {"Esc", "Quit: save, or go back to the text"},
+        {"Arrows, Ctrl-E X S D", "Cursor up, down, left, right"},
+        {"Home", "Start of Line"},
+        {"End", "End of Line"},
+        {"PgUp, PgDn (Ctrl-R C)", "A page up, a page down"},
+        {"Ctrl-PgUp, Ctrl-PgDn", "First line, last line"},
+        {"Tab, Shift-Tab (Ctrl-O)", "Next, previous tab stop"},
+        {"Enter", "Split the line (overwrite: next line)"},
+        {"Backspace", "Delete left; at column 1 join the lines"},
+        {"Del (Ctrl-G)", "Delete the character"},
+        {"Ctrl-Backspace", "Delete the word"},
+        {"Ctrl-End", "Delete to the end of the line"},
+        {"Ctrl-Home", "Blank the line up to the cursor"},
+        {"Ins (Ctrl-V)", "Insert or overwrite"},
+        {"Alt-F", "Change Fore Color"},
+        {"Alt-B", "Change Back Color"},
+        {"Mouse click, paste", "Cursor there; pasted text goes in as it is"},
     };
-    for (const auto& line : lines)
-        screen::put_text(30, line.row, 14, 5, line.text);
-    screen::wait_key_or_timeout(10000);
+    int row = 5;
+    for (const auto& k : keys) {
+        std::string line(k.key);
+        line.resize(25, ' ');
+        line += k.what;
+        screen::put_text(8, ++row, 14, 5, line);
+    }
+    // The list is long to read: it stays until a key.
+    screen::read_key();
     screen::restore_screen(1);
     screen::discard_screen(1);
     screen::normal_cursor();

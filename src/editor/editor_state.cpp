@@ -23,14 +23,10 @@ void start_text(EditorState& s) {
     s.left_column = 1;
     s.quit = false;
     s.saved = false;
+    s.changed = false;
+    s.blank_free_to = 0;
     s.redraw = 0;
     s.format = platform::TextFormat{};
-}
-
-void set_tab_stops(EditorState& s) {
-    s.tab_stops.fill(false);
-    for (int column = 1; column <= line_capacity; ++column)
-        s.tab_stops[static_cast<std::size_t>(column)] = column % 8 == 1;
 }
 
 LineNode node_of_line(EditorState& s, int line) {
@@ -54,6 +50,7 @@ void set_cursor(EditorState& s, int line, int column) {
 
 void free_lines(EditorState& s) {
     s.lines.clear();
+    s.blank_free_to = 0;
     s.current = s.lines.end();
 }
 

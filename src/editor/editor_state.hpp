@@ -1,30 +1,34 @@
 #pragma once
 // The editor's text and its state during one editing run.
 //
-// The text is a list of lines of at most 120 characters (CP437 cells). The
-// list always ends with a spare line that holds no text: it stays empty, is
-// not counted, shows as the blank rows below the text and is never written
-// to a file. A text of n lines therefore has n + 1 entries.
+// The text is a list of lines of any length (CP437 cells): nothing the user
+// types or pastes is cut off. The list always ends with a spare line that
+// holds no text: it stays empty, is not counted, shows as the blank rows
+// below the text and is never written to a file. A text of n lines
+// therefore has n + 1 entries.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <list>
+#include <string>
 
 #include "platform/fixed_text.hpp"
 #include "platform/text_codec.hpp"
 
 namespace editor {
 
-constexpr int line_capacity = 120;
+// The cursor may stand past the end of a line up to this column (typing
+// there pads the line with blanks); on a longer line, up to just behind
+// its last character.
+constexpr int free_columns = 120;
 constexpr int left_margin = 1;
 constexpr int right_margin = 76;
 // Rows 3 to 25 show the text.
 constexpr int first_text_row = 3;
 constexpr int text_rows = 23;
 
-using LineText = platform::FixedText<line_capacity>;
+using LineText = std::string;
 using Lines = std::list<LineText>;
 using LineNode = Lines::iterator;
 
@@ -41,14 +45,20 @@ struct EditorState {
     LineNode current;     // the cursor's line
     int line_count = 1;   // lines of text, the spare one not counted
     int cursor_line = 1;  // 1-based, the line of `current`
-    int cursor_column = 1;  // 1..120 (121 for a moment before the next key)
+    int cursor_column = 1;   // 1..max_column (one more for a moment before the next key)
     int current_length = 0;  // the cursor line's length when the cursor was placed
     int top_line = 1;        // the line on row 3
-    int left_column = 1;     // the text column in screen column 1: 1, 11, ... 61
+    int left_column = 1;     // the text column in screen column 1: 1, 11, 21, ...
     bool insert_mode = true;
     bool quit = false;
     bool saved = false;
-    std::array<bool, line_capacity + 1> tab_stops{};  // by column 1..120
+    bool changed = false;    // the text differs from what was loaded (or is new)
+    // What the word wrap knows of one line: columns 1 to blank_free_to of
+    // blank_free_line hold no blank. Typing keeps it; every other change to
+    // the text forgets it (blank_free_to 0). On a line that is one long
+    // word, the wrap then looks at no column again for each key.
+    LineNode blank_free_line{};
+    int blank_free_to = 0;
     int foreground = 14;
     int background = 1;
     std::uint8_t attribute = 0x1E;
@@ -72,8 +82,16 @@ EditorState& editor_state();
 // the flags; the insert mode stays.
 void start_text(EditorState& s);
 
-// The tab stops at columns 1, 9, 17, ... 113.
-void set_tab_stops(EditorState& s);
+// The tab stops: columns 1, 9, 17, ... (every column that leaves 1 when
+// divided by 8).
+[[nodiscard]] constexpr bool is_tab_stop(int column) {
+    return column % 8 == 1;
+}
+
+// The furthest column the cursor may stand on in a line of this length.
+[[nodiscard]] constexpr int max_column(int length) {
+    return length + 1 > free_columns ? length + 1 : free_columns;
+}
 
 // The node of a line of the text (1..line_count, or line_count + 1 for the
 // spare line), found by stepping from the cursor's line.

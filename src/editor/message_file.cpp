@@ -3,6 +3,9 @@
 #include <new>
 
 #include "platform/allocation.hpp"
+#include "platform/file_content.hpp"
+#include "platform/files.hpp"
+#include "platform/memory.hpp"
 #include "platform/text_codec.hpp"
 #include "platform/text_lines.hpp"
 #include "screen/message_boxes.hpp"
@@ -13,16 +16,16 @@ LoadOutcome fill_lines(EditorState& s, std::string_view file_bytes) {
     const std::string_view text = platform::text_before_ctrl_z(file_bytes);
     s.format = platform::text_format(text);
     s.lines.clear();
+    s.blank_free_to = 0;
     int count = 0;
     std::string cells;
     for (platform::TextLines lines(text); !lines.eof();) {
         cells.clear();
         const std::size_t lacking =
             platform::decode_line(lines.read_line(platform::whole_line), s.format.encoding, cells);
-        if (cells.size() > line_capacity || lacking > 0) {
+        if (lacking > 0) {
             s.lines.clear();
-            return lacking > 0 && cells.size() <= line_capacity ? LoadOutcome::lacks_characters
-                                                                  : LoadOutcome::too_wide;
+            return LoadOutcome::lacks_characters;
         }
         s.lines.emplace_back(cells);
         ++count;
@@ -38,9 +41,21 @@ LoadOutcome fill_lines(EditorState& s, std::string_view file_bytes) {
     return LoadOutcome::loaded;
 }
 
+bool fits_editor(std::int64_t size) {
+    // The file's bytes while it is read, and its lines with their list
+    // entries: about three times the file again for a text of short lines.
+    return size <= largest_file &&
+           platform::memory_for(static_cast<std::uint64_t>(size) * memory_per_byte);
+}
+
 bool load_message_file(EditorState& s, std::string_view path) {
     LoadOutcome outcome = LoadOutcome::not_opened;
-    {
+    // A file that the editor cannot hold is refused before anything of it
+    // is read.
+    const std::optional<std::int64_t> size =
+        platform::is_regular_file(path) ? platform::file_size(path) : std::nullopt;
+    if (size && !fits_editor(*size)) outcome = LoadOutcome::out_of_memory;
+    if (size && outcome != LoadOutcome::out_of_memory) {
         const platform::AllocationFailuresThrow ready_for_it;
         try {
             std::string bytes;
@@ -54,10 +69,6 @@ bool load_message_file(EditorState& s, std::string_view path) {
         case LoadOutcome::loaded:
             return true;
         case LoadOutcome::not_opened:
-            break;
-        case LoadOutcome::too_wide:
-            screen::error_box("File Error", "This file is too wide to read in as a text",
-                              "file.  Maximum width of file is 120 characters.");
             break;
         case LoadOutcome::lacks_characters:
             screen::error_box("File Error", "This file holds characters that the editor",
@@ -76,7 +87,7 @@ std::string message_file_bytes(const EditorState& s) {
     const std::string_view end = platform::line_end_bytes(s.format.line_end);
     auto line = s.lines.begin();
     for (int n = 1; n <= s.line_count; ++n, ++line) {
-        platform::encode_line(line->view(), s.format.encoding, bytes);
+        platform::encode_line(*line, s.format.encoding, bytes);
         bytes.append(end);
     }
     return bytes;

@@ -1,6 +1,7 @@
 #pragma once
 // Reading a message file into the editor's text and writing it back.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,10 +13,18 @@ namespace editor {
 enum class LoadOutcome {
     loaded,
     not_opened,        // missing, unreadable or no regular file
-    too_wide,          // a line of more than 120 characters
     lacks_characters,  // UTF-8 with characters that code page 437 lacks
-    out_of_memory,
+    out_of_memory,     // more than the editor can hold
 };
+
+// The largest file the editor takes (256 MiB), and the memory it needs for
+// each byte of a file while it loads it and holds its lines.
+constexpr std::int64_t largest_file = std::int64_t{256} * 1024 * 1024;
+constexpr std::uint64_t memory_per_byte = 4;
+
+// Whether a file of this many bytes can be held: no larger than
+// largest_file, and the memory for it is there.
+bool fits_editor(std::int64_t size);
 
 // Fills the text from a file's bytes: its lines as CP437 cells, its
 // encoding and line ends in s.format. A file without lines is one empty

@@ -38,6 +38,11 @@ void report_write_failure(std::string_view path, const std::string& reason) {
     screen::error_box("File Error", lead + name, why);
 }
 
+bool left_with_esc() {
+    const std::uint8_t last = screen::input_settings().last_key;
+    return last == screen::key::esc || last == screen::key::mouse_right_button;
+}
+
 // Writes the text; on failure says why and asks for a name the next time.
 SaveStep write_or_report(EditorState& s, std::string_view path, SaveDialog& dialog) {
     const platform::WriteOutcome outcome = write_message_file(s, path);
@@ -65,7 +70,15 @@ SaveStep save_message(EditorState& s, FileName& file_name, SaveDialog& dialog) {
     prepare_prompts();
     bool save = true;
     screen::yes_no_prompt(prompt_col, prompt_row, "Save and encrypt this message? ", 1, save);
+    // Esc (or the right button) goes back to the text: one key never
+    // throws the text away, nor writes over a file.
+    if (left_with_esc()) return SaveStep::edit_again;
     if (!save) {
+        if (s.changed) {
+            bool discard = false;
+            screen::yes_no_prompt(prompt_col, prompt_row, "Discard your changes? ", 1, discard);
+            if (left_with_esc() || !discard) return SaveStep::edit_again;
+        }
         s.saved = false;
         return SaveStep::done;
     }
@@ -78,10 +91,7 @@ SaveStep save_message(EditorState& s, FileName& file_name, SaveDialog& dialog) {
         in.exit_keys = {screen::key::enter, screen::key::esc, screen::key::mouse_left_button};
         screen::input_line(prompt_col, prompt_row, save_name_field, " File to save as:    ", 1,
                            dialog.typed, save_name_length);
-        if (in.last_key == screen::key::esc) {
-            s.saved = false;
-            return SaveStep::done;
-        }
+        if (left_with_esc()) return SaveStep::edit_again;
         // A name whose path would not fit a path (a character beyond ASCII
         // takes more than one byte) is refused like any name that cannot be
         // saved to.

@@ -24,11 +24,14 @@ struct SaveDialog {
 
 enum class SaveStep {
     done,        // editing is over; s.saved tells whether the text was written
-    edit_again,  // writing failed (a box said why): the text is as it was
+    edit_again,  // back to the text, as it was: Esc, or writing failed (a box said why)
 };
 
 // Asks "Save and encrypt this message? " and, on yes, writes the text to
-// file_name, or to a name the user types (then stored in file_name).
+// file_name, or to a name the user types (then stored in file_name). No
+// drops the text only when it was not changed or the user says Yes to
+// "Discard your changes? " (which starts at N); Esc at any question or at
+// the name goes back to the text.
 SaveStep save_message(EditorState& s, FileName& file_name, SaveDialog& dialog);
 
 // Whether a typed name may be saved to: an existing file when the user

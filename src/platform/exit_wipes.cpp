@@ -17,6 +17,10 @@ constexpr std::size_t max_files = 8;
 constexpr std::size_t max_path = 4096 + 16;  // a path, and the name joined to it
 char paths[max_files][max_path + 1];
 std::atomic<std::size_t> count{0};
+// The temporary file held, when `held` is set (the path is written while
+// it is not).
+char temporary[max_path + 1];
+std::atomic<bool> held{false};
 
 void wipe(const char* path) {
     // Opened without following a link and without waiting on a FIFO; only
@@ -46,11 +50,24 @@ bool add(std::string_view path) {
     return true;
 }
 
+void hold_temporary(std::string_view path) {
+    held.store(false);
+    if (path.empty() || path.size() > max_path) return;
+    std::memcpy(temporary, path.data(), path.size());
+    temporary[path.size()] = '\0';
+    held.store(true);
+}
+
+void release_temporary() {
+    held.store(false);
+}
+
 void wipe_all() {
     const int saved = errno;
     const std::size_t n = count.load();
     for (std::size_t i = 0; i < n; ++i)
         wipe(paths[i]);
+    if (held.exchange(false)) wipe(temporary);
     errno = saved;
 }
 

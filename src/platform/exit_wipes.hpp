@@ -13,8 +13,14 @@ namespace platform::exit_wipes {
 // the end, which the caller's own wipe must see to.
 bool add(std::string_view path);
 
-// Wipes every registered file that is a regular file; a missing one is
-// left alone. Async-signal-safe.
+// A file being written that must not outlive the program either (a new
+// copy of a message while it is saved): wiped by wipe_all from now until
+// release_temporary. One at a time; holding another replaces it.
+void hold_temporary(std::string_view path);
+void release_temporary();
+
+// Wipes every registered file that is a regular file, and the temporary
+// file held; a missing one is left alone. Async-signal-safe.
 void wipe_all();
 
 }  // namespace platform::exit_wipes

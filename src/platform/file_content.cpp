@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/console.hpp"
+#include "platform/exit_wipes.hpp"
 
 namespace platform {
 namespace {
@@ -69,10 +70,12 @@ std::string folder_of(const std::string& path) {
     return path.substr(0, slash);
 }
 
+// A message the user writes is the user's alone: a new file is made
+// readable and writable by the user only (less when the umask says so).
 mode_t new_file_mode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    return 0666 & ~mask;
+    return 0600 & ~mask;
 }
 
 }  // namespace
@@ -114,24 +117,32 @@ WriteOutcome replace_file(std::string_view path_view, std::string_view bytes) {
     }
     const mode_t mode = exists ? (old.st_mode & 07777) : new_file_mode();
 
+    // The new copy is made readable by the user alone (mkostemp's 0600)
+    // while it is written, and wiped on every way out until it has taken
+    // the file's place, a signal included: a partial copy of the text never
+    // stays behind.
     std::string temp = folder_of(target) + "/.velkor-save-XXXXXX";
     Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (!fd.valid()) return failed(errno);
+    exit_wipes::hold_temporary(temp);
 
     auto give_up = [&](int error_number) {
         fd.close();
         ::unlink(temp.c_str());
+        exit_wipes::release_temporary();
         return failed(error_number);
     };
     if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
         // Keeps the owner where this user may (root, or a group of the user's).
         [[maybe_unused]] const int ignored = ::fchown(fd.get(), old.st_uid, old.st_gid);
     }
-    if (::fchmod(fd.get(), mode) != 0) return give_up(errno);
     if (!write_all(fd.get(), bytes)) return give_up(errno);
     if (::fsync(fd.get()) != 0) return give_up(errno);
+    // The file's own mode once the whole text is in.
+    if (::fchmod(fd.get(), mode) != 0) return give_up(errno);
     if (!fd.close()) return give_up(errno);
     if (::rename(temp.c_str(), target.c_str()) != 0) return give_up(errno);
+    exit_wipes::release_temporary();
 
     // The new name itself reaches the disk with the folder.
     Descriptor folder(::open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

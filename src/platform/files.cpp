@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -133,6 +134,29 @@ std::optional<std::int64_t> file_size(std::string_view path) {
     const bool ok = ::fstat(fd, &st) == 0;
     ::close(fd);
     if (!ok) return std::nullopt;
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+std::optional<std::int64_t> file_size(std::string_view path, std::string& why_not) {
+    why_not.clear();
+    errno = 0;
+    const int fd = path.empty() ? -1 : open_regular_for_reading(path);
+    if (fd < 0) {
+        const int err = path.empty() ? ENOENT : errno;
+        struct stat st {};
+        const bool special = err == EACCES && ::stat(owned(path).c_str(), &st) == 0 &&
+                             !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+        why_not = special ? "Not a regular file" : std::strerror(err);
+        return std::nullopt;
+    }
+    struct stat st {};
+    const bool ok = ::fstat(fd, &st) == 0;
+    const int err = errno;
+    ::close(fd);
+    if (!ok) {
+        why_not = std::strerror(err);
+        return std::nullopt;
+    }
     return static_cast<std::int64_t>(st.st_size);
 }
 

@@ -45,6 +45,10 @@ bool can_read_directory(std::string_view path);
 // Size in bytes; nullopt when the file cannot be opened for reading (or is
 // not a regular file).
 std::optional<std::int64_t> file_size(std::string_view path);
+// The same; when it cannot be opened, why_not says why, in the system's
+// words ("No such file or directory", "Permission denied", "Is a
+// directory"; "Not a regular file" for a pipe or a device).
+std::optional<std::int64_t> file_size(std::string_view path, std::string& why_not);
 
 // What tells one state of a file from another: which file the name leads to
 // and when it was last written or changed. Equal stamps: nothing wrote the

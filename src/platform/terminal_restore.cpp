@@ -43,8 +43,8 @@ bool handlers_installed = false;
 alignas(16) char handler_stack[65536];
 
 constexpr int fatal_signals[] = {
-    SIGTERM, SIGHUP, SIGINT,  SIGQUIT, SIGSEGV, SIGABRT,   SIGBUS,  SIGFPE,  SIGILL,
-    SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ, SIGALRM, SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2,
+    SIGTERM, SIGHUP, SIGINT,  SIGQUIT, SIGSEGV, SIGABRT,   SIGBUS,  SIGFPE,
+    SIGILL,  SIGTRAP, SIGSYS, SIGXCPU, SIGALRM, SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2,
 };
 
 void write_all(int fd, const char* p, std::size_t n) {
@@ -180,6 +180,13 @@ void install_handlers() {
         if (old.sa_handler == SIG_IGN) continue;
         ::sigaction(sig, &action, nullptr);
     }
+    // A file-size limit (ulimit -f) must not end the program in the middle
+    // of saving the user's text: the write fails with EFBIG instead, and
+    // is reported. Every child gets the signal's default back.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
     std::set_terminate(on_terminate);
     std::atexit(at_exit);
 }

@@ -1,4 +1,7 @@
+#include <string>
+
 #include "platform/files.hpp"
+#include "platform/memory.hpp"
 #include "screen/message_boxes.hpp"
 #include "screen/text_viewer.hpp"
 
@@ -7,12 +10,17 @@ namespace screen {
 ViewerFit file_fits_viewer(std::string_view path) {
     // Only a regular file is opened: a directory opens on POSIX but cannot
     // be read, and a pipe or device could block or never end.
-    const auto size = platform::is_regular_file(path) ? platform::file_size(path) : std::nullopt;
+    std::string why_not;
+    const auto size = platform::file_size(path, why_not);
     if (!size) {
-        error_box("", "File could not be opened!", "");
+        error_box("", "File could not be opened!", why_not + ".");
         return ViewerFit::not_opened;
     }
-    return *size < viewer_size_limit ? ViewerFit::fits : ViewerFit::too_large;
+    // The bytes, and room for the line index of a text of short lines.
+    const auto bytes = static_cast<std::uint64_t>(*size);
+    return *size < viewer_size_limit && platform::memory_for(bytes + bytes / 4)
+               ? ViewerFit::fits
+               : ViewerFit::too_large;
 }
 
 }  // namespace screen

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <utility>
-#include <vector>
 
+#include "platform/allocation.hpp"
 #include "platform/console.hpp"
 #include "platform/file_content.hpp"
-#include "platform/text_codec.hpp"
+#include "platform/memory.hpp"
 #include "screen/cursor.hpp"
 #include "screen/display.hpp"
 #include "screen/keys.hpp"
@@ -16,10 +18,14 @@
 #include "screen/list_pointer.hpp"
 #include "screen/message_boxes.hpp"
 #include "screen/primitives.hpp"
+#include "screen/viewer_text.hpp"
 
 namespace screen {
 
 namespace {
+
+constexpr std::string_view not_enough_memory = "There is not enough memory to show it.";
+constexpr std::string_view too_large_why = "The viewer shows files of up to 2 GB that fit in memory.";
 
 // The window covers rows 1 to 24; the text shows inside its border.
 constexpr int view_col = 2, view_row = 2, view_cols = 78, view_rows = 22;
@@ -35,7 +41,7 @@ ViewerColours colours() {
 }
 
 struct Browser {
-    std::vector<std::string> lines;
+    ViewerText text;
     // The window over the lines (its top is the line in the top row) and
     // over the columns of the longest line (its top is the first column
     // shown); the viewer has no highlight, it only scrolls.
@@ -65,13 +71,7 @@ void draw(const Browser& b) {
     draw_frame(1, 1, 80, 24, bfg, bbg, 1);
     put_between(1, 80, 1, c.title & 0x0F, c.title >> 4, "  V E L K O R  ");
     for (int i = 0; i < view_rows; ++i) {
-        const auto index = static_cast<std::size_t>(b.rows.top - 1 + i);
-        std::string text;
-        if (index < b.lines.size()) {
-            const std::string& line = b.lines[index];
-            const auto from = static_cast<std::size_t>(b.columns.top - 1);
-            if (from < line.size()) text = line.substr(from, view_cols);
-        }
+        std::string text = b.text.cells(b.rows.top + i, b.columns.top, view_cols);
         text.resize(view_cols, ' ');
         put(view_col, view_row + i, c.body, text);
     }
@@ -161,24 +161,12 @@ bool act(Browser& b, std::uint8_t k, bool extended) {
     return true;
 }
 
-// The file's lines as the viewer shows them: a UTF-8 file as its
-// characters (a character that code page 437 lacks as the missing mark),
-// any other file byte for byte; tabs expanded; each line cut to its length.
-std::vector<std::string> viewer_lines(std::string_view bytes) {
-    platform::DecodedText text = platform::decode_text(bytes);
-    for (std::string& line : text.lines) {
-        line = platform::expand_tabs(line);
-        if (line.size() > viewer_line_length) line.resize(viewer_line_length);
-    }
-    return std::move(text.lines);
-}
-
 }  // namespace
 
 void text_viewer(std::string_view path) {
     switch (file_fits_viewer(path)) {
         case ViewerFit::too_large:
-            error_box("", "File too large to load!", "");
+            error_box("", "File too large to load!", too_large_why);
             return;
         case ViewerFit::not_opened:
             return;
@@ -187,18 +175,26 @@ void text_viewer(std::string_view path) {
     }
     Browser b;
     {
-        std::string bytes;
-        if (!platform::read_regular_file(path, bytes)) {
-            error_box("", "File too large!", "");
+        // The file and its index are held while memory lets them be: a
+        // file whose index does not fit is refused, not shown in part.
+        const platform::AllocationFailuresThrow ready_for_it;
+        try {
+            std::string bytes;
+            if (!platform::read_regular_file(path, bytes)) {
+                error_box("", "File too large!", "It could not be read.");
+                return;
+            }
+            b.text = ViewerText(std::move(bytes));
+        } catch (const std::bad_alloc&) {
+            error_box("", "File too large!", not_enough_memory);
+            return;
+        } catch (const std::length_error&) {
+            error_box("", "File too large!", "It has more lines than the viewer can count.");
             return;
         }
-        b.lines = viewer_lines(bytes);
     }
-    std::size_t longest = 0;
-    for (const std::string& line : b.lines)
-        longest = std::max(longest, line.size());
-    b.rows = ListCursor::make(static_cast<int>(b.lines.size()), view_rows);
-    b.columns = ListCursor::make(static_cast<int>(longest), view_cols);
+    b.rows = ListCursor::make(b.text.line_count(), view_rows);
+    b.columns = ListCursor::make(b.text.longest(), view_cols);
 
     const platform::CellGrid under = platform::cells_view();
     const platform::CursorState cursor_before = platform::cursor();

@@ -1,6 +1,7 @@
 #pragma once
-// The text viewer: a plain text file, read-only, in a full-screen scrolling
-// window; and the size check in front of it.
+// The text viewer: a plain text file of any size that fits in memory,
+// read-only, in a full-screen scrolling window, its lines shown whole; and
+// the size check in front of it.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,15 +9,15 @@
 
 namespace screen {
 
-// Files of this size or more are not loaded.
-constexpr std::int64_t viewer_size_limit = 20000;
-// Each line keeps at most this many characters.
-constexpr std::size_t viewer_line_length = 82;
+// The largest file the viewer shows (its lines and columns are counted in
+// int): 2 GiB less one byte, and only when memory holds it.
+constexpr std::int64_t viewer_size_limit = std::int64_t{1} << 31;
 
 enum class ViewerFit { fits, too_large, not_opened };
 
-// Whether the file can be opened and is smaller than the limit. When it
-// cannot be opened (or is no regular file) an error box says so.
+// Whether the file can be opened and held: smaller than the limit, with
+// the memory for it and its line index there. When it cannot be opened
+// (or is no regular file) an error box says so, and why.
 ViewerFit file_fits_viewer(std::string_view path);
 
 // Shows the file until Esc or F10; the screen is as it was afterwards, and

@@ -14,8 +14,7 @@
 #include "fuzz/gpg_ring_fuzz.hpp"
 #include "fuzz/pgp_command_line_fuzz.hpp"
 #include "fuzz/pgp_config_fuzz.hpp"
-#include "fuzz/pgp2_ring_fuzz.hpp"
-#include "fuzz/pgp_packets_fuzz.hpp"
+#include "fuzz/openpgp_fuzz.hpp"
 #include "fuzz/velkor_config_fuzz.hpp"
 #include "fuzz/wildcard_fuzz.hpp"
 
@@ -27,8 +26,7 @@ struct Target {
 };
 
 const Target targets[] = {
-    {"pgp_packets_fuzz", pgp_packets_fuzz::run},
-    {"pgp2_ring_fuzz", pgp2_ring_fuzz::run},
+    {"openpgp_fuzz", openpgp_fuzz::run},
     {"pgp_config_fuzz", pgp_config_fuzz::run},
     {"pgp_command_line_fuzz", pgp_command_line_fuzz::run},
     {"gpg_colons_fuzz", gpg_colons_fuzz::run},

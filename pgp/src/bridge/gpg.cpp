@@ -92,12 +92,7 @@ GpgResult run_gpg(const GpgHome& home, const GpgCall& call) {
             return refused;
         }
     }
-    if (home.engine == Engine::gnupg1) {
-        if (home.gpg1_runner != nullptr) return home.gpg1_runner(home, call);
-        GpgResult none;
-        none.err = "pgp: no engine to run " + home.program + " with\n";
-        return none;
-    }
+    if (home.engine == Engine::gnupg1) return run_gpg1(home, call);
     watch_agent(home.home);
     return run_gpg_argv(gpg_argv(home, call), call);
 }

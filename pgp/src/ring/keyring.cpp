@@ -144,7 +144,7 @@ bool key_matches(const Key& key, std::string_view search) {
 
 const Key* find_key(const std::vector<Key>& keys, std::string_view search, bool include_disabled) {
     for (const Key& key : keys) {
-        if (key.disabled && !include_disabled) continue;
+        if ((key.disabled && !include_disabled) || !key.readable) continue;
         if (key_matches(key, search)) return &key;
     }
     return nullptr;
@@ -166,15 +166,25 @@ std::string show_key_block(const Key& key) {
     return out;
 }
 
-const Key* signing_key(const Session& session, const std::vector<Key>& keys, bool* used_default) {
+const Key* signing_key(const Session& session, const std::vector<Key>& keys, bool* used_default,
+                       bool newest_first) {
     std::string wanted = session.line.user.value_or(session.settings.my_name);
     if (used_default != nullptr) *used_default = wanted.empty();
     // PGP puts every key it adds at the front of the secret ring and takes
     // the first that fits: the most recently added one. gpg adds keys at the
-    // end of the ring, so the search runs from the end.
+    // end of the ring, so there the search runs from the end.
+    auto fits = [&](const Key& key) {
+        return key.has_secret && !key.revoked && !key.expired &&
+               (wanted.empty() || key_matches(key, wanted));
+    };
+    if (newest_first) {
+        for (const Key& key : keys) {
+            if (fits(key)) return &key;
+        }
+        return nullptr;
+    }
     for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
-        if (!key->has_secret || key->revoked || key->expired) continue;
-        if (wanted.empty() || key_matches(*key, wanted)) return &*key;
+        if (fits(*key)) return &*key;
     }
     return nullptr;
 }

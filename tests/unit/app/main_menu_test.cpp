@@ -1,6 +1,7 @@
 #include "app/main_menu.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <optional>
@@ -210,7 +211,9 @@ TEST_F(MainMenuFileTest, F2ShowsTheChosenFileInTheViewer) {
 }
 
 TEST_F(MainMenuFileTest, F2OnAFileTooLargeShowsTheRefusal) {
-    dir.write("big.txt", std::string(20000, 'x'));
+    // Larger than the viewer shows (sparse: no disk space taken).
+    const std::string big = dir.write("big.txt", "");
+    ASSERT_EQ(::truncate(big.c_str(), std::int64_t{3} << 30), 0);
     keys().keys({key::f2, key::alt_o});
     const auto start = platform::now_ms();
     run_until_it_waits();

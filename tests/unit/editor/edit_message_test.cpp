@@ -8,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "editor/editor_state.hpp"
 #include "failing_allocation.hpp"
@@ -227,7 +228,8 @@ TEST_F(EditMessageTest, Colours) {
     EXPECT_TRUE(area_has_attr(1, 1, 80, 1, 0x0F));
 }
 
-TEST_F(EditMessageTest, HelpShowsItsBoxAndGivesTheScreenBack) {
+// F1 lists every key the editor takes, and stays until a key.
+TEST_F(EditMessageTest, HelpListsEveryKeyAndGivesTheScreenBack) {
     type("some text");
     edit_until_waiting("", true);
     const platform::CellGrid before = platform::cells_view();
@@ -237,35 +239,31 @@ TEST_F(EditMessageTest, HelpShowsItsBoxAndGivesTheScreenBack) {
     scan(f1);
     hold_the_box();
     edit_until_waiting("", true);
-    EXPECT_EQ(char_at(20, 9), 218);
-    EXPECT_EQ(char_at(60, 19), 217);
-    EXPECT_EQ(text_at(37, 10, 7), "H E L P");
-    EXPECT_EQ(attr_at(37, 10), 0x5F);
-    const struct {
-        int row;
-        std::string text;
-    } lines[] = {{12, "F1     Help"},          {13, "Esc    Quit"},
-                 {15, "Home   Start of Line"}, {16, "End    End of Line"},
-                 {17, "Alt-F  Change Fore Color"}, {18, "Alt-B  Change Back Color"}};
-    for (const auto& l : lines) {
-        EXPECT_EQ(text_at(30, l.row, static_cast<int>(l.text.size())), l.text);
-        EXPECT_EQ(attr_at(30, l.row), 0x5E);
-    }
+    EXPECT_EQ(char_at(5, 3), 218);
+    EXPECT_EQ(char_at(76, 24), 217);
+    EXPECT_EQ(text_at(37, 4, 7), "H E L P");
+    EXPECT_EQ(attr_at(37, 4), 0x5F);
+    EXPECT_EQ(text_at(8, 6, 29), "F1 (Alt-1)               Help");
+    EXPECT_EQ(attr_at(8, 6), 0x5E);
+    std::string shown;
+    for (int row = 6; row <= 23; ++row)
+        shown += text_at(8, row, 68) + "\n";
+    for (const char* k :
+         {"Esc ", "Arrows, Ctrl-E X S D", "Home ", "End ", "PgUp, PgDn (Ctrl-R C)",
+          "Ctrl-PgUp, Ctrl-PgDn", "Tab, Shift-Tab (Ctrl-O)", "Enter ", "Backspace ",
+          "Del (Ctrl-G)", "Ctrl-Backspace", "Ctrl-End", "Ctrl-Home", "Ins (Ctrl-V)", "Alt-F ",
+          "Alt-B ", "Mouse click, paste"})
+        EXPECT_TRUE(contains(shown, std::string("\n") + k)) << k << "\n" << shown;
+    EXPECT_TRUE(contains(shown, "Change Fore Color"));
     EXPECT_EQ(term().presented_cursor.shape, platform::CursorShape::hidden);
 
-    // A key closes it; without one it closes by itself after 9.9 s.
-    for (const bool with_key : {true, false}) {
-        type("some text");
-        scan(f1);
-        if (with_key) key('x');
-        const std::int64_t start = term().now_ms();
-        edit_until_waiting("", true);
-        EXPECT_EQ(platform::cells_view(), before) << with_key;
-        EXPECT_EQ(term().presented_cursor, cursor_before) << with_key;
-        if (!with_key) {
-            EXPECT_EQ(term().now_ms() - start, 9900);
-        }
-    }
+    // A key closes it; no time does (the script runs out with the box shown).
+    type("some text");
+    scan(f1);
+    term().push_char('x', 60000);
+    edit_until_waiting("", true);
+    EXPECT_EQ(platform::cells_view(), before);
+    EXPECT_EQ(term().presented_cursor, cursor_before);
 }
 
 TEST_F(EditMessageTest, ANewMessageIsSavedUnderTheNameTyped) {
@@ -314,6 +312,60 @@ TEST_F(EditMessageTest, ANewMessageIsSavedUnderTheNameTyped) {
     EXPECT_EQ(read_file(dir / "empty.txt"), "\n");
 }
 
+// What a terminal pastes goes in as it is; a character the screen cannot
+// show, typed or in a paste, is refused with a notice that names it, and
+// nothing of such a paste goes in.
+TEST_F(EditMessageTest, PastesGoInWholeAndUnshowableCharactersAreRefused) {
+    std::vector<std::string> notices;
+    bool showing = false;
+    term().on_present = [&](const platform::CellGrid& cells) {
+        const platform::CellGrid saved = platform::cells_view();
+        platform::cells() = cells;
+        const bool shown = text_at(32, 9, 17) == "Character Refused";
+        if (shown && !showing) notices.push_back(box_line(11) + "|" + box_line(12));
+        showing = shown;
+        platform::cells() = saved;
+    };
+    const std::string url = "https://example.org/" + std::string(80, 'q') + "/end";
+    type("see ");
+    term().push(platform::InputEvent::pasted(url + "\rnext\tline", 0));
+    term().push(platform::InputEvent::unshowable_character(U'\u20ac'));
+    key('x');  // closes the notice
+    term().push(platform::InputEvent::pasted("a\xfe", U'\u015b'));
+    key('x');
+    type("!");
+    key(esc);
+    key('y');
+    type("pasted.txt");
+    key(enter);
+    FileName name;
+    EXPECT_TRUE(edit_message(name, true));
+    term().on_present = nullptr;
+    EXPECT_EQ(read_file(dir / "pasted.txt"), "see " + url + "\nnext\tline!\n");
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_TRUE(contains(notices[0], "The character U+20AC cannot be shown on this screen,"));
+    EXPECT_TRUE(contains(notices[0], "so it was not typed."));
+    EXPECT_TRUE(contains(notices[1], "U+015B"));
+    EXPECT_TRUE(contains(notices[1], "so nothing of the pasted text was taken."));
+}
+
+// A new file is made readable by the user alone; an existing one keeps
+// its mode (below).
+TEST_F(EditMessageTest, ANewFileIsMadeForTheUserAlone) {
+    const mode_t old_mask = ::umask(022);
+    type("secret");
+    key(esc);
+    key('y');
+    type("mine.txt");
+    key(enter);
+    FileName name;
+    EXPECT_TRUE(edit_message(name, true));
+    ::umask(old_mask);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "mine.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777u, 0600u);
+}
+
 TEST_F(EditMessageTest, TheNameFieldTakesAWholePath) {
     // A relative path of over 3,000 characters, down twelve folders.
     std::string folders;
@@ -343,28 +395,57 @@ TEST_F(EditMessageTest, TheNameFieldTakesAWholePath) {
     EXPECT_TRUE(box_says(9, "Invalid FileName")) << dump();
 }
 
-TEST_F(EditMessageTest, NoAndEscLeaveWithoutWriting) {
+// One key never throws the text away: Esc at the question (or at the name)
+// goes back to the text, and No asks "Discard your changes? " (starting at
+// N) when the text was changed; only Yes writes.
+TEST_F(EditMessageTest, TheClosingDialogNeverDropsTheTextByOneKey) {
     const std::string path = dir.write("old.txt", "old text\n").string();
     type("changed ");
     key(esc);
     key('n');
+    edit_until_waiting("old.txt", false);
+    EXPECT_EQ(text_at(25, 22, 23), "Discard your changes? N") << dump();
+
+    // Enter at the discard question takes its N: back to the text, which is
+    // as it was; Esc at the first question goes back too and writes nothing.
+    type("changed ");
+    key(esc);
+    key('n');
+    key(enter);
+    type("more ");
+    key(esc);
+    key(esc);
+    key(esc);
+    key('n');
+    key('y');
     FileName name = "old.txt";
     EXPECT_FALSE(edit_message(name, false));
+    EXPECT_EQ(term().scripted_left(), 0u);
     EXPECT_EQ(read_file(path), "old text\n");
 
-    // Esc in the name field: false at once, no box (a box would wait).
+    // The text as it was when the questions came back to it.
+    type("changed ");
+    key(esc);
+    key(esc);
+    edit_until_waiting("old.txt", false);
+    EXPECT_EQ(row_text(3).substr(0, 16), "changed old text");
+    EXPECT_EQ(read_file(path), "old text\n");
+
+    // Unchanged, No leaves at once.
+    key(esc);
+    key('n');
+    EXPECT_FALSE(edit_message(name, false));
+    EXPECT_EQ(term().scripted_left(), 0u);
+
+    // Esc in the name field of a new message goes back to the text too.
     type("text");
     key(esc);
     key('y');
     type("new.txt");
     key(esc);
-    FileName fresh;
-    const std::int64_t start = term().now_ms();
-    EXPECT_FALSE(edit_message(fresh, true));
-    EXPECT_LT(term().now_ms() - start, 1000);
-    EXPECT_EQ(fresh.view(), "");
+    edit_until_waiting("", true);
+    EXPECT_EQ(row_text(3).substr(0, 4), "text");
     EXPECT_FALSE(fs::exists(dir / "new.txt"));
-    EXPECT_EQ(term().scripted_left(), 0u);
 }
 
 TEST_F(EditMessageTest, AnExistingNameAsksBeforeOverwriting) {
@@ -497,12 +578,22 @@ TEST_F(EditMessageTest, FilesThatCannotBeEdited) {
     EXPECT_LT(term().now_ms() - start, 1000);
     EXPECT_TRUE(area_has_attr(1, 1, 80, 25, 0x0F));
 
-    dir.write("wide.txt", "ok\n" + std::string(121, 'w') + "\n");
-    hold_the_box();
-    edit_until_waiting("wide.txt", false);
-    EXPECT_TRUE(box_says(9, "File Error"));
-    EXPECT_TRUE(box_says(11, "This file is too wide to read in as a text"));
-    EXPECT_TRUE(box_says(12, "file.  Maximum width of file is 120 characters."));
+    // More than the editor can hold (2 GB, with no disk space taken): the
+    // Memory Error box at once, before anything of it is read.
+    {
+        const std::string huge = dir.write("huge.txt", "").string();
+        ASSERT_EQ(::truncate(huge.c_str(), std::int64_t{2} << 30), 0);
+        hold_the_box();
+        edit_until_waiting("huge.txt", false);
+        EXPECT_TRUE(box_says(9, "Memory Error"));
+        EXPECT_TRUE(box_says(11, "There is not enough memory to load this"));
+        struct rusage usage {};
+        ::getrusage(RUSAGE_SELF, &usage);
+        EXPECT_LT(usage.ru_maxrss, 1024L * 1024L) << "kB: the file was read";
+        key('x');
+        FileName name = "huge.txt";
+        EXPECT_FALSE(edit_message(name, false));
+    }
 
     dir.write("euro.txt", "5 \xE2\x82\xAC\n");
     hold_the_box();

@@ -10,7 +10,6 @@ namespace editor_test {
 
 editor::EditorState text_of(const Lines& lines) {
     editor::EditorState s;
-    editor::set_tab_stops(s);
     editor::start_text(s);
     std::string bytes;
     for (const std::string& line : lines)
@@ -23,7 +22,7 @@ editor::EditorState text_of(const Lines& lines) {
 Lines lines_of(editor::EditorState& s) {
     Lines out;
     for (auto it = s.lines.begin(); it != s.spare_line(); ++it)
-        out.emplace_back(it->view());
+        out.emplace_back(*it);
     EXPECT_EQ(static_cast<int>(out.size()), s.line_count);
     EXPECT_TRUE(s.spare_line()->empty()) << "the spare line holds text";
     EXPECT_EQ(std::distance(s.lines.begin(), s.current) + 1, s.cursor_line)

@@ -29,7 +29,9 @@ TEST(MessageFile, Loading) {
     } cases[] = {
         {"a line of 120 characters", w120 + "\r\n", LoadOutcome::loaded, {w120},
          TextEncoding::utf8, LineEnd::cr_lf},
-        {"a line of 121", "ok\r\n" + w120 + "w\r\n", LoadOutcome::too_wide, {}, {}, {}},
+        // Lines of any length load whole.
+        {"a line of 100,000", "ok\r\n" + std::string(100000, 'w') + "\r\n", LoadOutcome::loaded,
+         {"ok", std::string(100000, 'w')}, TextEncoding::utf8, LineEnd::cr_lf},
         {"an empty file is one empty line", "", LoadOutcome::loaded, {""}, TextEncoding::utf8,
          LineEnd::lf},
         {"Ctrl-Z ends the file", "one\ntwo\n\x1Athree\n", LoadOutcome::loaded, {"one", "two"},

@@ -61,10 +61,17 @@ TEST_F(ViewTest, TheViewFollowsTheCursorAcrossLongLines) {
     EXPECT_EQ(screen_col(), 70);
     EXPECT_EQ(lines_of(s)[0], "short") << "moving changes no text";
 
+    // End goes behind the last character, however long the line.
     EditorState t = text_of({std::string(120, 'x')});
     keys(t, {end});
+    EXPECT_EQ(t.cursor_column, 121);
     EXPECT_EQ(t.left_column, 61);
-    EXPECT_EQ(screen_col(), 60);
+    EXPECT_EQ(screen_col(), 61);
+    EditorState w = text_of({std::string(100000, 'w')});
+    keys(w, {end});
+    EXPECT_EQ(w.cursor_column, 100001);
+    EXPECT_EQ(w.left_column, 99941);
+    EXPECT_EQ(screen_col(), 61);
 
     EditorState u = text_of({""});
     keys(u, {right}, 78);  // column 79, left column 11
@@ -90,7 +97,7 @@ TEST_F(ViewTest, UpAndDownStopAtTheEndsAndScrollByOneLine) {
     keys(s, {down}, 10);
     EXPECT_EQ(s.cursor_line, 30);
     EXPECT_EQ(s.top_line, 8);
-    EXPECT_EQ(s.current->view(), "line 30");
+    EXPECT_EQ(*s.current, "line 30");
     keys(s, {up}, 23);
     EXPECT_EQ(s.top_line, 7);
     EXPECT_EQ(screen_row(), 3);
@@ -119,7 +126,7 @@ TEST_F(ViewTest, Paging) {
         keys(s, {c.key});
         EXPECT_EQ(s.cursor_line, c.to_line) << c.what;
         EXPECT_EQ(s.top_line, c.to_top) << c.what;
-        EXPECT_EQ(s.current->view(), "line " + std::to_string(c.to_line)) << c.what;
+        EXPECT_EQ(*s.current, "line " + std::to_string(c.to_line)) << c.what;
         if (c.key == page_down && c.lines > 22) {
             EXPECT_EQ(screen_row(), row) << c.what;
         }
@@ -163,7 +170,7 @@ TEST_F(ViewTest, AClickOnTheTextPutsTheCursorOnTheCellClicked) {
         place_cursor(s);
         EXPECT_EQ(s.cursor_line, c.to_line) << c.what;
         EXPECT_EQ(s.cursor_column, c.to_column) << c.what;
-        EXPECT_EQ(s.current->view(), "line " + std::to_string(c.to_line)) << c.what;
+        EXPECT_EQ(*s.current, "line " + std::to_string(c.to_line)) << c.what;
         EXPECT_EQ(s.top_line, 1) << c.what;
     }
 
@@ -174,7 +181,7 @@ TEST_F(ViewTest, AClickOnTheTextPutsTheCursorOnTheCellClicked) {
     click_at(paged, 2, 5);
     place_cursor(paged);
     EXPECT_EQ(paged.cursor_line, 10);
-    EXPECT_EQ(paged.current->view(), "line 10");
+    EXPECT_EQ(*paged.current, "line 10");
 
     // On a view shifted to the right, the column shown in the cell.
     EditorState s = text_of({std::string(120, 'x'), "two"});

@@ -144,7 +144,7 @@ TEST_F(ComposeTest, NothingIsEncryptedWhenTheUserStopsOnTheWay) {
     const Case cases[] = {
         {"chooser cancelled", false, {'n', key::esc}},
         {"editor left without saving", false, {'n', key::alt_o, key::esc, 'n'}},
-        {"new message not named", false, {'y', key::esc, 'y', key::esc}},
+        {"new message not named", false, {'y', key::esc, 'y', key::esc, key::esc, 'n'}},
         {"options left with Esc", false, {'n', key::alt_o, key::esc, 'y', key::esc}},
         {"no file chosen after the external editor", true, {'y', key::esc}},
     };

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/exit_wipes.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -70,11 +71,36 @@ TEST(FileContent, ReplacingKeepsThePermissionBitsAndLeavesNothingBehind) {
     EXPECT_EQ(mode_of(path), 0640u);
     EXPECT_EQ(entries_in(dir), 1u);
 
-    // A new file gets the usual mode for the umask.
-    const mode_t mask = ::umask(022);
-    ASSERT_TRUE(replace_file(dir / "fresh.txt", "x").written);
-    ::umask(mask);
-    EXPECT_EQ(mode_of(dir / "fresh.txt"), 0644u);
+    // A new file is the user's alone (less when the umask says so).
+    for (const mode_t umask : {mode_t{022}, mode_t{0277}}) {
+        const mode_t mask = ::umask(umask);
+        ASSERT_TRUE(replace_file(dir / "fresh.txt", "x").written);
+        ::umask(mask);
+        EXPECT_EQ(mode_of(dir / "fresh.txt"), 0600u & ~umask);
+        fs::remove(dir / "fresh.txt");
+    }
+}
+
+// The new copy being written is wiped on every way out until it has taken
+// the file's place; once it has, nothing is wiped.
+TEST(FileContent, TheCopyBeingWrittenIsWipedOnEveryWayOut) {
+    TempDir dir;
+    const std::string copy = dir.write(".velkor-save-abc123", "half of a secret", 0600).string();
+    platform::exit_wipes::hold_temporary(copy);
+    platform::exit_wipes::wipe_all();  // what a signal's handler and the exit do
+    EXPECT_FALSE(fs::exists(copy));
+    dir.write(".velkor-save-abc123", "whole", 0600);
+    platform::exit_wipes::hold_temporary(copy);
+    platform::exit_wipes::release_temporary();
+    platform::exit_wipes::wipe_all();
+    EXPECT_TRUE(fs::exists(copy));
+
+    // replace_file releases it whether the write succeeds or not.
+    ASSERT_TRUE(replace_file(dir / "message.txt", "text\n").written);
+    const std::string after = dir.write("later.txt", "kept").string();
+    platform::exit_wipes::wipe_all();
+    EXPECT_EQ(read_file(dir / "message.txt"), "text\n");
+    EXPECT_EQ(read_file(after), "kept");
 }
 
 TEST(FileContent, ALinkIsFollowedToTheFileItNames) {

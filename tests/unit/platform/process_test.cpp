@@ -1,6 +1,8 @@
 #include "platform/process.hpp"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -112,6 +114,18 @@ TEST_F(RunChildTest, AChildEndedByASignalGives128PlusItsNumber) {
     int exit_status = -1;
     EXPECT_EQ(run_child(killed, {}, {}, &exit_status), 0);
     EXPECT_EQ(exit_status, 128 + SIGTERM);
+}
+
+// The program ignores SIGXFSZ (so that a file-size limit cannot end it in
+// the middle of saving); a child gets the signal's default back.
+TEST_F(RunChildTest, AChildGetsTheDefaultOfASignalTheProgramIgnores) {
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    const std::string writer =
+        dir.write("writer", "#!/bin/sh\nulimit -f 1\nexec head -c 100000 /dev/zero > \"$1\"\n", 0755);
+    int exit_status = -1;
+    EXPECT_EQ(run_child(writer, {dir / "out"}, {}, &exit_status), 0);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(exit_status, 128 + SIGXFSZ);
 }
 
 TEST_F(RunChildTest, StandardOutputIntoAPrivateFile) {

@@ -4,15 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/console.hpp"
+#include "platform/text_codec.hpp"
 #include "screen/cursor.hpp"
 #include "screen/display.hpp"
 #include "screen/keys.hpp"
 #include "screen/primitives.hpp"
+#include "screen/viewer_text.hpp"
 #include "support/contains.hpp"
 #include "support/headless.hpp"
 #include "support/temp_dir.hpp"
@@ -72,22 +75,33 @@ class TextViewerTest : public HeadlessTest {
     platform::CellGrid after_{};
 };
 
-TEST_F(TextViewerTest, TheSizeLimitAndFilesThatCannotBeOpened) {
+// Files of any size that fit in memory are shown; a file that cannot be
+// shown says why.
+TEST_F(TextViewerTest, FilesThatCannotBeShownSayWhy) {
     const std::string fifo = dir / "pipe";
     ::mkfifo(fifo.c_str(), 0600);
     dir.make_dir("sub");
+    // Sparse: their size without the disk space.
+    const auto sparse = [&](const char* name, std::int64_t size) {
+        const std::string path = dir.write(name, "");
+        EXPECT_EQ(::truncate(path.c_str(), size), 0);
+        return path;
+    };
     struct Case {
         std::string path;
         ViewerFit fit;
+        std::string why;  // the box's second line
     };
-    const Case cases[] = {
-        {dir.write("small", std::string(19999, 'x')), ViewerFit::fits},
-        {dir.write("empty", ""), ViewerFit::fits},
-        {dir.write("limit", std::string(20000, 'x')), ViewerFit::too_large},
-        {dir.write("large", std::string(50000, 'x')), ViewerFit::too_large},
-        {dir / "missing", ViewerFit::not_opened},
-        {dir / "sub", ViewerFit::not_opened},
-        {fifo, ViewerFit::not_opened},
+    const std::vector<Case> cases = {
+        {dir.write("small", std::string(19999, 'x')), ViewerFit::fits, ""},
+        {dir.write("empty", ""), ViewerFit::fits, ""},
+        {dir.write("limit", std::string(20000, 'x')), ViewerFit::fits, ""},
+        {dir.write("large", std::string(3000000, 'x')), ViewerFit::fits, ""},
+        {sparse("two-gigabytes", std::int64_t{1} << 31), ViewerFit::too_large, ""},
+        {sparse("a-terabyte", std::int64_t{1} << 40), ViewerFit::too_large, ""},
+        {dir / "missing", ViewerFit::not_opened, "No such file or directory."},
+        {dir / "sub", ViewerFit::not_opened, "Is a directory."},
+        {fifo, ViewerFit::not_opened, "Not a regular file."},
     };
     for (const Case& c : cases) {
         const bool box = c.fit == ViewerFit::not_opened;
@@ -98,6 +112,7 @@ TEST_F(TextViewerTest, TheSizeLimitAndFilesThatCannotBeOpened) {
             EXPECT_EQ(box_line(),
                       std::string(17, ' ') + "File could not be opened!" + std::string(17, ' '))
                 << c.path;
+            EXPECT_TRUE(contains(text_at(11, 12, 59), c.why)) << c.path;
         }
         EXPECT_EQ(term().scripted_left(), 0u) << c.path;
         platform::cells() = before_;
@@ -105,12 +120,14 @@ TEST_F(TextViewerTest, TheSizeLimitAndFilesThatCannotBeOpened) {
 }
 
 TEST_F(TextViewerTest, AFileThatIsTooLargeIsRefusedAndNothingShown) {
-    const std::string big = dir.write("big", std::string(20000, 'x'));
+    const std::string big = dir.write("big", "");
+    ASSERT_EQ(::truncate(big.c_str(), std::int64_t{3} << 30), 0);
     term().push_char('x', 100);
     text_viewer(big);
     const platform::CellGrid after = platform::cells_view();
     platform::cells() = term().presented;
     EXPECT_TRUE(contains(box_line(), "File too large to load!")) << dump();
+    EXPECT_TRUE(contains(text_at(11, 12, 59), "The viewer shows files of up to 2 GB that fit"));
     EXPECT_EQ(char_at(1, 1), '.') << "no viewer window under the box";
     EXPECT_EQ(after, before_);
 }
@@ -152,7 +169,7 @@ TEST_F(TextViewerTest, MonochromeColours) {
     EXPECT_EQ(attr_at(80, 2), 0x08);
 }
 
-TEST_F(TextViewerTest, LinesAreCutTo82AndCtrlZEndsTheFile) {
+TEST_F(TextViewerTest, LinesAreShownWholeAndCtrlZEndsTheFile) {
     const std::string hundred = [] {
         std::string s;
         for (int i = 0; i < 100; ++i)
@@ -164,18 +181,18 @@ TEST_F(TextViewerTest, LinesAreCutTo82AndCtrlZEndsTheFile) {
                                                       "after\r\n");
     press(key::end);
     view(path);
-    // Scrolled right as far as it goes: the 82nd character stands in the last column.
-    EXPECT_EQ(text_at(79, 3, 1), hundred.substr(81, 1));
-    EXPECT_EQ(view_row(3), hundred.substr(4, 78));
-    EXPECT_EQ(view_row(2), padded("t"));
-    EXPECT_EQ(view_row(4), padded("nly"));
+    // Scrolled right as far as it goes: the line's last character stands in
+    // the last column.
+    EXPECT_EQ(text_at(79, 3, 1), hundred.substr(99, 1));
+    EXPECT_EQ(view_row(3), hundred.substr(22, 78));
+    EXPECT_EQ(view_row(2), padded(""));
     EXPECT_EQ(view_row(6), padded("")) << "nothing after the Ctrl-Z";
     // One step further right changes nothing; Home goes back to column 1.
     SetUp();
     press(key::end);
     press(key::right);
     view(path);
-    EXPECT_EQ(view_row(3), hundred.substr(4, 78));
+    EXPECT_EQ(view_row(3), hundred.substr(22, 78));
     SetUp();
     press(key::end);
     press(key::left);
@@ -183,11 +200,60 @@ TEST_F(TextViewerTest, LinesAreCutTo82AndCtrlZEndsTheFile) {
     press(key::right);
     view(path);
     EXPECT_EQ(view_row(3), hundred.substr(1, 78));
+    EXPECT_EQ(view_row(4), padded("R only"));
     // Control characters stand in the cells as themselves, to be shown as
     // glyphs; a tab goes to the next multiple of 8.
     SetUp();
     view(path);
     EXPECT_EQ(view_row(5), padded("\x01\x07      \x1b\xb3 end"));
+}
+
+// A line of 100,000 characters is shown to its end, however far it goes.
+TEST_F(TextViewerTest, AVeryLongLineIsShownToItsEnd) {
+    std::string line;
+    for (int i = 0; i < 100000; ++i)
+        line.push_back(static_cast<char>('a' + i % 26));
+    const std::string path = dir.write("long.txt", "first\n" + line + "\xc3\xa9\nlast\n");
+    press(key::end);
+    view(path);
+    EXPECT_EQ(view_row(3), line.substr(100001 - 78) + "\x82");
+    EXPECT_EQ(view_row(2), padded(""));
+}
+
+// The line index shows each line as the whole file decoded at once would
+// (its encoding decided for the whole file, tabs expanded), and the
+// longest line's cells; also where a character or a line end spans a
+// block of eight bytes.
+TEST(ViewerTextTest, LinesAreTheFileDecodedWhole) {
+    const std::vector<std::string> texts = {
+        "",
+        "one line",
+        "a\nb\r\nc\rd\n\ne",
+        "\r\n\r\n",
+        "tabs\tin\t\tit\n\tlead\n",
+        "Gr\xC3\xBC\xC3\x9F" "e 1234567\xE2\x82\xAC 5\n\xF0\x9F\x98\x80 x\n",
+        "not UTF-8 \x81\xE1 12345678\xC9\xCD\n",
+        "over-long \xC0\xA0 and a surrogate \xED\xA0\x80\n",
+        "cut at the end \xC3",
+        "before\x1a after",
+        std::string(7, 'x') + "\xC3\xA9" + std::string(7, 'y') + "\r\n" + std::string(15, 'z'),
+        std::string(300, 'w') + "\t!",
+    };
+    for (const std::string& text : texts) {
+        const platform::DecodedText whole = platform::decode_text(text);
+        const screen::ViewerText viewer(text);
+        ASSERT_EQ(viewer.line_count(), static_cast<int>(whole.lines.size())) << text;
+        int longest = 0;
+        for (std::size_t i = 0; i < whole.lines.size(); ++i) {
+            const std::string cells = platform::expand_tabs(whole.lines[i]);
+            longest = std::max(longest, static_cast<int>(cells.size()));
+            const int line = static_cast<int>(i) + 1;
+            EXPECT_EQ(viewer.cells(line, 1, 1000), cells) << text << " line " << line;
+            EXPECT_EQ(viewer.cells(line, 4, 5), cells.size() > 3 ? cells.substr(3, 5) : "")
+                << text << " line " << line;
+        }
+        EXPECT_EQ(viewer.longest(), longest) << text;
+    }
 }
 
 TEST_F(TextViewerTest, Utf8ShowsItsCharactersAndOtherFilesTheirBytes) {
@@ -202,11 +268,11 @@ TEST_F(TextViewerTest, Utf8ShowsItsCharactersAndOtherFilesTheirBytes) {
     view(dir.write("cp437.txt", "Gr\x81\xE1" "e \xC9\xCD\xBB\r\n"));
     EXPECT_EQ(view_row(2), padded("Gr\x81\xE1" "e \xC9\xCD\xBB"));
 
-    // Tabs are expanded before a line is cut to its 82 characters.
+    // Tabs count as the columns they fill, to the end of the line.
     SetUp();
     press(key::end);
     view(dir.write("tabs.txt", std::string(10, '\t') + "abcdefgh\n"));
-    EXPECT_EQ(view_row(2), std::string(76, ' ') + "ab");
+    EXPECT_EQ(view_row(2), std::string(70, ' ') + "abcdefgh");
 }
 
 TEST_F(TextViewerTest, EveryKeyOfTheTable) {
