@@ -9,6 +9,8 @@
 #include "bridge/failure_words.hpp"
 #include "bridge/lines.hpp"
 #include "files/names.hpp"
+#include "files/reading.hpp"
+#include "ring/key_packets.hpp"
 #include "ring/listing_format.hpp"
 #include "ring/scratch_home.hpp"
 
@@ -160,6 +162,17 @@ RingListing list_ring(const Session& session, const std::string& ring, Listing w
         return listing;
     }
     listing.keys = parse_colon_listing(result.out);
+    // gpg also leaves out, with exit 0, keys it cannot use, and steps over
+    // some damage: the listing of the whole ring holds every key of a file
+    // whose packets run to its end, or it is not whole.
+    if (names.empty()) {
+        auto held = primary_key_count(read_whole_file(ring).value_or(""));
+        if (!held || *held != listing.keys.size()) {
+            listing.keys.clear();
+            listing.error = "Could not read key from file '" + ring + "'.";
+            return listing;
+        }
+    }
     for (Key& key : listing.keys) {
         if (secret.count(key.key_id) != 0) key.has_secret = true;
     }
