@@ -1,18 +1,18 @@
 #include "dispatch.hpp"
 
-#include <cstdio>
+#include <memory>
 
 #include "cli/exit_codes.hpp"
+#include "files/names.hpp"
+#include "gnupg/gnupg_ring.hpp"
 #include "keys/commands.hpp"
 #include "keys/listings.hpp"
 #include "messages/messages.hpp"
-#include "pgp2/encrypt.hpp"
-#include "pgp2/gpg1.hpp"
-#include "pgp2/key_commands.hpp"
-#include "pgp2/key_file.hpp"
+#include "openpgp/ring_kind.hpp"
 #include "pgp2/messages.hpp"
-#include "pgp2/ring_file.hpp"
+#include "pgp2/pgp2_engine.hpp"
 #include "pgp2/weak_algorithms.hpp"
+#include "ring/keyring.hpp"
 
 namespace pgp26 {
 
@@ -23,10 +23,62 @@ int invalid_arguments(const Session& session) {
     return session.fail(exit_code::invalid_arguments);
 }
 
-// What the message commands do for PGP 2.x data.
-const Pgp2Ways pgp2_message_ways = {pgp2::load_message_ring, pgp2::message_home,
-                                    pgp2::is_pgp2_key_file, pgp2::key_file_contents,
-                                    pgp2::make_product};
+std::string add_command_ring(const Session& session) {
+    const auto& plain = session.line.plain;
+    if (plain.size() < 2) return session.default_ring;
+    std::string ring = plain[1];
+    if (!has_pgp_extension(ring) && !file_exists(ring)) ring += ".pgp";
+    return ring;
+}
+
+// The ring the command line's key command works on.
+std::string key_command_ring(const Session& session) {
+    switch (session.line.key_command) {
+        case 'v':
+            return listing_request(session, RingCompletion::add_pgp).ring;
+        case 'c':
+            return listing_request(session, RingCompletion::none).ring;
+        case 'a':
+            return add_command_ring(session);
+        case 'x':
+            return ring_argument(session, 2, RingCompletion::add_pgp);
+        case 'r':
+        case 'e':
+        case 's':
+        case 'd':
+            return ring_argument(session, 1, RingCompletion::add_pgp);
+        default:
+            return session.default_ring;
+    }
+}
+
+// The key file a command brings in: -ka's, or a key file given as a message.
+std::string incoming_key_file(const Session& session) {
+    const CommandLine& line = session.line;
+    if (line.plain.empty()) return {};
+    if (line.key_mode) {
+        if (line.key_command != 'a') return {};
+        const std::string& file = line.plain[0];
+        return !file_exists(file) && file_exists(file + ".pgp") ? file + ".pgp" : file;
+    }
+    if (line.has('e') || line.has('s') || line.has('c')) return {};
+    auto input = find_input_file(line.plain[0]);
+    return input ? *input : std::string();
+}
+
+// The engine is chosen here, once: a PGP 2.x ring is carried out as PGP
+// 2.x keeps it (pgp2/), any other by gpg 2.2 (gnupg/). PGP 2.x keys coming
+// in go to the PGP 2.x engine too: into a ring that is empty or not there
+// yet they make it a PGP 2.x ring, and into a GnuPG ring it says why not.
+std::unique_ptr<RingEngine> choose_engine(Session& session, const std::string& ring) {
+    std::string key_file = incoming_key_file(session);
+    bool pgp2_keys = !key_file.empty() && openpgp::is_pgp2_key_file(key_file);
+    if (openpgp::is_pgp2_ring(ring) || pgp2_keys) {
+        pgp2::warn_weak_algorithms(session);
+        return std::make_unique<pgp2::Pgp2Engine>(session, ring);
+    }
+    return std::make_unique<GnupgRing>(session, ring);
+}
 
 int key_command(Session& session) {
     const CommandLine& line = session.line;
@@ -34,27 +86,27 @@ int key_command(Session& session) {
     bool interactive_only = line.key_command == 'g' || line.key_command == 'e' ||
                             line.key_command == 'd' || (line.key_command == 'r' && line.has('s'));
     if (interactive_only && (session.batch() || filter)) return invalid_arguments(session);
-    // A PGP 2.x ring is carried out by gpg1, in a way that keeps it PGP's.
-    if (auto ring = pgp2::key_command_ring(session)) return pgp2::key_command(session, *ring);
+    std::unique_ptr<RingEngine> engine = choose_engine(session, key_command_ring(session));
     switch (line.key_command) {
         case 'v':
-            return view_keys(session);
+            return view_keys(session, *engine);
         case 'c':
-            return check_keys(session);
+            return check_keys(session, *engine);
         case 'g':
-            return generate_key(session);
+            return generate_key(session, *engine);
         case 'a':
-            return add_keys(session);
+            return add_keys(session, *engine);
         case 'r':
-            return line.has('s') ? remove_signatures(session) : remove_key(session);
+            return line.has('s') ? remove_signatures(session, *engine)
+                                 : remove_key(session, *engine);
         case 'x':
-            return extract_key(session);
+            return extract_key(session, *engine);
         case 'e':
-            return edit_key(session);
+            return edit_key(session, *engine);
         case 's':
-            return sign_key(session);
+            return sign_key(session, *engine);
         case 'd':
-            return disable_key(session);
+            return disable_key(session, *engine);
         default:
             return invalid_arguments(session);
     }
@@ -63,13 +115,10 @@ int key_command(Session& session) {
 }  // namespace
 
 int run_command(Session& session) {
-    // The engine for PGP 2.x rings and messages (gpg1) is chosen here, above
-    // the rooms that use it: the session tells a PGP 2.x ring and runs gpg1
-    // with it, and the message commands get the PGP 2.x ways.
-    session.pgp2_engine = {pgp2::is_pgp2_ring, pgp2::run_gpg1};
     if (session.line.key_mode) return key_command(session);
     if (pgp2::pgp2_message_run(session)) pgp2::warn_weak_algorithms(session);
-    return message_command(session, pgp2_message_ways);
+    std::unique_ptr<RingEngine> engine = choose_engine(session, session.default_ring);
+    return message_command(session, *engine);
 }
 
 }  // namespace pgp26

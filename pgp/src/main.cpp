@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bridge/agent_lifetime.hpp"
+#include "bridge/scratch_dir.hpp"
 #include "cli/exit_codes.hpp"
 #include "cli/startup.hpp"
 #include "cli/version.hpp"
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
     // A gpg-agent that a gpg of this run started ends with the run, also on
     // an interrupt.
     pgp26::add_interrupt_cleanup(pgp26::stop_started_agents);
+    // So are the scratch folders of this run, with what they hold.
+    pgp26::add_interrupt_cleanup(pgp26::remove_scratch_folders);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "--version") {
         std::fputs(pgp26::version_text().c_str(), stdout);

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge/status.hpp"
-#include "pgp2/gpg1.hpp"
+#include "bridge/gpg1.hpp"
 
 namespace pgp_test {
 namespace {
@@ -28,7 +28,7 @@ TEST(Gpg1Results, ANewSignatureLineBeforeEachSignature) {
         "[GNUPG:] GOODSIG 3EE3096377B97B39 Maren\n[GNUPG:] VALIDSIG F 2026-12-21 1\n"
         "[GNUPG:] ERRSIG B61E459F0A6FF8E5 1 1 00 1 9\n",
         0);
-    pgp26::pgp2::adjust_gpg1_result(r);
+    pgp26::adjust_gpg1_result(r);
     EXPECT_EQ(keywords(r), "PLAINTEXT NEWSIG SIG_ID GOODSIG VALIDSIG NEWSIG ERRSIG ");
 }
 
@@ -50,7 +50,7 @@ TEST(Gpg1Results, AWrongConventionalPassPhraseIsABadPassPhrase) {
     };
     for (const auto& c : cases) {
         auto r = result_of(c.status, c.exit_code);
-        pgp26::pgp2::adjust_gpg1_result(r);
+        pgp26::adjust_gpg1_result(r);
         EXPECT_EQ(r.has("BAD_PASSPHRASE"), c.bad) << c.status;
         EXPECT_EQ(r.has("DECRYPTION_OKAY"), !c.bad && c.status.find("OKAY") != std::string::npos);
     }
@@ -64,7 +64,7 @@ TEST(Gpg1Results, NoWarningOfGpg1s) {
         "      \"Maren Holt <maren@example.org>\"\n"
         "gpg: session key: `1:8109C750F9310FC90F824E0EB6E8939D'\n"
         "gpg: decryption failed: secret key not available\n";
-    EXPECT_EQ(pgp26::pgp2::without_gpg1_warnings(err),
+    EXPECT_EQ(pgp26::without_gpg1_warnings(err),
               "gpg: decryption failed: secret key not available\n");
 }
 

@@ -4,7 +4,7 @@
 // trust packet after every key, user ID and certification).
 #include <gtest/gtest.h>
 
-#include "messages/packets.hpp"
+#include "openpgp/armor.hpp"
 #include "pgp2/maintenance.hpp"
 #include "pgp2/ring_file.hpp"
 #include "pgp2_home.hpp"
@@ -151,7 +151,7 @@ TEST_F(Pgp2KeyCommands, ExtractedAsPgpExtractsAndAddedToANewRing) {
               "                              Joss Ferreira <jf@example.com>\n\n");
     auto parsed = pgp26::pgp2::parse_ring(original);
     ASSERT_TRUE(parsed);
-    EXPECT_TRUE(pgp26::dearmor(file) == pgp26::pgp2::block_without_trust(parsed->keys[2]));
+    EXPECT_TRUE(pgp26::openpgp::dearmor(file) == pgp26::pgp2::block_without_trust(parsed->keys[2]));
 
     // Binary: a second key is added to the key file, the same one refused.
     EXPECT_EQ(pgp({"-kx", "Odile", "two"}).exit_code, 0);

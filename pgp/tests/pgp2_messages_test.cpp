@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "messages/packets.hpp"
+#include "openpgp/armor.hpp"
 #include "pgp2/ring_file.hpp"
 #include "pgp2_home.hpp"
 
@@ -136,7 +137,7 @@ TEST_F(Pgp2Messages, MadeInTheFormPgp2Reads) {
         std::string output = file(c.output);
         if (c.args[0] != "-sat") {
             // The packets view into the stream, which must outlive them.
-            const std::string binary = output[0] == '-' ? *pgp26::dearmor(output) : output;
+            const std::string binary = output[0] == '-' ? *pgp26::openpgp::dearmor(output) : output;
             auto packets = pgp26::read_packets(binary);
             ASSERT_TRUE(packets);
             int session_keys = 0;

@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "messages/packets.hpp"
-#include "pgp2/armor.hpp"
+#include "openpgp/armor.hpp"
+#include "openpgp/ring_kind.hpp"
 #include "pgp2/ring_file.hpp"
 #include "pgp2/trust_bytes.hpp"
 #include "pgp2_home.hpp"
@@ -51,8 +52,8 @@ TEST(Pgp2RingFile, ReadsEveryKeyWithItsTrustAndWritesTheSameBytes) {
     EXPECT_EQ(maren.sig_class, 0x10);
     EXPECT_EQ(maren.hash_algorithm, 1);  // MD5
     EXPECT_EQ(trust_value(joss, joss.user_ids[0].signatures[0].trust), 0xc7);
-    EXPECT_TRUE(is_pgp2_ring(pgp2_fixture("home/pubring.pgp")));
-    EXPECT_TRUE(is_pgp2_ring(pgp2_fixture("home/secring.pgp")));
+    EXPECT_TRUE(pgp26::openpgp::is_pgp2_ring(pgp2_fixture("home/pubring.pgp")));
+    EXPECT_TRUE(pgp26::openpgp::is_pgp2_ring(pgp2_fixture("home/secring.pgp")));
 }
 
 TEST(Pgp2RingFile, TrustPacketsSetAddedAndStripped) {
@@ -90,15 +91,16 @@ TEST(Pgp2RingFile, RefusesWhatIsNotARing) {
 
 TEST(Pgp2Armor, WrittenAsPgpReadsItAndItsHeadReadAlone) {
     std::string ring = fixture_ring();
-    std::string armor = armored("PUBLIC KEY BLOCK", ring, "a comment");
+    std::string armor = pgp26::openpgp::armored("PUBLIC KEY BLOCK", ring, "a comment");
     const std::string start = "-----BEGIN PGP PUBLIC KEY BLOCK-----\nComment: a comment\n\nmQBtA2sodqoAAAEDAOa1";
     EXPECT_EQ(armor.substr(0, start.size()), start);
-    EXPECT_TRUE(pgp26::dearmor(armor) == ring);
-    EXPECT_TRUE(armor_head(armor, 30) == ring.substr(0, 30));
+    EXPECT_TRUE(pgp26::openpgp::dearmor(armor) == ring);
+    EXPECT_TRUE(pgp26::openpgp::dearmor_all(armor, "PUBLIC KEY BLOCK") == ring);
     // A message cut short still shows its first packets.
     std::string message = read_text(pgp2_fixture("messages/to-maren.asc"));
-    EXPECT_EQ(armor_head(message.substr(0, 200), 100).substr(0, 1), "\x84");  // a session key
-    EXPECT_EQ(armor_head("no armor here", 10), "");
+    EXPECT_EQ(pgp26::openpgp::dearmor(message.substr(0, 200)).value_or("").substr(0, 1),
+              "\x84");  // a session key
+    EXPECT_FALSE(pgp26::openpgp::dearmor("no armor here"));
 }
 
 }  // namespace

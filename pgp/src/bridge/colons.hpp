@@ -15,6 +15,11 @@ struct Signature {
     std::int64_t date = 0;     // seconds since 1970, UTC
     char check = ' ';          // --check-sigs result: '!', '-', '?', '%'; ' ' when not checked
     std::string sig_class;     // "10x", "13x", ...
+    // What the signature lends its key, as PGP's trust table shows it: the
+    // signer's owner trust (gpg's letters, as for a key) and the mark of a
+    // trust path ('c'). Filled in by the ring engines, not from a listing.
+    char trust = '-';
+    bool on_trust_path = false;
 };
 
 struct UserId {
@@ -34,6 +39,7 @@ struct Key {
     bool revoked = false;
     bool expired = false;
     bool has_secret = false;  // '+' in field 15 (--with-secret)
+    bool readable = true;     // false: a PGP 2.x key packet pgp cannot read ('?' in listings)
     std::string fingerprint;  // 40 hex digits
     std::vector<UserId> user_ids;
     std::vector<std::uint64_t> subkeys;  // key IDs of the subkeys (messages name them)

@@ -92,13 +92,8 @@ GpgResult run_gpg(const GpgHome& home, const GpgCall& call) {
             return refused;
         }
     }
-    if (home.engine == Engine::gnupg1) {
-        if (home.gpg1_runner != nullptr) return home.gpg1_runner(home, call);
-        GpgResult none;
-        none.err = "pgp: no engine to run " + home.program + " with\n";
-        return none;
-    }
-    watch_agent(home.home);
+    if (home.engine == Engine::gnupg1) return run_gpg1(home, call);
+    if (home.agent) watch_agent(home.home);
     return run_gpg_argv(gpg_argv(home, call), call);
 }
 
@@ -108,6 +103,7 @@ GpgResult run_gpg_argv(const std::vector<std::string>& argv, const GpgCall& call
     run.drop_environment = hidden_variables;
     run.set_environment = message_locale();
     run.inherit_stdout = call.inherit_stdout;
+    run.out_sink = call.out_sink;
     if (call.status) run.extra_output_fd = status_fd;
     if (call.input) run.inputs.push_back({0, *call.input});
     if (call.passphrase) run.inputs.push_back({passphrase_fd, *call.passphrase + "\n"});

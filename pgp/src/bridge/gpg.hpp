@@ -3,6 +3,7 @@
 // status lines, and pass phrases handed over through a pipe only.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,18 +17,8 @@ namespace pgp26 {
 // messages, which gpg 2.2 cannot read.
 enum class Engine { gnupg2, gnupg1 };
 
-struct GpgHome;
-struct GpgCall;
-struct GpgResult;
-
-// How the calls of a gpg1 home are carried out. That is the work of the
-// room for PGP 2.x rings, which builds on this one: whoever makes a gpg1
-// home puts its runner in.
-using GpgRunner = GpgResult (*)(const GpgHome& home, const GpgCall& call);
-
 struct GpgHome {
     Engine engine = Engine::gnupg2;
-    GpgRunner gpg1_runner = nullptr;  // gnupg1 only
     std::string program = "gpg";
     std::string home;         // PGPPATH
     std::string ring;         // absolute path of the public ring
@@ -35,6 +26,9 @@ struct GpgHome {
     long marginals_needed = 2;
     long completes_needed = 1;
     long cert_depth = 4;
+    // False for a home of pgp's own in which gpg never starts an agent
+    // (its calls get --no-autostart): no agent there to watch and end.
+    bool agent = true;
 };
 
 struct GpgCall {
@@ -45,6 +39,7 @@ struct GpgCall {
     std::optional<std::string> input;       // gpg's stdin; otherwise /dev/null
     std::optional<std::string> commands;    // --command-fd answers
     bool inherit_stdout = false;            // gpg writes straight to our stdout
+    std::function<void(std::string_view)> out_sink;  // gpg's stdout piece by piece, not in out
 };
 
 struct GpgResult {
@@ -76,6 +71,8 @@ std::vector<std::string> gpg_prefix(const GpgHome& home);
 std::vector<std::string> gpg_argv(const GpgHome& home, const GpgCall& call);
 // Runs the call with the home's engine.
 GpgResult run_gpg(const GpgHome& home, const GpgCall& call);
+// run_gpg for Engine::gnupg1 (in gpg1.cpp, with gpg1's other ways).
+GpgResult run_gpg1(const GpgHome& home, const GpgCall& call);
 // The run itself, for an argument vector that is ready.
 GpgResult run_gpg_argv(const std::vector<std::string>& argv, const GpgCall& call);
 

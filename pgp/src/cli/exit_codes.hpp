@@ -33,3 +33,21 @@ constexpr int no_match = 67;
 constexpr int no_code_set = 127;
 
 }  // namespace pgp26::exit_code
+
+namespace pgp26 {
+
+// What a step of a command gives when the command may end there: nothing
+// (the command goes on), or the exit code it ends with (PGP's words for the
+// reason have been said).
+class [[nodiscard]] EarlyExit {
+  public:
+    EarlyExit() = default;
+    EarlyExit(int exit_code) : code_(exit_code) {}  // NOLINT: an exit code ends the command
+    explicit operator bool() const { return code_ >= 0; }
+    int operator*() const { return code_; }
+
+  private:
+    int code_ = -1;
+};
+
+}  // namespace pgp26

@@ -8,6 +8,7 @@
 
 #include "bridge/failure_words.hpp"
 #include "cli/exit_codes.hpp"
+#include "openpgp/ring_kind.hpp"
 
 namespace pgp26 {
 
@@ -31,7 +32,7 @@ bool file_exists(const std::string& path) {
 }
 
 bool Session::is_pgp2_ring(const std::string& ring) const {
-    return pgp2_engine.is_pgp2_ring != nullptr && pgp2_engine.is_pgp2_ring(ring);
+    return openpgp::is_pgp2_ring(ring);
 }
 
 GpgHome Session::gpg_for(const std::string& ring) const {
@@ -62,7 +63,6 @@ void Session::gpg_failed(const GpgHome& home, const GpgResult& result) const {
 GpgHome Session::gpg1_for(const std::string& ring) const {
     GpgHome home;
     home.engine = Engine::gnupg1;
-    home.gpg1_runner = pgp2_engine.run_gpg1;
     home.program = gpg1_program;
     home.home = absolute_path(pgp_path);
     home.ring = absolute_path(ring);

@@ -14,14 +14,6 @@
 
 namespace pgp26 {
 
-// What the session needs of the engine for PGP 2.x rings (gpg1). Its room
-// builds on this one, so the dispatch puts these in before a command runs;
-// left empty, every ring goes to gpg 2.2.
-struct Pgp2Engine {
-    bool (*is_pgp2_ring)(const std::string& path) = nullptr;
-    GpgRunner run_gpg1 = nullptr;
-};
-
 struct Session {
     CommandLine line;
     Settings settings;
@@ -31,7 +23,6 @@ struct Session {
     std::unique_ptr<Console> console;
     std::string gpg_program = "gpg";
     std::string gpg1_program = "gpg1";  // for PGP 2.x rings and messages
-    Pgp2Engine pgp2_engine;
     bool weak_algorithms_warned = false;  // PGP 2.x's algorithms: once a run
 
     bool batch() const { return settings.batch_mode; }

@@ -1,23 +1,24 @@
-#include <algorithm>
-#include <set>
-#include <unordered_map>
+// -ka: the keys of a key file into the ring, with PGP's report, its
+// maintenance pass and its offer to certify what is not fully certified.
+#include <cstdio>
 
 #include "cli/exit_codes.hpp"
 #include "files/names.hpp"
+#include "keys/certify.hpp"
 #include "keys/commands.hpp"
 #include "keys/key_command.hpp"
 #include "keys/key_words.hpp"
-#include "keys/owner_trust.hpp"
-#include "keys/sign.hpp"
+#include "keys/trust_questions.hpp"
+#include "ring/key_listing.hpp"
+#include "ring/keyring.hpp"
 #include "ring/listing_format.hpp"
 
 namespace pgp26 {
 
 namespace {
 
-long status_number(const StatusLine* line, std::size_t index) {
-    if (line == nullptr || index >= line->args.size()) return 0;
-    return std::strtol(line->args[index].c_str(), nullptr, 10);
+int add_error(const Session& session) {
+    return command_error(session, "Keyring add error.", exit_code::keyring_add);
 }
 
 std::string count_line(long count, const char* what) {
@@ -26,165 +27,153 @@ std::string count_line(long count, const char* what) {
     return text;
 }
 
-// "Checking signatures...": the new keys with those of their signatures
-// whose signer is on the ring, each checked by gpg, as -kc shows them.
-void show_checked_signatures(Session& session, const std::string& ring, const std::vector<Key>& all,
-                             const std::vector<const Key*>& added) {
-    std::unordered_map<std::uint64_t, const std::string*> names;
-    for (const Key& k : all) {
-        if (!k.user_ids.empty()) names.emplace(k.key_id, &k.user_ids.front().text);
-    }
-    std::vector<std::string> wanted;
-    for (const Key* k : added)
-        wanted.push_back(k->fingerprint);
-    if (wanted.empty()) return;
-    RingListing checked = list_ring(session, ring, Listing::checked_signatures, wanted);
+// "Looking for new keys...": what the file brought.
+std::string report(const std::vector<AddedItem>& items) {
     std::string out;
-    for (const Key& key : checked.keys) {
-        std::string lines;
-        for (const UserId& uid : key.user_ids) {
-            for (const Signature& sig : uid.signatures) {
-                auto name = names.find(sig.signer);
-                if (name == names.end()) continue;
-                char mark = sig.check == '!' ? '!' : sig.check == '-' ? '*' : '?';
-                lines += checked_signature_line(mark, short_key_id(sig.signer), true, sig.date,
-                                                *name->second) +
-                         "\n";
-                if (mark == '*') lines += check_failure_line("\a**** BAD SIGNATURE! ****") + "\n";
+    for (const AddedItem& item : items) {
+        switch (item.kind) {
+            case AddedItem::Kind::key: {
+                const Key& k = item.key;
+                char mark = k.revoked ? '#' : (k.disabled ? '-' : ' ');
+                out += key_line("pub", mark, k.bits, short_key_id(k.key_id), k.created,
+                                " " + first_user_id(k)) +
+                       "\n";
+                break;
             }
+            case AddedItem::Kind::user_id:
+                out += "New userid: \"" + item.user_id + "\".\n";
+                break;
+            case AddedItem::Kind::signature:
+                out += item.signer_name.empty()
+                           ? "New signature from keyID " + short_key_id(item.signer) +
+                                 " on userid \"" + item.user_id + "\"\n"
+                           : "New signature from " + item.signer_name + "\non userid \"" +
+                                 item.user_id + "\"\n";
+                break;
+            case AddedItem::Kind::revocation:
+                out += "Key revocation certificate from \"" + item.user_id + "\".\n";
+                break;
+            case AddedItem::Kind::note:
+                out += item.note;
+                break;
         }
-        if (lines.empty()) continue;
-        const UserId* uid = primary_user_id(key);
-        out += key_line("pub", ' ', key.bits, short_key_id(key.key_id), key.created,
-                        uid != nullptr ? uid->text : std::string()) +
-               "\n" + lines;
     }
-    if (!out.empty()) session.say("\nChecking signatures...\n" + out + "\n");
+    return out;
 }
 
-// PGP's maintenance pass asks about the owner of a new key that has become
-// fully valid (certified by the user) and whose owner trust is undefined.
-void ask_owner_trust_of_valid_keys(Session& session, const GpgHome& home,
-                                   const std::vector<const Key*>& added) {
-    for (const Key* k : added) {
-        bool valid = k->validity == 'f' || k->validity == 'u';
-        if (!valid || k->has_secret || k->revoked ||
-            (k->owner_trust != '-' && k->owner_trust != 'q'))
-            continue;
-        const UserId* uid = primary_user_id(*k);
-        std::string answer =
-            session.console->ask(owner_trust_question(uid != nullptr ? uid->text : std::string()));
-        auto value = trust_for_answer(answer.empty() ? '\0' : answer[0]);
-        if (value) store_owner_trust(home, k->fingerprint, *value);
+// "Checking signatures...": the new signatures whose signer is known.
+std::string checked_lines(const KeysAdded& added) {
+    std::string out;
+    for (const Key& key : added.checked) {
+        out += key_line("pub", ' ', key.bits, short_key_id(key.key_id), key.created,
+                        first_user_id(key)) +
+               "\n";
+        for (const UserId& uid : key.user_ids) {
+            for (const Signature& sig : uid.signatures) {
+                auto name = added.names.find(sig.signer);
+                if (name == added.names.end()) continue;
+                char mark = pgp_check_mark(sig.check);
+                out += checked_signature_line(mark, short_key_id(sig.signer), true, sig.date,
+                                              name->second) +
+                       "\n";
+                if (mark == '*') out += check_failure_line("\a**** BAD SIGNATURE! ****") + "\n";
+            }
+        }
     }
+    return out;
+}
+
+std::string summary(const KeysAdded& added) {
+    std::string out = "\nKeyfile contains:\n";
+    if (added.keys > 0) out += count_line(added.keys, "new key(s)");
+    if (added.signatures > 0) out += count_line(added.signatures, "new signatures(s)");
+    if (added.user_ids > 0) out += count_line(added.user_ids, "new user ID(s)");
+    if (added.revocations > 0) out += count_line(added.revocations, "new revocation(s)");
+    return out;
+}
+
+std::vector<KeyIndex> new_key_places(const RingEngine& engine, const KeysAdded& added) {
+    std::vector<KeyIndex> out;
+    for (std::uint64_t id : added.new_keys) {
+        for (KeyIndex i = 0; i < engine.keys().size(); ++i) {
+            if (engine.keys()[i].key_id == id) out.push_back(i);
+        }
+    }
+    return out;
 }
 
 }  // namespace
 
-int add_keys(Session& session) {
+int add_keys(Session& session, RingEngine& engine) {
     std::string key_file;
-    if (auto code = key_file_argument(session, key_file)) return *code;
-    const auto& plain = session.line.plain;
-    std::string ring = plain.size() > 1 ? plain[1] : session.default_ring;
-    if (plain.size() > 1 && !has_pgp_extension(ring) && !file_exists(ring)) ring += ".pgp";
-    return add_key_file(session, key_file, ring);
+    if (auto exit = key_file_argument(session, key_file)) return *exit;
+    return add_key_file(session, engine, key_file);
 }
 
-int add_key_file(Session& session, const std::string& key_file, const std::string& ring) {
-    GpgHome home = session.gpg_for(ring);
-
-    std::set<std::uint64_t> before;
-    if (file_exists(ring)) {
-        for (const Key& k : list_ring(session, ring, Listing::keys).keys)
-            before.insert(k.key_id);
-    }
+int add_key_file(Session& session, RingEngine& engine, const std::string& key_file) {
     session.say("\nLooking for new keys...\n");
-    GpgCall import;
-    import.args = {"--import", absolute_path(key_file)};
-    GpgResult result = run_gpg(home, import);
-    if (!result.started) {
-        std::fprintf(stderr, "%s\n", gpg_start_failure(home, result).c_str());
-        return session.fail(exit_code::keyring_add);
+    KeysAdded added = engine.add_key_file(key_file);
+    switch (added.outcome) {
+        case KeysAdded::Outcome::no_keys:
+            session.say(added.note + "\nNo keys found in '" + key_file + "'.\n");
+            return add_error(session);
+        case KeysAdded::Outcome::failed:
+            return add_error(session);
+        case KeysAdded::Outcome::nothing_new:
+            session.say(report(added.items) + "No new keys or signatures in keyfile.\n" +
+                        added.note);
+            return exit_code::ok;
+        case KeysAdded::Outcome::added:
+            break;
     }
-    const StatusLine* counts = result.find("IMPORT_RES");
-    long considered = status_number(counts, 0);
-    long v3_skipped = status_number(counts, 14);
-    if (counts == nullptr || considered == 0) {
-        if (v3_skipped > 0) {
-            session.say("\nPGP 2.x (version 3) keys cannot be used with GnuPG: " +
-                        std::to_string(v3_skipped) + " skipped.\n");
-        }
-        session.say("\nNo keys found in '" + key_file + "'.\n\aKeyring add error. ");
-        return session.fail(exit_code::keyring_add);
-    }
+    session.say(report(added.items));
+    session.say("\nChecking signatures...\n" + checked_lines(added) + "\n");
+    session.say(summary(added) + added.note);
+    if (!engine.save(true)) return add_error(session);
 
-    RingListing after = list_ring(session, ring, Listing::trust);
-    std::vector<const Key*> new_keys;
-    for (const Key& k : after.keys) {
-        if (before.count(k.key_id) == 0) new_keys.push_back(&k);
-    }
-    for (const Key* k : new_keys) {
-        char mark = k->revoked ? '#' : (k->disabled ? '-' : ' ');
-        const UserId* uid = primary_user_id(*k);
-        session.say(key_line("pub", mark, k->bits, short_key_id(k->key_id), k->created,
-                             " " + (uid != nullptr ? uid->text : std::string())) +
-                    "\n");
-    }
-    show_checked_signatures(session, ring, after.keys, new_keys);
-    long new_keys_count = status_number(counts, 2);
-    long new_uids = status_number(counts, 5);
-    long new_sigs = status_number(counts, 7);
-    long new_revocations = status_number(counts, 8);
-    if (new_keys_count + new_uids + new_sigs + new_revocations == 0) {
-        session.say("No new keys or signatures in keyfile.\n");
-    } else {
-        std::string summary = "\nKeyfile contains:\n";
-        if (new_keys_count > 0) summary += count_line(new_keys_count, "new key(s)");
-        if (new_sigs > 0) summary += count_line(new_sigs, "new signatures(s)");
-        if (new_uids > 0) summary += count_line(new_uids, "new user ID(s)");
-        if (new_revocations > 0) summary += count_line(new_revocations, "new revocation(s)");
-        session.say(summary);
-    }
-    if (v3_skipped > 0) {
-        session.say("\nPGP 2.x (version 3) keys cannot be used with GnuPG: " +
-                    std::to_string(v3_skipped) + " skipped.\n");
-    }
-
-    // A secret key that came in: offer to trust it as one's own.
-    for (const Key* k : new_keys) {
-        if (!k->has_secret || k->owner_trust == 'u') continue;
-        const UserId* uid = primary_user_id(*k);
-        session.say("\nKey for user ID \"" + (uid != nullptr ? uid->text : std::string()) +
+    // A new key that is one's own: offered as an ultimately trusted introducer.
+    std::vector<KeyIndex> places = new_key_places(engine, added);
+    for (KeyIndex i : places) {
+        const Key& k = engine.keys()[i];
+        if (!k.has_secret || k.owner_trust == 'u') continue;
+        session.say("\nKey for user ID \"" + first_user_id(k) +
                     "\"\nalso appears in the secret key ring.");
         if (session.console->ask_yes_no(
                 "\nUse this key as an ultimately-trusted introducer (y/N)? ", false)) {
-            GpgCall trust;
-            trust.input = k->fingerprint + ":6:\n";
-            trust.args = {"--import-ownertrust"};
-            gpg_succeeded(session, run_gpg(home, trust), home);
+            if (engine.set_owner_trust(i, OwnerTrust::ultimate)) engine.save(false);
         }
     }
-
     if (session.batch() || session.line.has('f')) return exit_code::ok;
-    ask_owner_trust_of_valid_keys(session, home, new_keys);
-    std::vector<const Key*> uncertified;
-    for (const Key* k : new_keys) {
-        if (k->validity != 'f' && k->validity != 'u' && !k->revoked) uncertified.push_back(k);
+    ask_about_new_introducers(session, engine);
+    engine.save(false);
+    places = new_key_places(engine, added);
+    std::vector<KeyIndex> uncertified;
+    for (KeyIndex i : places) {
+        const Key& k = engine.keys()[i];
+        if (k.validity != 'f' && k.validity != 'u' && !k.revoked && !k.user_ids.empty())
+            uncertified.push_back(i);
     }
-    const Key* signer = signing_key(session, after.keys);
+    const Key* signer = signing_key(session, engine.keys(), nullptr, engine.newest_first());
     if (uncertified.empty() || signer == nullptr) return exit_code::ok;
+    KeyIndex signer_index = static_cast<KeyIndex>(signer - engine.keys().data());
     if (!session.console->ask_yes_no("\nOne or more of the new keys are not fully certified.\n"
                                      "Do you want to certify any of these keys yourself (y/N)? ",
                                      false)) {
         return exit_code::ok;
     }
-    for (const Key* k : uncertified) {
-        session.say(show_key_block(*k) +
-                    "Key fingerprint =  " + grouped_fingerprint(k->fingerprint) + "\n");
-        if (session.console->ask_yes_no("\nDo you want to certify this key yourself (y/N)? ",
-                                        false)) {
-            certify_key(session, home, *k, *signer, true);
-        }
+    for (KeyIndex i : uncertified) {
+        const Key key = engine.keys()[i];
+        std::string print = engine.fingerprint(i);
+        session.say(show_key_block(key) + (print.empty() ? "" : certify_fingerprint_line(print) + "\n"));
+        if (!session.console->ask_yes_no("\nDo you want to certify this key yourself (y/N)? ",
+                                         false))
+            continue;
+        std::uint64_t signer_id = engine.keys()[signer_index].key_id;
+        bool already = false;
+        for (const Signature& sig : engine.signatures(i, 0))
+            already = already || sig.signer == signer_id;
+        if (already) continue;
+        certify_key(session, engine, i, 0, signer_index, false);
     }
     return exit_code::ok;
 }

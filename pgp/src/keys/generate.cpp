@@ -13,8 +13,7 @@ namespace pgp26 {
 namespace {
 
 int keygen_error(const Session& session) {
-    session.say("\n\aKeygen error. ");
-    return session.fail(exit_code::key_generation);
+    return command_error(session, "Keygen error.", exit_code::key_generation);
 }
 
 // 512, 768 and 1024-bit RSA keys are unsafe today: the menu offers 2048,
@@ -31,7 +30,11 @@ long chosen_bits(const std::string& answer) {
 
 }  // namespace
 
-int generate_key(Session& session) {
+int generate_key(Session& session, RingEngine& engine) {
+    if (auto why = engine.refusal(KeyChange::generate)) {
+        session.say(*why + "\aKeygen error. ");
+        return session.fail(exit_code::key_generation);
+    }
     const auto& plain = session.line.plain;
     long bits = 0;
     if (!plain.empty()) {
@@ -70,15 +73,9 @@ int generate_key(Session& session) {
     session.say("\nNote that key generation is a lengthy process.\n");
 
     mkdir(session.pgp_path.c_str(), 0700);
-    GpgHome home = session.gpg_for(session.default_ring);
-    GpgCall gen;
-    gen.args = {
-        "--yes", "--quick-generate-key", uid, "rsa" + std::to_string(bits), "sign,cert,encr",
-        "never"};
-    GpgResult result = run_gpg_with_passphrase(home, gen, *passphrase);
+    bool made = engine.generate(bits, uid, *passphrase);
     wipe_secret(*passphrase);
-    if (!gpg_succeeded(session, result, home) || !result.has("KEY_CREATED"))
-        return keygen_error(session);
+    if (!made) return keygen_error(session);
     session.say("\a\nKey generation completed.\n");
     return exit_code::ok;
 }

@@ -1,9 +1,7 @@
 #include "keys/key_command.hpp"
 
-#include <cstdio>
-
-#include "cli/exit_codes.hpp"
 #include "files/reading.hpp"
+#include "ring/keyring.hpp"
 
 namespace pgp26 {
 
@@ -11,33 +9,42 @@ void say_key_not_found(const Session& session, const std::string& ring) {
     session.say("\n\aKey not found in key ring '" + ring + "'.\n");
 }
 
-bool gpg_succeeded(const Session& session, const GpgResult& result, const GpgHome& home) {
-    if (result.ok()) return true;
-    session.gpg_failed(home, result);
-    return false;
+int command_error(const Session& session, const char* what, int code) {
+    session.say(std::string("\n\a") + what + " ");
+    return session.fail(code);
 }
 
-std::optional<int> load_target(Session& session, KeyTarget& target, std::size_t ring_index,
-                               bool include_disabled, int error_code) {
+bool read_ring(Session& session, RingEngine& engine) {
+    if (!readable_file(engine.ring())) {
+        session.say("\n\aCan't open key ring file '" + engine.ring() + "'\n");
+        return false;
+    }
+    return engine.load();
+}
+
+EarlyExit load_target(Session& session, RingEngine& engine, KeyTarget& target,
+                      bool include_disabled, int error_code) {
     const auto& plain = session.line.plain;
     if (plain.empty()) {
         session.say("\aInvalid arguments.\n");
         return session.fail(exit_code::invalid_arguments);
     }
     target.search = plain[0];
-    target.ring = ring_argument(session, ring_index, RingCompletion::add_pgp);
-    target.home = session.gpg_for(target.ring);
-    if (!readable_file(target.ring)) {
-        session.say("\n\aCan't open key ring file '" + target.ring + "'\n");
-        return session.fail(error_code);
+    if (!read_ring(session, engine)) return session.fail(error_code);
+    const Key* key = find_key(engine.keys(), target.search, include_disabled);
+    if (key != nullptr) target.index = static_cast<KeyIndex>(key - engine.keys().data());
+    return {};
+}
+
+std::size_t matching_user_id_index(const Key& key, const std::string& search) {
+    for (std::size_t i = 0; i < key.user_ids.size(); ++i) {
+        if (user_id_matches(key, key.user_ids[i], search)) return i;
     }
-    target.listing = list_ring(session, target.ring, Listing::trust);
-    if (!target.listing.ok) {
-        std::fprintf(stderr, "%s\n", target.listing.error.c_str());
-        return session.fail(error_code);
-    }
-    target.key = find_key(target.listing.keys, target.search, include_disabled);
-    return std::nullopt;
+    return 0;
+}
+
+std::string first_user_id(const Key& key) {
+    return key.user_ids.empty() ? std::string() : key.user_ids.front().text;
 }
 
 }  // namespace pgp26

@@ -7,7 +7,7 @@
 
 namespace pgp26 {
 
-std::optional<int> key_file_argument(Session& session, std::string& key_file) {
+EarlyExit key_file_argument(Session& session, std::string& key_file) {
     const auto& plain = session.line.plain;
     if (plain.empty()) {
         session.say("\aInvalid arguments.\n");
@@ -19,7 +19,7 @@ std::optional<int> key_file_argument(Session& session, std::string& key_file) {
         session.say("\n\aKey file '" + key_file + "' does not exist.\n");
         return session.fail(exit_code::key_file_not_found);
     }
-    return std::nullopt;
+    return {};
 }
 
 std::string validity_sentence(char validity) {
@@ -33,6 +33,36 @@ std::string validity_sentence(char validity) {
             return "This key/userID association is not trusted.\n";
         default:
             return "This key/userID association is not certified.\n";
+    }
+}
+
+std::string owner_sentence(char owner_trust) {
+    switch (owner_trust) {
+        case 'u':
+            return "This user is ultimately trusted to certify other keys.\n";
+        case 'f':
+            return "This user is completely trusted to certify other keys.\n";
+        case 'm':
+            return "This user is generally trusted to certify other keys.\n";
+        case 'n':
+            return "This user is untrusted to certify other keys.\n";
+        default:
+            return {};
+    }
+}
+
+std::string certification_word(const Signature& signature) {
+    switch (signature.on_trust_path ? signature.trust : '-') {
+        case 'u':
+            return "Axiomatically trusted";
+        case 'f':
+            return "Completely trusted";
+        case 'm':
+            return "Generally trusted";
+        case 'n':
+            return "Untrusted";
+        default:
+            return "Questionable";
     }
 }
 
@@ -59,6 +89,33 @@ bool ask_disable_or_enable(Session& session, bool disabled) {
                           "(y/N)? ",
                           false)
                     : session.console->ask_yes_no("\nDisable this key (y/N)? ", false);
+}
+
+std::string owner_trust_question(const std::string& user_id) {
+    return "\nMake a determination in your own mind whether this key actually\n"
+           "belongs to the person whom you think it belongs to, based on available\n"
+           "evidence.  If you think it does, then based on your estimate of\n"
+           "that person's integrity and competence in key management, answer\n"
+           "the following question:\n\n"
+           "Would you trust \"" +
+           user_id +
+           "\"\nto act as an introducer and certify other people's public keys to you?\n"
+           "(1=I don't know. 2=No. 3=Usually. 4=Yes, always.) ? ";
+}
+
+std::optional<OwnerTrust> owner_trust_answer(const std::string& answer) {
+    switch (answer.empty() ? '\0' : answer[0]) {
+        case '1':
+            return OwnerTrust::unknown;
+        case '2':
+            return OwnerTrust::untrusted;
+        case '3':
+            return OwnerTrust::marginal;
+        case '4':
+            return OwnerTrust::complete;
+        default:
+            return std::nullopt;
+    }
 }
 
 std::optional<std::string> extract_file_name(Session& session) {

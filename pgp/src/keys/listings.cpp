@@ -1,14 +1,14 @@
+// The key listings, written once for both engines: -kv, -kvv, -kvc (and
+// -kvvc), -kc with its trust table, and a key file given as a message.
 #include "keys/listings.hpp"
 
-#include <algorithm>
 #include <cstdio>
-#include <iterator>
-#include <thread>
-#include <unordered_map>
 
 #include "cli/exit_codes.hpp"
 #include "console/console.hpp"
 #include "files/reading.hpp"
+#include "keys/commands.hpp"
+#include "keys/key_command.hpp"
 #include "ring/key_listing.hpp"
 #include "ring/keyring.hpp"
 #include "ring/listing_format.hpp"
@@ -16,14 +16,6 @@
 namespace pgp26 {
 
 namespace {
-
-using NameIndex = std::unordered_map<std::uint64_t, const std::string*>;
-
-void index_names(const std::vector<Key>& keys, NameIndex& names) {
-    for (const Key& key : keys) {
-        if (!key.user_ids.empty()) names.emplace(key.key_id, &key.user_ids.front().text);
-    }
-}
 
 void write_out(const std::string& text) {
     write_text(stdout, text);
@@ -37,10 +29,74 @@ int ring_open_error(const Session& session, const std::string& ring, const char*
     return session.fail(code);
 }
 
-int gpg_failure(const Session& session, const RingListing& listing, const char* what, int code) {
-    std::fprintf(stderr, "%s\n", listing.error.c_str());
-    session.say(what);
-    return session.fail(code);
+std::string_view name_or(const SignerNames& names, std::uint64_t id, std::string_view fallback) {
+    auto found = names.find(id);
+    return found != names.end() ? std::string_view(found->second) : fallback;
+}
+
+// The key and user ID lines of -kv (with the signatures of -kvv and the
+// fingerprints of -kvc when asked) and the "matching keys" trailer.
+std::string key_lines(const ListedKeys& listed, const ListingWish& wish, int& matched) {
+    std::string out;
+    out.reserve(listed.keys.size() * 160);
+    matched = 0;
+    for (const Key& key : listed.keys) {
+        std::vector<const UserId*> uids = matching_user_ids(key, wish.search);
+        if (uids.empty()) continue;
+        ++matched;
+        char mark = !key.readable ? '?' : (key.disabled ? '-' : ' ');
+        for (std::size_t i = 0; i < uids.size(); ++i) {
+            const UserId& uid = *uids[i];
+            if (i == 0) {
+                append_key_head(out, key, mark, &uid);
+                if (wish.fingerprints && !key.fingerprint.empty())
+                    append_line(out, fingerprint_line(key.fingerprint));
+            } else {
+                append_line(out, user_id_line(uid.text));
+            }
+            if (!wish.signatures) continue;
+            for (const Signature& sig : uid.signatures) {
+                append_line(out, signature_line(short_key_id(sig.signer),
+                                                name_or(listed.names, sig.signer, unknown_signator)));
+            }
+        }
+    }
+    out += matching_keys_line(matched);
+    return out;
+}
+
+// The table, handed to `flush` after each key (which may write it out and
+// empty it: the table of a large ring is not held whole).
+template <typename Flush>
+void append_trust_table(std::string& out, const ListedKeys& listed, Flush flush) {
+    append_line(out, trust_header());
+    for (const Key& key : listed.keys) {
+        flush(out);
+        char mark = ' ';
+        if (key.revoked) {
+            mark = '#';
+        } else if (key.has_secret && key.owner_trust == 'u') {
+            mark = '*';
+        }
+        for (std::size_t i = 0; i < key.user_ids.size(); ++i) {
+            const UserId& uid = key.user_ids[i];
+            if (i == 0) {
+                append_line(out, trust_key_line(mark, short_key_id(key.key_id),
+                                                owner_trust_word(key.owner_trust),
+                                                validity_word(uid.validity), uid.text));
+            } else {
+                append_line(out, trust_user_id_line(validity_word(uid.validity), uid.text));
+            }
+            for (const Signature& sig : uid.signatures) {
+                auto signer = listed.names.find(sig.signer);
+                append_line(out, trust_signature_line(
+                                     sig.on_trust_path, owner_trust_word(sig.trust),
+                                     signer != listed.names.end()
+                                         ? signer->second
+                                         : "(KeyID: " + short_key_id(sig.signer) + ")"));
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -67,220 +123,102 @@ std::string key_ring_line(const ListingRequest& request) {
     return line + "\n";
 }
 
-int view_keys(Session& session) {
+int view_keys(Session& session, RingEngine& engine) {
     ListingRequest request = listing_request(session, RingCompletion::add_pgp);
     if (!readable_file(request.ring)) {
         return ring_open_error(session, request.ring, "\aKeyring view error. ",
                                exit_code::keyring_view);
     }
-    bool with_signatures = session.line.count('v') > 0;
-    bool with_fingerprints = session.line.has('c');
-    RingListing listing =
-        list_ring(session, request.ring, with_signatures ? Listing::signatures : Listing::keys);
-    if (!listing.ok) {
-        return gpg_failure(session, listing, "\aKeyring view error. ", exit_code::keyring_view);
+    ListingWish wish;
+    wish.search = request.search;
+    wish.signatures = session.line.count('v') > 0;
+    wish.fingerprints = session.line.has('c');
+    wish.names_from_default_ring = true;
+    ListedKeys listed;
+    if (!engine.list(wish, listed)) {
+        session.say("\aKeyring view error. ");
+        return session.fail(exit_code::keyring_view);
     }
-
-    NameIndex names;
-    RingListing default_ring;
-    if (with_signatures) {
-        index_names(listing.keys, names);
-        // Signer names also come from the default public ring.
-        if (absolute_path(request.ring) != absolute_path(session.default_ring) &&
-            file_exists(session.default_ring)) {
-            default_ring = list_ring(session, session.default_ring, Listing::keys);
-            if (default_ring.ok) index_names(default_ring.keys, names);
-        }
-    }
-
-    std::string out;
-    out.reserve(listing.keys.size() * 160);
-    out += session.verbose() ? key_ring_line(request) : "\n";
+    std::string out = session.verbose() ? key_ring_line(request) : "\n";
     append_line(out, listing_header());
     int matched = 0;
-    for (const Key& key : listing.keys) {
-        std::vector<const UserId*> uids = matching_user_ids(key, request.search);
-        if (uids.empty()) continue;
-        ++matched;
-        char mark = key.disabled ? '-' : ' ';
-        for (std::size_t i = 0; i < uids.size(); ++i) {
-            const UserId& uid = *uids[i];
-            if (i == 0) {
-                append_key_head(out, key, mark, &uid);
-                if (with_fingerprints) append_line(out, fingerprint_line(key.fingerprint));
-            } else {
-                append_line(out, user_id_line(uid.text));
-            }
-            if (!with_signatures) continue;
-            for (const Signature& sig : uid.signatures) {
-                auto name = names.find(sig.signer);
-                append_line(out,
-                            signature_line(short_key_id(sig.signer),
-                                           name != names.end() ? std::string_view(*name->second)
-                                                               : unknown_signator));
-            }
-        }
-    }
-    out += matching_keys_line(matched);
+    out += key_lines(listed, wish, matched);
     write_out(out);
     return listing_exit_code(request.search, matched);
 }
 
-namespace {
-
-void append_checked_signatures(std::string& out, const UserId& uid, const NameIndex& names) {
-    for (const Signature& sig : uid.signatures) {
-        auto name = names.find(sig.signer);
-        bool known = name != names.end();
-        append_checked_signature(out, pgp_check_mark(sig.check), sig.signer, known, sig.date,
-                                 known ? std::string_view(*name->second) : std::string_view());
-    }
-}
-
-bool fully_valid(const Key& key) {
-    return key.validity == 'f' || key.validity == 'u';
-}
-
-std::string_view shown_owner_trust(const Key& key) {
-    // PGP sets a revoked key's owner trust to "untrusted".
-    return key.revoked ? std::string_view("untrusted") : owner_trust_word(key.owner_trust);
-}
-
-void append_trust_table(std::string& out, const std::vector<Key>& checked,
-                        const std::vector<Key>& trusted) {
-    std::unordered_map<std::uint64_t, const Key*> trust_of;
-    for (const Key& key : trusted)
-        trust_of.emplace(key.key_id, &key);
-    append_line(out, trust_header());
-    for (const Key& key : checked) {
-        auto found = trust_of.find(key.key_id);
-        if (found == trust_of.end()) continue;
-        const Key& t = *found->second;
-        char mark = ' ';
-        if (t.revoked) {
-            mark = '#';
-        } else if (t.has_secret && t.owner_trust == 'u') {
-            mark = '*';
-        }
-        for (std::size_t i = 0; i < key.user_ids.size(); ++i) {
-            const UserId& uid = key.user_ids[i];
-            char validity = i < t.user_ids.size() ? t.user_ids[i].validity : t.validity;
-            if (i == 0) {
-                append_line(out,
-                            trust_key_line(mark, short_key_id(key.key_id), shown_owner_trust(t),
-                                           validity_word(validity), uid.text));
-            } else {
-                append_line(out, trust_user_id_line(validity_word(validity), uid.text));
-            }
-            for (const Signature& sig : uid.signatures) {
-                auto signer = trust_of.find(sig.signer);
-                if (signer == trust_of.end()) {
-                    append_line(out,
-                                trust_signature_line(false, "undefined",
-                                                     "(KeyID: " + short_key_id(sig.signer) + ")"));
-                    continue;
-                }
-                const Key& s = *signer->second;
-                // A signature carries its signer's owner trust only when the
-                // signer's own key is fully valid.
-                std::string_view trust =
-                    fully_valid(s) ? owner_trust_word(s.owner_trust) : "undefined";
-                bool counts = sig.check == '!' &&
-                              (trust == "marginal" || trust == "complete" || trust == "ultimate");
-                append_line(out, trust_signature_line(
-                                     counts, trust,
-                                     s.user_ids.empty() ? std::string() : s.user_ids.front().text));
-            }
-        }
-    }
-}
-
-}  // namespace
-
-int check_keys(Session& session) {
+int check_keys(Session& session, RingEngine& engine) {
     ListingRequest request = listing_request(session, RingCompletion::none);
     if (!readable_file(request.ring)) {
         return ring_open_error(session, request.ring,
                                "\aKeyring check error.\n\aMaintenance pass error. ",
                                exit_code::keyring_check);
     }
-    bool whole_ring = request.search.empty();
-    RingListing ring_keys = list_ring(session, request.ring, Listing::keys);
-    if (!ring_keys.ok) {
-        return gpg_failure(session, ring_keys, "\aKeyring check error.\n",
-                           exit_code::keyring_check);
+    ListingWish wish;
+    wish.search = request.search;
+    ListedKeys listed;
+    if (!engine.check(wish, listed)) {
+        session.say("\aKeyring check error.\n");
+        return session.fail(exit_code::keyring_check);
     }
-    // The trust values (for the table) come from one listing, the checks
-    // from several gpg processes side by side, each checking a share of the
-    // keys: gpg's check grows faster than the ring, the shares do not.
-    RingListing trust;
-    std::thread trust_listing;
-    if (whole_ring) {
-        trust_listing =
-            std::thread([&] { trust = list_ring(session, request.ring, Listing::trust); });
-    }
-    std::vector<std::string> wanted;
-    for (const Key& key : ring_keys.keys) {
-        if (whole_ring || key_matches(key, request.search)) wanted.push_back(key.fingerprint);
-    }
-    std::size_t shares = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
-    shares = std::min(shares, std::max<std::size_t>(1, wanted.size() / 100));
-    std::vector<RingListing> parts(wanted.empty() ? 0 : shares);
-    std::vector<std::thread> workers;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        std::size_t from = wanted.size() * i / parts.size();
-        std::size_t to = wanted.size() * (i + 1) / parts.size();
-        std::vector<std::string> names(wanted.begin() + static_cast<long>(from),
-                                       wanted.begin() + static_cast<long>(to));
-        workers.emplace_back([&session, &request, &parts, i, names = std::move(names)] {
-            parts[i] = list_ring(session, request.ring, Listing::checked_signatures, names);
-        });
-    }
-    for (std::thread& w : workers)
-        w.join();
-    if (trust_listing.joinable()) trust_listing.join();
-    RingListing checked;
-    checked.ok = true;
-    for (RingListing& part : parts) {
-        if (!part.ok) {
-            checked = std::move(part);
-            break;
-        }
-        std::move(part.keys.begin(), part.keys.end(), std::back_inserter(checked.keys));
-    }
-    if (!checked.ok || (whole_ring && !trust.ok)) {
-        return gpg_failure(session, checked.ok ? trust : checked, "\aKeyring check error.\n",
-                           exit_code::keyring_check);
-    }
-    NameIndex names;
-    index_names(ring_keys.keys, names);
+    // Written a part at a time: a listing of the whole ring is never held whole.
     std::string out;
-    out.reserve(checked.keys.size() * 300);
     out += session.verbose() ? key_ring_line(request) : "\n";
     append_line(out, listing_header());
-    for (const Key& key : checked.keys) {
+    for (const Key& key : listed.keys) {
+        if (out.size() >= (1u << 20)) {
+            write_text(stdout, out);
+            out.clear();
+        }
         std::vector<const UserId*> uids = matching_user_ids(key, request.search);
         if (uids.empty()) continue;
         for (std::size_t i = 0; i < uids.size(); ++i) {
             const UserId& uid = *uids[i];
             if (i == 0) {
-                append_key_head(out, key, ' ', &uid, 32);
+                append_key_head(out, key, key.readable ? ' ' : '?', &uid, 32);
             } else {
                 append_line(out, user_id_line(uid.text));
             }
-            append_checked_signatures(out, uid, names);
+            for (const Signature& sig : uid.signatures) {
+                auto name = listed.names.find(sig.signer);
+                bool known = name != listed.names.end();
+                append_checked_signature(out, known ? pgp_check_mark(sig.check) : '?', sig.signer,
+                                         known, sig.date,
+                                         known ? std::string_view(name->second) : "");
+            }
         }
     }
     out += "\n";
     write_out(out);
-    if (!whole_ring) return exit_code::ok;
+    if (!request.search.empty()) return exit_code::ok;
 
-    std::string table;
-    table.reserve(checked.keys.size() * 300);
-    append_trust_table(table, checked.keys, trust.keys);
+    std::string table = listed.note;
+    append_trust_table(table, listed, [&](std::string& part) {
+        if (part.size() < (1u << 20)) return;
+        session.say(part);
+        part.clear();
+    });
     session.say(table);
     flush_text(session.console->out());
     return exit_code::ok;
+}
+
+int show_key_file(Session& session, RingEngine& engine, const std::string& key_file) {
+    session.say("\nFile contains key(s).  Contents follow...");
+    ListedKeys listed;
+    if (!engine.list_key_file(key_file, listed)) return session.fail(exit_code::unknown_file);
+    ListingWish wish;
+    wish.signatures = true;
+    int matched = 0;
+    session.say("\nKey ring: '" + key_file + "'\n" + listing_header() + "\n" +
+                key_lines(listed, wish, matched));
+    if (session.batch()) return exit_code::ok;
+    if (!session.console->ask_yes_no(
+            "\nDo you want to add this keyfile to keyring '" + session.default_ring + "' (y/N)? ",
+            false)) {
+        return exit_code::ok;
+    }
+    return add_key_file(session, engine, key_file);
 }
 
 }  // namespace pgp26

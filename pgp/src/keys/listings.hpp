@@ -1,4 +1,5 @@
-// The key listings: -kv, -kvv, -kvc (and -kvvc), and -kc with its trust table.
+// What the key listings (-kv, -kvv, -kvc, -kc; keys/commands.hpp) read from
+// the command line.
 #pragma once
 
 #include <string>
@@ -20,8 +21,5 @@ ListingRequest listing_request(const Session& session, RingCompletion completion
 
 // "\nKey ring: '<ring>'[, looking for user ID \"<uid>\".]\n"
 std::string key_ring_line(const ListingRequest& request);
-
-int view_keys(Session& session);   // -kv[v][c] [uid] [ring]
-int check_keys(Session& session);  // -kc [uid] [ring]
 
 }  // namespace pgp26

@@ -1,42 +1,40 @@
+// -kr: a key, or one of its user IDs, out of the ring.
 #include "cli/exit_codes.hpp"
 #include "keys/commands.hpp"
 #include "keys/key_command.hpp"
+#include "ring/keyring.hpp"
 
 namespace pgp26 {
 
 namespace {
 
 int remove_error(const Session& session) {
-    session.say("\n\aKeyring remove error. ");
-    return session.fail(exit_code::keyring_remove);
+    return command_error(session, "Keyring remove error.", exit_code::keyring_remove);
 }
 
 }  // namespace
 
-int remove_key(Session& session) {
+int remove_key(Session& session, RingEngine& engine) {
     KeyTarget t;
-    if (auto code = load_target(session, t, 1, false, exit_code::keyring_remove)) return *code;
-    session.say("\nRemoving from key ring: '" + t.ring + "', userid \"" + t.search + "\".\n");
-    if (t.key == nullptr) {
-        say_key_not_found(session, t.ring);
+    if (auto exit = load_target(session, engine, t, false, exit_code::keyring_remove)) return *exit;
+    session.say("\nRemoving from key ring: '" + engine.ring() + "', userid \"" + t.search +
+                "\".\n");
+    if (!t.index) {
+        say_key_not_found(session, engine.ring());
         return exit_code::ok;
     }
-    const Key& key = *t.key;
+    const Key key = engine.keys()[*t.index];
     session.say(show_key_block(key));
 
     if (key.user_ids.size() > 1) {
         bool whole = session.console->ask_yes_no(
             "\nKey has more than one user ID.\nDo you want to remove the whole key (y/N)? ", false);
         if (!whole) {
-            for (std::size_t i = 0; i < key.user_ids.size(); ++i) {
-                if (!session.console->ask_yes_no("Remove \"" + key.user_ids[i].text + "\" (y/N)? ",
+            for (std::size_t u = 0; u < key.user_ids.size(); ++u) {
+                if (!session.console->ask_yes_no("Remove \"" + key.user_ids[u].text + "\" (y/N)? ",
                                                  false))
                     continue;
-                GpgCall del;
-                del.commands = "y\n";
-                del.args = {"--edit-key",          key.fingerprint, "uid",
-                            std::to_string(i + 1), "deluid",        "save"};
-                if (!gpg_succeeded(session, run_gpg(t.home, del), t.home))
+                if (!engine.remove_user_id(*t.index, u) || !engine.save(true))
                     return remove_error(session);
                 session.say("\nUser ID removed from key ring.\n");
                 return exit_code::ok;
@@ -50,22 +48,23 @@ int remove_key(Session& session) {
         return remove_error(session);
     }
 
-    GpgCall del;
-    if (key.has_secret) {
+    std::string secret_question =
+        "\nKey or user ID is also present in secret keyring.\n"
+        "Do you also want to remove it from the secret keyring (y/N)? ";
+    if (key.has_secret && !engine.secret_key_apart()) {
         // gpg keeps no public key apart from its secret key: both go together.
-        if (!session.console->ask_yes_no(
-                "\nKey or user ID is also present in secret keyring.\n"
-                "Do you also want to remove it from the secret keyring (y/N)? ",
-                false)) {
+        if (!session.console->ask_yes_no(secret_question, false)) {
             session.say("\nThe public key cannot be removed while its secret key is kept.\n");
             return remove_error(session);
         }
-        del.args = {"--yes", "--delete-secret-and-public-keys", key.fingerprint};
-    } else {
-        del.args = {"--yes", "--delete-keys", key.fingerprint};
     }
-    if (!gpg_succeeded(session, run_gpg(t.home, del), t.home)) return remove_error(session);
+    if (!engine.remove_key(*t.index) || !engine.save(true)) return remove_error(session);
     session.say("\nKey removed from key ring.\n");
+    // PGP asks about the secret key only when no ring was named.
+    if (key.has_secret && engine.secret_key_apart() && session.line.plain.size() < 2 &&
+        session.console->ask_yes_no(secret_question, false) &&
+        engine.remove_secret_key(key))
+        session.say("\nKey removed from secret key ring.\n");
     return exit_code::ok;
 }
 

@@ -8,17 +8,17 @@
 #include "bridge/colons.hpp"
 #include "bridge/failure_words.hpp"
 #include "cli/exit_codes.hpp"
+#include "engine/message_ring.hpp"
 #include "files/names.hpp"
 #include "files/output.hpp"
 #include "files/overwrite.hpp"
 #include "files/reading.hpp"
 #include "keys/commands.hpp"
-#include "messages/message_engine.hpp"
-#include "messages/message_ring.hpp"
 #include "messages/messages.hpp"
 #include "messages/packets.hpp"
 #include "messages/show.hpp"
 #include "messages/signatures.hpp"
+#include "openpgp/armor.hpp"
 #include "passphrases/passphrase.hpp"
 #include "ring/key_listing.hpp"
 #include "ring/keyring.hpp"
@@ -174,7 +174,7 @@ void list_readers(Session& session, const MessageRing& ring, const GpgResult& re
     session.say("\nThis message can only be read by:\n");
     for (const StatusLine& s : result.status) {
         if (s.keyword != "ENC_TO" || s.args.empty()) continue;
-        const Key* key = key_by_id(ring, parse_key_id(s.args[0]));
+        const Key* key = key_by_id(ring, parse_key_id(s.args[0]), false);
         if (key != nullptr && !key->user_ids.empty()) {
             session.say("  " + key->user_ids.front().text + "\n");
         } else {
@@ -194,7 +194,7 @@ const Key* our_recipient_key(const MessageRing& ring, const GpgResult& result) {
             if (t.keyword == "NO_SECKEY" && !t.args.empty() && t.args[0] == s.args[0])
                 missing = true;
         }
-        if (!missing) return key_by_id(ring, parse_key_id(s.args[0]));
+        if (!missing) return key_by_id(ring, parse_key_id(s.args[0]), false);
     }
     return nullptr;
 }
@@ -396,7 +396,7 @@ std::optional<std::string> signed_packets(const std::string& path) {
     auto data = read_whole_file(path);
     if (!data || data->empty()) return std::nullopt;
     if ((static_cast<unsigned char>((*data)[0]) & 0x80) != 0) return data;
-    return dearmor(*data);
+    return openpgp::dearmor(*data);
 }
 
 // -d on a clear-signed file: the signature is already in place.
@@ -418,7 +418,7 @@ struct DecryptPlan {
     GpgCall call;
 };
 
-std::optional<int> plan_decryption(Session& session, const Request& request, DecryptPlan& plan) {
+EarlyExit plan_decryption(Session& session, const Request& request, DecryptPlan& plan) {
     bool clear = request.kind == MessageKind::clear_signed;
     // -m shows the text and writes nothing unasked, whatever else is given.
     // (-b with -m still writes the signature file.)
@@ -438,7 +438,7 @@ std::optional<int> plan_decryption(Session& session, const Request& request, Dec
     if (plan.unwrap) plan.call.args.push_back("--unwrap");
     plan.call.args.insert(plan.call.args.end(), {"--decrypt", "--", request.input});
     plan.call.inherit_stdout = !plan.temporary.has_value();
-    return std::nullopt;
+    return {};
 }
 
 Decryption run_decryption(Session& session, const MessageRing& ring, const Request& request,
@@ -465,7 +465,7 @@ Decryption run_decryption(Session& session, const MessageRing& ring, const Reque
 }
 
 // PGP's words and code when gpg did not give a plaintext; std::nullopt when it did.
-std::optional<int> decryption_outcome(Session& session, const Request& request, const GpgHome& home,
+EarlyExit decryption_outcome(Session& session, const Request& request, const GpgHome& home,
                                       const DecryptPlan& plan, const Decryption& d) {
     auto drop = [&] {
         if (plan.temporary) discard_output(*plan.temporary, true);
@@ -489,7 +489,7 @@ std::optional<int> decryption_outcome(Session& session, const Request& request, 
         drop();
         return decryption_failure(session, request, home, result);
     }
-    return std::nullopt;
+    return {};
 }
 
 // -d: the unwrapped message is kept whole when it is signed, else its
@@ -592,11 +592,11 @@ bool armored_input_is_damaged(const std::string& path) {
     std::string head = read_head(path);
     if (head.empty() || (static_cast<unsigned char>(head[0]) & 0x80) != 0) return false;
     auto text = head.size() < head_size ? std::optional<std::string>(head) : read_whole_file(path);
-    return text && armor_checksum_fails(*text);
+    return text && openpgp::armor_checksum_fails(*text);
 }
 
-int decrypt_message(Session& session, const Request& request, const Pgp2Ways& pgp2) {
-    MessageRing ring = default_message_ring(session, pgp2);
+int decrypt_message(Session& session, const Request& request, RingEngine& engine) {
+    MessageRing ring = engine.message_ring();
     if (!ring.ok) {
         std::fprintf(stderr, "%s\n", ring.error.c_str());
         return session.fail(exit_code::unknown_file);
@@ -606,7 +606,7 @@ int decrypt_message(Session& session, const Request& request, const Pgp2Ways& pg
 
     DecryptPlan plan;
     if (auto code = plan_decryption(session, request, plan)) return *code;
-    GpgHome home = pgp2.message_home(session, ring.path, request.input);
+    GpgHome home = engine.message_home(request.input);
     Decryption d = run_decryption(session, ring, request, home, plan);
     if (auto code = decryption_outcome(session, request, home, plan, d)) return *code;
     if (home.engine == Engine::gnupg1 && request.kind == MessageKind::clear_signed &&
@@ -618,7 +618,7 @@ int decrypt_message(Session& session, const Request& request, const Pgp2Ways& pg
 }
 
 // A detached signature given alone: the text is the file without .sig.
-int check_detached(Session& session, const std::string& input, const Pgp2Ways& pgp2) {
+int check_detached(Session& session, const std::string& input, RingEngine& engine) {
     session.say("\nFile '" + input + "' has signature, but with no text.");
     std::string data = drop_pgp_extension(input);
     if (session.line.plain.size() > 1) {
@@ -638,7 +638,7 @@ int check_detached(Session& session, const std::string& input, const Pgp2Ways& p
             return session.fail(exit_code::file_not_found);
         }
     }
-    MessageRing ring = default_message_ring(session, pgp2);
+    MessageRing ring = engine.message_ring();
     if (!ring.ok) {
         std::fprintf(stderr, "%s\n", ring.error.c_str());
         return session.fail(exit_code::signature_check);
@@ -650,42 +650,9 @@ int check_detached(Session& session, const std::string& input, const Pgp2Ways& p
                         report.unreadable > 0 ? exit_code::signature_check : exit_code::ok);
 }
 
-// A file of keys: PGP lists it and offers to add it to the ring.
-int key_file_contents(Session& session, const std::string& input) {
-    session.say("\nFile contains key(s).  Contents follow...");
-    GpgCall call;
-    call.args = {"--with-colons",
-                 "--fixed-list-mode",
-                 "--import-options",
-                 "show-only",
-                 "--import",
-                 "--",
-                 input};
-    call.status = false;
-    GpgHome home = session.gpg_for(session.default_ring);
-    GpgResult result = run_gpg(home, call);
-    std::vector<Key> keys = parse_colon_listing(result.out);
-    std::string out = "\nKey ring: '" + input + "'\n" + listing_header() + "\n";
-    for (const Key& key : keys) {
-        append_key_head(out, key, key.disabled ? '-' : ' ', primary_user_id(key));
-        for (std::size_t i = 1; i < key.user_ids.size(); ++i)
-            append_line(out, user_id_line(key.user_ids[i].text));
-    }
-    out += matching_keys_line(static_cast<int>(keys.size()));
-    session.say(out);
-    if (session.batch()) return exit_code::ok;
-    if (!session.console->ask_yes_no(
-            "\nDo you want to add this keyfile to keyring '" + session.default_ring + "' (y/N)? ",
-            false)) {
-        return exit_code::ok;
-    }
-    session.line.plain = {input};
-    return add_keys(session);
-}
-
 }  // namespace
 
-int decrypt_or_check(Session& session, const Pgp2Ways& pgp2) {
+int decrypt_or_check(Session& session, RingEngine& engine) {
     const CommandLine& line = session.line;
     auto input = find_input_file(line.plain[0]);
     if (!input) {
@@ -711,12 +678,11 @@ int decrypt_or_check(Session& session, const Pgp2Ways& pgp2) {
                         "' is not a ciphertext, signature, or key file.\n");
             return session.fail(exit_code::unknown_file);
         case MessageKind::keys:
-            if (pgp2.is_key_file(*input)) return pgp2.key_file_contents(session, *input);
-            return key_file_contents(session, *input);
+            return show_key_file(session, engine, *input);
         case MessageKind::detached_signature:
-            return check_detached(session, *input, pgp2);
+            return check_detached(session, *input, engine);
         default:
-            return decrypt_message(session, request, pgp2);
+            return decrypt_message(session, request, engine);
     }
 }
 

@@ -4,16 +4,15 @@
 #include <sstream>
 
 #include "cli/exit_codes.hpp"
+#include "engine/message_plan.hpp"
+#include "engine/message_ring.hpp"
+#include "engine/production.hpp"
 #include "files/names.hpp"
 #include "files/output.hpp"
 #include "files/overwrite.hpp"
 #include "files/reading.hpp"
 #include "files/wipe.hpp"
-#include "messages/encrypt_plan.hpp"
-#include "messages/message_engine.hpp"
-#include "messages/message_ring.hpp"
 #include "messages/messages.hpp"
-#include "messages/production.hpp"
 #include "passphrases/passphrase.hpp"
 #include "ring/keyring.hpp"
 
@@ -57,8 +56,9 @@ bool add_recipient(std::vector<Recipient>& list, const Key& key, bool approved) 
 // on after it.
 void choose_recipient(Session& session, const MessageRing& ring, const std::string& name,
                       std::vector<Recipient>& chosen) {
-    for (const Key& key : ring.keys) {
-        if (key.disabled || !key_matches(key, name)) continue;
+    for (std::size_t n = 0; const Key* match = nth_match(ring, name, n); ++n) {
+        const Key& key = *match;
+        if (key.disabled) continue;
         if (key.revoked || key.expired) {
             session.say(show_key_block(key));
             if (key.revoked) {
@@ -134,46 +134,6 @@ std::string output_line(const Plan& plan, const std::string& name) {
     return "\nSignature file: " + name + "\n";
 }
 
-std::vector<std::string> gpg_arguments(const Session& session, const Plan& plan,
-                                       const std::string& written, const Key* signer,
-                                       const std::vector<Recipient>& recipients) {
-    std::vector<std::string> args = {"--yes", "--output", written};
-    if (plan.armor) args.push_back("--armor");
-    if (plan.armor && !session.settings.comment.empty()) {
-        args.insert(args.end(), {"--comment", session.settings.comment});
-    }
-    if (plan.text && plan.product != Product::clear_signed) args.push_back("--textmode");
-    if (plan.eyes_only && plan.product != Product::clear_signed &&
-        plan.product != Product::detached) {
-        args.push_back("--for-your-eyes-only");
-    }
-    if (!session.settings.compress) args.insert(args.end(), {"--compress-algo", "none"});
-    if (signer != nullptr) args.insert(args.end(), {"--local-user", signer->fingerprint});
-    for (const Recipient& r : recipients)
-        args.insert(args.end(), {"--recipient", r.fingerprint});
-    switch (plan.product) {
-        case Product::encrypted:
-            if (plan.sign) args.push_back("--sign");
-            args.push_back("--encrypt");
-            break;
-        case Product::signed_message:
-            args.push_back("--sign");
-            break;
-        case Product::clear_signed:
-            args.push_back("--clearsign");
-            break;
-        case Product::detached:
-            args.push_back("--detach-sign");
-            break;
-        case Product::conventional:
-            args.insert(args.end(), {"--no-symkey-cache", "--symmetric"});
-            break;
-    }
-    args.push_back("--");
-    args.push_back(plan.input);
-    return args;
-}
-
 int failure_code(const Plan& plan) {
     switch (plan.product) {
         case Product::encrypted:
@@ -218,7 +178,7 @@ int wipe_input(Session& session, const std::string& input) {
 
 // The input checked and the text mode settled (eyes-only forces text;
 // text mode on a binary file falls back to binary data).
-std::optional<int> settle_input(Session& session, Plan& plan) {
+EarlyExit settle_input(Session& session, Plan& plan) {
     if (plan.product == Product::conventional && plan.sign) {
         // gpg takes one pass phrase through the pipe, but this needs two.
         session.say("\n\aSigning and conventional encryption at once are not supported.\n");
@@ -242,33 +202,33 @@ std::optional<int> settle_input(Session& session, Plan& plan) {
         plan.text = false;
         if (plan.product == Product::clear_signed) plan.product = Product::signed_message;
     }
-    return std::nullopt;
+    return {};
 }
 
 // The output name: -o as given, else the input's name with the product's
 // extension, and PGP's question when it exists.
-std::optional<int> settle_output(Session& session, Plan& plan) {
+EarlyExit settle_output(Session& session, Plan& plan) {
     plan.to_stdout = session.line.output && *session.line.output == "-";
     plan.output =
         session.line.output ? *session.line.output : replace_extension(plan.input, plan.extension);
-    if (plan.to_stdout) return std::nullopt;
+    if (plan.to_stdout) return {};
     auto confirmed =
         confirm_output_name(session, plan.output, plan.extension, NewName::add_extension);
     if (!confirmed) return session.fail(exit_code::no_code_set);
     plan.output = *confirmed;
-    return std::nullopt;
+    return {};
 }
 
-std::optional<int> choose_signer(Session& session, const MessageRing& ring, Parties& parties) {
+EarlyExit choose_signer(Session& session, const MessageRing& ring, Parties& parties) {
     session.say("\nA secret key is required to make a signature. ");
     bool used_default = false;
-    parties.signer = signing_key(session, ring.keys, &used_default);
+    parties.signer = message_signer(session, ring, &used_default);
     if (used_default) {
         session.say(
             "\nYou specified no user ID to select your secret key,\nso the default user ID "
             "and key will be the most recently\nadded key on your secret keyring.\n");
     }
-    if (parties.signer != nullptr) return std::nullopt;
+    if (parties.signer != nullptr) return {};
     std::string wanted = session.line.user ? *session.line.user : session.settings.my_name;
     session.say("\n\aKey matching userid '" + wanted + "' not found in file '" +
                 secret_ring_name(session) + "'.\n");
@@ -276,32 +236,32 @@ std::optional<int> choose_signer(Session& session, const MessageRing& ring, Part
     return session.fail(exit_code::signature);
 }
 
-std::optional<int> choose_recipients(Session& session, const MessageRing& ring, Parties& parties) {
+EarlyExit choose_recipients(Session& session, const MessageRing& ring, Parties& parties) {
     session.say("\n\nRecipients' public key(s) will be used to encrypt. ");
     for (const std::string& name : recipient_names(session))
         choose_recipient(session, ring, name, parties.recipients);
     if (session.settings.encrypt_to_self && !parties.recipients.empty()) {
-        const Key* self = signing_key(session, ring.keys);
+        const Key* self = message_signer(session, ring, nullptr);
         if (self != nullptr) add_recipient(parties.recipients, *self, false);
     }
-    if (!parties.recipients.empty()) return std::nullopt;
+    if (!parties.recipients.empty()) return {};
     session.say("\n\aEncryption error\n");
     return session.fail(exit_code::public_key_encryption);
 }
 
-std::optional<int> choose_conventional_phrase(Session& session, Parties& parties) {
+EarlyExit choose_conventional_phrase(Session& session, Parties& parties) {
     session.say("\nYou need a pass phrase to encrypt the file. ");
     if (!session.passphrases.empty()) {
         parties.conventional_phrase = session.passphrases.front();
     } else {
         parties.conventional_phrase = read_new_passphrase(session);
     }
-    if (parties.conventional_phrase && !parties.conventional_phrase->empty()) return std::nullopt;
+    if (parties.conventional_phrase && !parties.conventional_phrase->empty()) return {};
     session.say("\n\aEncryption error\n");
     return session.fail(exit_code::conventional_encryption);
 }
 
-std::optional<int> choose_parties(Session& session, const Plan& plan, const MessageRing& ring,
+EarlyExit choose_parties(Session& session, const Plan& plan, const MessageRing& ring,
                                   Parties& parties) {
     if (plan.sign) {
         if (auto code = choose_signer(session, ring, parties)) return code;
@@ -310,32 +270,10 @@ std::optional<int> choose_parties(Session& session, const Plan& plan, const Mess
         if (auto code = choose_recipients(session, ring, parties)) return code;
     }
     if (plan.product == Product::conventional) return choose_conventional_phrase(session, parties);
-    return std::nullopt;
+    return {};
 }
 
 // The gpg call that makes the product into `written`.
-GpgCall product_call(const Session& session, const Plan& plan, const Parties& parties,
-                     const std::string& written) {
-    GpgCall call;
-    call.args = gpg_arguments(session, plan, written, parties.signer, parties.recipients);
-    call.inherit_stdout = plan.to_stdout;
-    std::size_t overrides = static_cast<std::size_t>(
-        std::count_if(parties.recipients.begin(), parties.recipients.end(),
-                      [](const Recipient& r) { return r.approved_anyway; }));
-    if (overrides > 0) {
-        // gpg asks about keys that are not fully valid even when the user
-        // has already said yes to PGP's question; it gets that yes from
-        // the command pipe, and never the terminal.
-        call.batch = false;
-        call.args.insert(call.args.begin(), "--no-tty");
-        std::string answers;
-        for (std::size_t i = 0; i < overrides; ++i)
-            answers += "y\n";
-        call.commands = answers;
-    }
-    return call;
-}
-
 // PGP's words for how it went, the output committed, and the wipe.
 int report(Session& session, const Plan& plan, const GpgHome& home, const Production& p,
            const std::optional<std::string>& temporary) {
@@ -363,7 +301,7 @@ int report(Session& session, const Plan& plan, const GpgHome& home, const Produc
 
 }  // namespace
 
-int encrypt_or_sign(Session& session, const Pgp2Ways& pgp2) {
+int encrypt_or_sign(Session& session, RingEngine& engine) {
     if (session.line.plain.empty()) {
         session.say("\aInvalid arguments.\n");
         return session.fail(exit_code::invalid_arguments);
@@ -371,13 +309,19 @@ int encrypt_or_sign(Session& session, const Pgp2Ways& pgp2) {
     Plan plan = make_plan(session);
     if (auto code = settle_input(session, plan)) return *code;
 
-    MessageRing ring = default_message_ring(session, pgp2);
+    MessageRing ring = engine.message_ring();
     if (!ring.ok) {
         std::fprintf(stderr, "%s\n", ring.error.c_str());
         return session.fail(failure_code(plan));
     }
     Parties parties;
-    if (auto code = choose_parties(session, plan, ring, parties)) return *code;
+    auto chosen = choose_parties(session, plan, ring, parties);
+    // A key listing gpg did not give whole: the keys chosen may be wrong.
+    if (ring.lookup && ring.lookup->failed()) {
+        std::fprintf(stderr, "%s\n", ring.lookup->error().c_str());
+        return session.fail(failure_code(plan));
+    }
+    if (chosen) return *chosen;
     // As in PGP, an existing output is asked about after the recipients' keys.
     if (auto code = settle_output(session, plan)) {
         if (parties.conventional_phrase) wipe_secret(*parties.conventional_phrase);
@@ -394,14 +338,7 @@ int encrypt_or_sign(Session& session, const Pgp2Ways& pgp2) {
     }
     GpgHome home = session.gpg_for(ring.path);
     std::string written = plan.to_stdout ? "-" : *temporary;
-    Production production;
-    if (home.engine == Engine::gnupg1) {
-        // For PGP 2.x keys: in the form PGP 2.x reads.
-        production = pgp2.make_product(session, home, plan, parties, written);
-    } else {
-        production = run_product(session, home, product_call(session, plan, parties, written),
-                                 parties);
-    }
+    Production production = engine.make_product(plan, parties, written);
     return report(session, plan, home, production, temporary);
 }
 

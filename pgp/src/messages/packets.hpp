@@ -1,6 +1,7 @@
 // Just enough of the OpenPGP packet format to split a signed message that
 // gpg has unwrapped (--unwrap) into its literal data and its signature, and
-// to tell what kind of PGP file an input is before gpg runs on it.
+// to tell what kind of PGP file an input is before gpg runs on it. The
+// packet headers and the armor are read by openpgp/.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +23,9 @@ struct Packet {
     std::unique_ptr<std::string> joined;
 };
 
-// The packets of a binary stream: old-format headers (lengths of 1, 2, 4
-// bytes, or to the end) and new-format ones (including partial body
-// lengths). std::nullopt when the stream is malformed or truncated.
+// The packets of a binary stream, every length form of either header
+// format (partial body lengths joined). std::nullopt when the stream is
+// malformed or truncated.
 std::optional<std::vector<Packet>> read_packets(std::string_view data);
 // The packets would outlive a temporary stream: name the stream first.
 std::optional<std::vector<Packet>> read_packets(std::string&& data) = delete;
@@ -75,13 +76,5 @@ enum class MessageKind {
 };
 
 MessageKind classify_message(std::string_view head);
-
-// The binary content of the first ASCII-armor block in text.
-std::optional<std::string> dearmor(std::string_view text);
-
-// True when the first armor block (the signature block of a clear-signed
-// text) has a checksum line that does not match its content. A block
-// without a checksum line passes, as in OpenPGP.
-bool armor_checksum_fails(std::string_view text);
 
 }  // namespace pgp26

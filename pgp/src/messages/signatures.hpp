@@ -5,7 +5,7 @@
 
 #include "bridge/gpg.hpp"
 #include "cli/session.hpp"
-#include "messages/message_ring.hpp"
+#include "engine/message_ring.hpp"
 
 namespace pgp26 {
 

@@ -4,12 +4,12 @@
 
 namespace pgp26 {
 
-KeyUnlock unlock_own_key(Session& session, const GpgHome& home, const Key& key,
-                         bool key_already_shown) {
+KeyUnlock unlock_own_key(Session& session, const GpgHome& home, const std::string& secret_key_name,
+                         const Key& key, bool key_already_shown) {
     KeyUnlock unlock;
     GpgCall probe;
     probe.input = std::string("pgp pass phrase check\n");
-    probe.args = {"--local-user", key.fingerprint + "!", "--output", "-", "--sign"};
+    probe.args = {"--local-user", secret_key_name, "--output", "-", "--sign"};
     UnlockOutcome outcome = unlock_secret_key(
         session, secret_key_dialogue(&key, key_already_shown), [&](const std::string& phrase) {
             PassphraseVerdict verdict =

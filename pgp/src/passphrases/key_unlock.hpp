@@ -15,7 +15,9 @@ struct KeyUnlock {
     std::string passphrase;  // empty for an unprotected key
 };
 
-KeyUnlock unlock_own_key(Session& session, const GpgHome& home, const Key& key,
-                         bool key_already_shown);
+// secret_key_name: gpg's name for the key's secret part (its fingerprint
+// with "!", or gpg1's "0x" and long key ID).
+KeyUnlock unlock_own_key(Session& session, const GpgHome& home, const std::string& secret_key_name,
+                         const Key& key, bool key_already_shown);
 
 }  // namespace pgp26

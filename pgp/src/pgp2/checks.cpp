@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "bridge/colons.hpp"
-#include "ring/key_listing.hpp"
 
 namespace pgp26::pgp2 {
 
@@ -32,12 +31,12 @@ std::optional<CheckResults> check_certifications(const Session& session,
     return results;
 }
 
-char take_check_mark(CheckResults& results, const CheckKey& key) {
+char take_check(CheckResults& results, const CheckKey& key) {
     auto found = results.find(key);
-    if (found == results.end()) return '?';
+    if (found == results.end()) return ' ';
     char gpg = found->second;
     results.erase(found);
-    return pgp_check_mark(gpg);
+    return gpg;
 }
 
 }  // namespace pgp26::pgp2

@@ -19,8 +19,9 @@ using CheckResults = std::multimap<CheckKey, char>;
 // std::nullopt when gpg1 could not be run (its reason is on stderr then).
 std::optional<CheckResults> check_certifications(const Session& session, const std::string& ring);
 
-// PGP's mark for one signature (each result is used once): '!' good, '*'
-// bad, '%' malformed or of an unsupported kind, '?' not checked.
-char take_check_mark(CheckResults& results, const CheckKey& key);
+// gpg's check letter for one signature (each result is used once): '!'
+// good, '-' bad, '%' malformed or of an unsupported kind, '?' or ' ' not
+// checked.
+char take_check(CheckResults& results, const CheckKey& key);
 
 }  // namespace pgp26::pgp2

@@ -1,8 +1,8 @@
 #include "pgp2/encrypt.hpp"
 
+#include "engine/production.hpp"
 #include "files/output.hpp"
 #include "files/reading.hpp"
-#include "messages/production.hpp"
 #include "pgp2/ring_file.hpp"
 
 namespace pgp26::pgp2 {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "cli/session.hpp"
-#include "messages/encrypt_plan.hpp"
+#include "engine/message_plan.hpp"
 
 namespace pgp26::pgp2 {
 

@@ -3,71 +3,22 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <fstream>
 #include <set>
 
 #include "files/reading.hpp"
-#include "messages/packets.hpp"
+#include "openpgp/armor.hpp"
+#include "openpgp/bytes.hpp"
+#include "openpgp/packet_facts.hpp"
+#include "openpgp/packet_header.hpp"
+#include "openpgp/ring_kind.hpp"
 
 namespace pgp26::pgp2 {
 
 namespace {
 
-unsigned byte_at(std::string_view data, std::size_t i) {
-    return static_cast<unsigned char>(data[i]);
-}
-
-std::uint64_t big_endian(std::string_view data, std::size_t from, std::size_t count) {
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        value = (value << 8) | byte_at(data, from + i);
-    return value;
-}
-
-// An MPI at `at`: its bit count and where its bytes begin and end.
-struct Mpi {
-    int bits = 0;
-    std::size_t begin = 0;
-    std::size_t end = 0;
-};
-
-std::optional<Mpi> read_mpi(std::string_view body, std::size_t at) {
-    if (at + 2 > body.size()) return std::nullopt;
-    Mpi mpi;
-    mpi.bits = static_cast<int>(big_endian(body, at, 2));
-    mpi.begin = at + 2;
-    mpi.end = mpi.begin + (static_cast<std::size_t>(mpi.bits) + 7) / 8;
-    if (mpi.end > body.size()) return std::nullopt;
-    return mpi;
-}
-
-bool is_rsa(int algorithm) {
-    return algorithm >= 1 && algorithm <= 3;
-}
-
-// Signature subpackets of an OpenPGP (version 4) signature: creation time
-// and issuer.
-void read_subpackets(std::string_view area, SignatureFacts& facts) {
-    std::size_t at = 0;
-    while (at < area.size()) {
-        std::size_t length = byte_at(area, at);
-        std::size_t header = 1;
-        if (length >= 192 && length < 255) {
-            if (at + 1 >= area.size()) return;
-            length = ((length - 192) << 8) + byte_at(area, at + 1) + 192;
-            header = 2;
-        } else if (length == 255) {
-            if (at + 5 > area.size()) return;
-            length = big_endian(area, at + 1, 4);
-            header = 5;
-        }
-        if (length == 0 || at + header + length > area.size()) return;
-        std::string_view sub = area.substr(at + header, length);
-        int type = static_cast<int>(byte_at(sub, 0) & 0x7F);
-        if (type == 2 && sub.size() >= 5) facts.created = static_cast<std::int64_t>(big_endian(sub, 1, 4));
-        if (type == 16 && sub.size() >= 9) facts.signer = big_endian(sub, 1, 8);
-        at += header + length;
-    }
-}
+using openpgp::big_endian;
+using openpgp::byte_at;
 
 bool is_key_tag(int tag) {
     return tag == tag_public_key || tag == tag_secret_key;
@@ -79,42 +30,15 @@ std::optional<std::vector<RawPacket>> read_ring_packets(std::string_view data) {
     std::vector<RawPacket> packets;
     std::size_t pos = 0;
     while (pos < data.size()) {
-        unsigned ctb = byte_at(data, pos);
-        if ((ctb & 0x80) == 0) return std::nullopt;
+        auto header = openpgp::read_header(data, pos);
+        // Partial and indeterminate lengths belong in messages only.
+        if (!header || header->length != openpgp::BodyLength::fixed) return std::nullopt;
+        if (header->body_size > data.size() - pos - header->header_size) return std::nullopt;
         RawPacket packet;
-        std::size_t length = 0;
-        std::size_t header = 0;
-        if ((ctb & 0x40) != 0) {
-            packet.tag = static_cast<int>(ctb & 0x3F);
-            if (pos + 1 >= data.size()) return std::nullopt;
-            unsigned first = byte_at(data, pos + 1);
-            if (first < 192) {
-                length = first;
-                header = 2;
-            } else if (first < 224) {
-                if (pos + 2 >= data.size()) return std::nullopt;
-                length = ((first - 192) << 8) + byte_at(data, pos + 2) + 192;
-                header = 3;
-            } else if (first == 255) {
-                if (pos + 6 > data.size()) return std::nullopt;
-                length = big_endian(data, pos + 2, 4);
-                header = 6;
-            } else {
-                return std::nullopt;  // partial lengths belong in messages only
-            }
-        } else {
-            packet.tag = static_cast<int>((ctb >> 2) & 0x0F);
-            unsigned type = ctb & 0x03;
-            if (type == 3) return std::nullopt;  // indeterminate length
-            std::size_t size = type == 0 ? 1 : (type == 1 ? 2 : 4);
-            if (pos + 1 + size > data.size()) return std::nullopt;
-            length = big_endian(data, pos + 1, size);
-            header = 1 + size;
-        }
-        if (length > data.size() - pos - header) return std::nullopt;
-        packet.header = header;
-        packet.bytes.assign(data.substr(pos, header + length));
-        pos += header + length;
+        packet.tag = header->tag;
+        packet.header = header->header_size;
+        packet.bytes.assign(data.substr(pos, header->header_size + header->body_size));
+        pos += packet.bytes.size();
         packets.push_back(std::move(packet));
     }
     return packets;
@@ -139,64 +63,11 @@ RawPacket trust_packet(std::uint8_t value) {
 }
 
 KeyFacts read_key_facts(const RawPacket& packet) {
-    KeyFacts facts;
-    facts.secret = packet.tag == tag_secret_key || packet.tag == tag_secret_subkey;
-    std::string_view body = packet.body();
-    if (body.empty()) return facts;
-    facts.version = static_cast<int>(byte_at(body, 0));
-    std::size_t numbers = 0;
-    if (facts.version == 2 || facts.version == 3) {
-        if (body.size() < 8) return facts;
-        facts.created = static_cast<std::int64_t>(big_endian(body, 1, 4));
-        facts.algorithm = static_cast<int>(byte_at(body, 7));
-        numbers = 8;
-    } else if (facts.version == 4) {
-        if (body.size() < 6) return facts;
-        facts.created = static_cast<std::int64_t>(big_endian(body, 1, 4));
-        facts.algorithm = static_cast<int>(byte_at(body, 5));
-        numbers = 6;
-    } else {
-        return facts;
-    }
-    auto first = read_mpi(body, numbers);
-    if (!first) return facts;
-    facts.bits = first->bits;
-    if (facts.version != 4 && is_rsa(facts.algorithm)) {
-        std::size_t bytes = first->end - first->begin;
-        if (bytes < 8) return facts;
-        facts.key_id = big_endian(body, first->end - 8, 8);
-    }
-    facts.readable = true;
-    return facts;
+    return openpgp::read_key_facts(packet.tag, packet.body());
 }
 
 SignatureFacts read_signature_facts(const RawPacket& packet) {
-    SignatureFacts facts;
-    std::string_view body = packet.body();
-    if (body.empty()) return facts;
-    facts.version = static_cast<int>(byte_at(body, 0));
-    if (facts.version == 2 || facts.version == 3) {
-        if (body.size() < 17 || byte_at(body, 1) != 5) return facts;
-        facts.sig_class = static_cast<int>(byte_at(body, 2));
-        facts.created = static_cast<std::int64_t>(big_endian(body, 3, 4));
-        facts.signer = big_endian(body, 7, 8);
-        facts.public_key_algorithm = static_cast<int>(byte_at(body, 15));
-        facts.hash_algorithm = static_cast<int>(byte_at(body, 16));
-        facts.readable = true;
-    } else if (facts.version == 4) {
-        if (body.size() < 6) return facts;
-        facts.sig_class = static_cast<int>(byte_at(body, 1));
-        facts.public_key_algorithm = static_cast<int>(byte_at(body, 2));
-        facts.hash_algorithm = static_cast<int>(byte_at(body, 3));
-        std::size_t hashed = big_endian(body, 4, 2);
-        if (6 + hashed + 2 > body.size()) return facts;
-        read_subpackets(body.substr(6, hashed), facts);
-        std::size_t unhashed = big_endian(body, 6 + hashed, 2);
-        if (8 + hashed + unhashed > body.size()) return facts;
-        read_subpackets(body.substr(8 + hashed, unhashed), facts);
-        facts.readable = true;
-    }
-    return facts;
+    return openpgp::read_signature_facts(packet.body());
 }
 
 void index_block(KeyBlock& block) {
@@ -286,56 +157,13 @@ std::optional<RingFile> read_ring_file(const std::string& path) {
     return parse_ring(*data);
 }
 
-bool is_pgp2_ring(const std::string& path) {
-    // The first key packet's header and version byte; anything before it
-    // (a comment) is stepped over.
-    std::string head = read_file_head(path, 4096);
-    std::size_t pos = 0;
-    while (pos < head.size()) {
-        unsigned ctb = byte_at(head, pos);
-        if ((ctb & 0x80) == 0 || (ctb & 0x40) != 0) return false;
-        int tag = static_cast<int>((ctb >> 2) & 0x0F);
-        unsigned type = ctb & 0x03;
-        if (type == 3) return false;
-        std::size_t size = type == 0 ? 1 : (type == 1 ? 2 : 4);
-        if (pos + 1 + size >= head.size()) return false;
-        std::size_t length = big_endian(head, pos + 1, size);
-        std::size_t body = pos + 1 + size;
-        if (is_key_tag(tag)) {
-            unsigned version = byte_at(head, body);
-            return length > 0 && (version == 2 || version == 3);
-        }
-        pos = body + length;
-    }
-    return false;
-}
-
-bool takes_pgp2_keys(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) != 0 || st.st_size == 0 || is_pgp2_ring(path);
-}
-
 std::optional<RingFile> read_key_file(const std::string& path) {
     auto data = read_whole_file(path);
     if (!data || data->empty()) return std::nullopt;
     if ((byte_at(*data, 0) & 0x80) != 0) return parse_ring(*data);
-    std::string packets;
-    std::size_t at = 0;
-    while ((at = data->find("-----BEGIN PGP PUBLIC KEY BLOCK", at)) != std::string::npos) {
-        auto block = dearmor(std::string_view(*data).substr(at));
-        if (!block) return std::nullopt;
-        packets += *block;
-        ++at;
-    }
-    if (packets.empty()) return std::nullopt;
-    return parse_ring(packets);
-}
-
-bool is_pgp2_key_file(const std::string& path) {
-    if (is_pgp2_ring(path)) return true;
-    auto ring = read_key_file(path);
-    return ring && !ring->keys.empty() &&
-           (ring->keys.front().facts.version == 2 || ring->keys.front().facts.version == 3);
+    auto packets = openpgp::dearmor_all(*data, "PUBLIC KEY BLOCK");
+    if (!packets || packets->empty()) return std::nullopt;
+    return parse_ring(*packets);
 }
 
 std::string user_id_text(const KeyBlock& block, const UserIdEntry& uid) {
@@ -382,6 +210,22 @@ void add_missing_trust(KeyBlock& block) {
         if (missing.count(i) != 0) packets.push_back(trust_packet(0));
     }
     block.packets = std::move(packets);
+    index_block(block);
+}
+
+// Adds a certification under the user ID (after its last signature), with a
+// trust packet.
+void add_certification(KeyBlock& block, std::size_t user_id, const RawPacket& signature,
+                       std::uint8_t trust_byte) {
+    const UserIdEntry& uid = block.user_ids[user_id];
+    std::size_t after = uid.entry.trust.value_or(uid.entry.packet);
+    if (!uid.signatures.empty()) {
+        const Entry& last = uid.signatures.back();
+        after = last.trust.value_or(last.packet);
+    }
+    auto at = block.packets.begin() + static_cast<long>(after + 1);
+    at = block.packets.insert(at, signature);
+    block.packets.insert(at + 1, trust_packet(trust_byte));
     index_block(block);
 }
 

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "openpgp/packet_facts.hpp"
+
 namespace pgp26::pgp2 {
 
 constexpr int tag_pk_session_key = 1;
@@ -43,29 +45,9 @@ RawPacket make_packet(int tag, std::string_view body);
 // b0 01 XX: a one-byte trust packet, as PGP writes it.
 RawPacket trust_packet(std::uint8_t value);
 
-// What a key packet says (version 2 and 3 are PGP 2.x's; 4 is OpenPGP's).
-struct KeyFacts {
-    bool readable = false;
-    bool secret = false;
-    int version = 0;
-    int algorithm = 0;
-    int bits = 0;                // of the RSA modulus (or the first number)
-    std::int64_t created = 0;
-    std::uint64_t key_id = 0;    // RSA: the low 64 bits of the modulus (v2/v3)
-    std::string public_part;     // version .. last public number (v2/v3)
-};
+using openpgp::KeyFacts;
+using openpgp::SignatureFacts;
 KeyFacts read_key_facts(const RawPacket& packet);
-
-// What a signature packet says.
-struct SignatureFacts {
-    bool readable = false;
-    int version = 0;
-    int sig_class = 0;
-    std::int64_t created = 0;
-    std::uint64_t signer = 0;
-    int public_key_algorithm = 0;
-    int hash_algorithm = 0;
-};
 SignatureFacts read_signature_facts(const RawPacket& packet);
 
 // The place of a packet and of the trust packet that follows it.
@@ -104,19 +86,10 @@ std::string ring_bytes(const RingFile& ring);
 // The file read and parsed; std::nullopt when it cannot be read or parsed.
 std::optional<RingFile> read_ring_file(const std::string& path);
 
-// Whether the file is a PGP 2.x ring: its first key packet has version 2 or 3.
-bool is_pgp2_ring(const std::string& path);
-
-// A ring that PGP 2.x keys may go into: a PGP 2.x ring, an empty file, or
-// none yet.
-bool takes_pgp2_keys(const std::string& path);
-
-// A key file, binary or armored (every public key block in it); std::nullopt
-// when it cannot be read or holds no packets.
+// A key file, binary or armored (every public key block in it, each with a
+// right checksum); std::nullopt when it cannot be read, a block is damaged
+// or it holds no packets.
 std::optional<RingFile> read_key_file(const std::string& path);
-
-// Whether a key file (binary, or armored) holds a PGP 2.x key first.
-bool is_pgp2_key_file(const std::string& path);
 
 // A user ID's text, a trust packet's value.
 std::string user_id_text(const KeyBlock& block, const UserIdEntry& uid);
@@ -128,6 +101,11 @@ void set_trust(KeyBlock& block, Entry entry, std::uint8_t value);
 // Gives every key, user ID and certification of the block a trust packet
 // (value 0 where one is missing), as PGP 2.x needs it in a public ring.
 void add_missing_trust(KeyBlock& block);
+
+// Adds a certification under the user ID (after its last signature), with a
+// trust packet; the block is re-indexed.
+void add_certification(KeyBlock& block, std::size_t user_id, const RawPacket& signature,
+                       std::uint8_t trust_byte);
 
 // The block without its trust packets: what a key file holds.
 std::string block_without_trust(const KeyBlock& block);

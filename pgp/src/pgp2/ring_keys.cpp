@@ -3,8 +3,9 @@
 #include <cstdio>
 
 #include "bridge/terminal_controls.hpp"
-#include "ring/keyring.hpp"
+#include "openpgp/pgp2_message.hpp"
 #include "pgp2/trust_bytes.hpp"
+#include "ring/keyring.hpp"
 
 namespace pgp26::pgp2 {
 
@@ -23,14 +24,8 @@ std::uint8_t key_trust_byte(const KeyBlock& block) {
 }  // namespace
 
 std::set<std::uint64_t> secret_key_ids(const std::string& path, bool* found) {
-    std::set<std::uint64_t> ids;
     if (found != nullptr) *found = file_exists(path);
-    auto ring = read_ring_file(path);
-    if (!ring) return ids;
-    for (const KeyBlock& block : ring->keys) {
-        if (block.facts.secret && block.facts.readable) ids.insert(block.facts.key_id);
-    }
-    return ids;
+    return openpgp::secret_key_ids(path);
 }
 
 std::optional<Pgp2Ring> load_ring(const Session& session, const std::string& path) {
@@ -69,6 +64,7 @@ Key key_of(const KeyBlock& block, const std::set<std::uint64_t>& secret_ids) {
     key.disabled = (owner & trust::disabled) != 0;
     key.revoked = is_revoked(block);
     key.has_secret = secret_ids.count(block.facts.key_id) != 0;
+    key.readable = block.facts.readable;
     for (const UserIdEntry& entry : block.user_ids) {
         UserId uid;
         uid.text = user_id_text(block, entry);
@@ -80,6 +76,9 @@ Key key_of(const KeyBlock& block, const std::set<std::uint64_t>& secret_ids) {
             sig.signer = facts.signer;
             sig.date = facts.created;
             sig.sig_class = class_text(facts.sig_class);
+            std::uint8_t lent = trust_value(block, s.trust).value_or(0);
+            sig.trust = owner_trust_letter(lent);
+            sig.on_trust_path = (lent & trust::signature_on_path) != 0;
             uid.signatures.push_back(std::move(sig));
         }
         key.user_ids.push_back(std::move(uid));
@@ -99,15 +98,6 @@ void add_signer_names(const RingFile& ring, SignerNames& names) {
         if (block.user_ids.empty() || !block.facts.readable) continue;
         names.emplace(block.facts.key_id, user_id_text(block, block.user_ids.front()));
     }
-}
-
-KeyBlock* find_block(RingFile& ring, const std::string& search, bool include_disabled,
-                     const std::set<std::uint64_t>& secret_ids) {
-    for (KeyBlock& block : ring.keys) {
-        if (!include_disabled && is_disabled(block)) continue;
-        if (key_matches(key_of(block, secret_ids), search)) return &block;
-    }
-    return nullptr;
 }
 
 const UserIdEntry* matching_user_id(const KeyBlock& block, const std::string& search) {
@@ -131,16 +121,6 @@ std::unordered_map<std::uint64_t, std::string> fingerprints(const Session& sessi
         if (!key.fingerprint.empty()) out.emplace(key.key_id, key.fingerprint);
     }
     return out;
-}
-
-std::string fingerprint_text(const std::string& fingerprint, std::size_t indent) {
-    std::string line(indent, ' ');
-    line += "Key fingerprint =";
-    for (std::size_t i = 0; i + 1 < fingerprint.size(); i += 2) {
-        line += i == fingerprint.size() / 2 ? "  " : " ";
-        line += fingerprint.substr(i, 2);
-    }
-    return line;
 }
 
 }  // namespace pgp26::pgp2

@@ -12,6 +12,7 @@
 
 #include "bridge/colons.hpp"
 #include "cli/session.hpp"
+#include "engine/ring_engine.hpp"
 #include "pgp2/ring_file.hpp"
 
 namespace pgp26::pgp2 {
@@ -33,7 +34,8 @@ std::set<std::uint64_t> secret_key_ids(const std::string& path, bool* found = nu
 // The key of a block: validity and owner trust from its trust bytes
 // (gpg's letters: '-' undefined, 'q' unknown, 'n' untrusted, 'm' marginal,
 // 'f' complete, 'u' ultimate), disabled and revoked marks, the secret mark,
-// and the signatures on each user ID (unchecked).
+// and the signatures on each user ID (unchecked, with the trust their trust
+// bytes lend them).
 Key key_of(const KeyBlock& block, const std::set<std::uint64_t>& secret_ids);
 
 // Whether the block carries a revocation of the key (class 0x20).
@@ -42,14 +44,8 @@ bool is_disabled(const KeyBlock& block);
 // An own key that is an ultimately trusted introducer.
 bool is_axiomatic(const KeyBlock& block);
 
-// Key ID -> the key's first user ID, for signer names.
-using SignerNames = std::unordered_map<std::uint64_t, std::string>;
+// The key IDs and first user IDs of the ring's keys, for signer names.
 void add_signer_names(const RingFile& ring, SignerNames& names);
-
-// The block of the first key (in ring order) whose user ID matches the
-// search as PGP matches it; disabled keys only when asked.
-KeyBlock* find_block(RingFile& ring, const std::string& search, bool include_disabled,
-                     const std::set<std::uint64_t>& secret_ids);
 
 // The first user ID of the block that matches the search (else the first).
 const UserIdEntry* matching_user_id(const KeyBlock& block, const std::string& search);
@@ -58,10 +54,5 @@ const UserIdEntry* matching_user_id(const KeyBlock& block, const std::string& se
 // gpg1 could not list them).
 std::unordered_map<std::uint64_t, std::string> fingerprints(const Session& session,
                                                             const std::string& ring);
-
-// "Key fingerprint = 1D 34 8B ...  D9 FB ..." as PGP 2.6.3 prints it, with
-// `indent` blanks before it (12 in listings and -ks, none in the certify
-// dialogues).
-std::string fingerprint_text(const std::string& fingerprint, std::size_t indent);
 
 }  // namespace pgp26::pgp2

@@ -12,10 +12,10 @@ namespace pgp26::pgp2 {
 
 namespace {
 
-bool replace_ring(const std::string& path, const std::string& bytes) {
+bool replace_ring(const std::string& path, const std::string& bytes, bool keep_backup) {
     struct stat before {};
     bool existed = stat(path.c_str(), &before) == 0;
-    if (existed) {
+    if (existed && keep_backup) {
         auto old = read_whole_file(path);
         if (!old || !write_output_file(backup_name(path), *old)) return false;
     }
@@ -46,15 +46,16 @@ TrustNumbers trust_numbers(const Session& session) {
     return numbers;
 }
 
-bool save_public_ring(const Session& session, const std::string& path, RingFile& ring) {
+bool save_public_ring(const Session& session, const std::string& path, RingFile& ring,
+                      bool keep_backup) {
     for (KeyBlock& block : ring.keys)
         add_missing_trust(block);
     update_trust(ring, trust_numbers(session));
-    return replace_ring(path, ring_bytes(ring));
+    return replace_ring(path, ring_bytes(ring), keep_backup);
 }
 
 bool save_secret_ring(const std::string& path, const RingFile& ring) {
-    return replace_ring(path, ring_bytes(ring));
+    return replace_ring(path, ring_bytes(ring), true);
 }
 
 }  // namespace pgp26::pgp2

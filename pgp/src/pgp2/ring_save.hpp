@@ -1,7 +1,7 @@
 // Writing a changed PGP 2.x ring as PGP does: a trust packet after every
 // key, user ID and certification, the trust bytes worked out again (the
-// maintenance pass), the previous file kept as <name>.bak, and the new one
-// written beside it and renamed into place (its mode kept).
+// maintenance pass), the previous file kept as <name>.bak when asked, and
+// the new one written beside it and renamed into place (its mode kept).
 #pragma once
 
 #include <string>
@@ -18,7 +18,10 @@ std::string backup_name(const std::string& ring);
 // PGP's trust numbers as the configuration sets them.
 TrustNumbers trust_numbers(const Session& session);
 
-bool save_public_ring(const Session& session, const std::string& path, RingFile& ring);
+// keep_backup: the previous file becomes <name>.bak (a command that saves
+// twice keeps the ring it started from there).
+bool save_public_ring(const Session& session, const std::string& path, RingFile& ring,
+                      bool keep_backup);
 
 // A secret ring holds no trust packets; it is written as it is (with .bak).
 bool save_secret_ring(const std::string& path, const RingFile& ring);

@@ -9,7 +9,7 @@
 
 #include "bridge/gpg.hpp"
 #include "cli/session.hpp"
-#include "pgp2/scratch.hpp"
+#include "bridge/scratch_dir.hpp"
 
 namespace pgp26::pgp2 {
 

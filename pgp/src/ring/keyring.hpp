@@ -2,6 +2,7 @@
 // "Key for user ID" block that the key commands show.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,9 +39,13 @@ RingListing list_ring(const Session& session, const std::string& ring, Listing w
 bool is_whole_ring(std::string_view search);
 bool key_id_search(std::string_view search);
 bool user_id_matches(const Key& key, const UserId& uid, std::string_view search);
+// The same for a key known by its ID and fingerprint and one of its user IDs.
+bool user_id_matches(std::uint64_t key_id, std::string_view fingerprint, std::string_view text,
+                     std::string_view search);
 bool key_matches(const Key& key, std::string_view search);
 
-// The first matching key in ring order; disabled keys only when asked.
+// The first matching key in ring order; disabled keys only when asked, and
+// never one that cannot be read.
 const Key* find_key(const std::vector<Key>& keys, std::string_view search, bool include_disabled);
 
 // The user ID PGP names a key by: the first matching one (or the first).
@@ -51,9 +56,11 @@ std::string show_key_block(const Key& key);
 
 // The secret key that signs: the most recently added secret key that
 // matches -u, else MyName, else any (then *used_default is set, for PGP's
-// note about "the most recently added key on your secret keyring").
+// note about "the most recently added key on your secret keyring"). The
+// most recently added key stands first in a PGP 2.x ring (newest_first),
+// last in gpg's.
 const Key* signing_key(const Session& session, const std::vector<Key>& keys,
-                       bool* used_default = nullptr);
+                       bool* used_default = nullptr, bool newest_first = false);
 
 // The secret ring's name for messages (SecRing, else PGPPATH/secring.pgp).
 std::string secret_ring_name(const Session& session);

@@ -64,8 +64,29 @@ std::string grouped_fingerprint(std::string_view fingerprint) {
     return out;
 }
 
+namespace {
+
+// PGP 2.6.3's 16 bytes: "Key fingerprint = 1D 34 ... C0  D9 FB ...".
+std::string pgp2_fingerprint(std::string_view fingerprint, std::size_t indent) {
+    std::string line(indent, ' ');
+    line += "Key fingerprint =";
+    for (std::size_t i = 0; i + 1 < fingerprint.size(); i += 2) {
+        line += i == fingerprint.size() / 2 ? "  " : " ";
+        line += fingerprint.substr(i, 2);
+    }
+    return line;
+}
+
+}  // namespace
+
 std::string fingerprint_line(std::string_view fingerprint) {
+    if (fingerprint.size() == 32) return pgp2_fingerprint(fingerprint, 12);
     return std::string(10, ' ') + "Key fingerprint =  " + grouped_fingerprint(fingerprint);
+}
+
+std::string certify_fingerprint_line(std::string_view fingerprint) {
+    if (fingerprint.size() == 32) return pgp2_fingerprint(fingerprint, 0);
+    return "Key fingerprint =  " + grouped_fingerprint(fingerprint);
 }
 
 std::string checked_signature_line(char mark, std::string_view key_id, bool signer_known,

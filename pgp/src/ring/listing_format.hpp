@@ -24,9 +24,15 @@ std::string user_id_line(std::string_view text, std::size_t indent = 30);
 // -kvv: "sig       5A3C19E7             Signer" (name already chosen).
 std::string signature_line(std::string_view key_id, std::string_view signer);
 
-// -kvc for a 40-digit fingerprint: label in cols 11-27, digits from col 30 in
-// ten groups of four with two blanks between the fifth and the sixth.
+// -kvc (and -ks). A PGP 2.x key's 32 digits as PGP 2.6.3 prints them
+// (label in cols 13-29, sixteen pairs from col 31, two blanks between the
+// halves); a 40-digit fingerprint with the label in cols 11-27, digits from
+// col 30 in ten groups of four with two blanks between the fifth and the
+// sixth.
 std::string fingerprint_line(std::string_view fingerprint);
+
+// The same without the indent, as the certify dialogues of -ka show it.
+std::string certify_fingerprint_line(std::string_view fingerprint);
 
 // The fingerprint digits alone, grouped as on the fingerprint line.
 std::string grouped_fingerprint(std::string_view fingerprint);
