@@ -137,14 +137,14 @@ struct Result {
 double browse(int count) {
     platform::HeadlessBackend& term = bench::headless_console();
     const int entries = static_cast<int>(keys::key_data().key_list.size());
-    const platform::PcKey down = screen::pc_key_for_extended(screen::key::down);
-    const platform::PcKey up = screen::pc_key_for_extended(screen::key::up);
+    const codec::PcKey down = screen::pc_key_for_extended(screen::key::down);
+    const codec::PcKey up = screen::pc_key_for_extended(screen::key::up);
     int at = 1;
     int step = 1;
     for (int i = 0; i < count && entries > 1; ++i) {
         if (at + step < 1 || at + step > entries) step = -step;
         at += step;
-        term.push(platform::InputEvent::from_key(step > 0 ? down : up));
+        term.push(codec::InputEvent::from_key(step > 0 ? down : up));
     }
     term.push_char(screen::key::esc);
     const keys::ComposeMessage compose = [] {};

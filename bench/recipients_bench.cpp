@@ -59,8 +59,8 @@ std::size_t recipients_composed = 0;  // in the last run
 // ms.
 double choose(const std::vector<bool>& can_mark, int marks) {
     platform::HeadlessBackend& term = bench::headless_console();
-    const platform::PcKey down = screen::pc_key_for_extended(screen::key::down);
-    const platform::PcKey idle = screen::pc_key_for_extended(screen::key::f9);
+    const codec::PcKey down = screen::pc_key_for_extended(screen::key::down);
+    const codec::PcKey idle = screen::pc_key_for_extended(screen::key::f9);
     int marked = 0;
     for (const bool ok : can_mark) {
         const bool mark = ok && marked < marks;
@@ -69,10 +69,10 @@ double choose(const std::vector<bool>& can_mark, int marks) {
                 term.push_char(' ');
                 ++marked;
             } else {
-                term.push(platform::InputEvent::from_key(idle));
+                term.push(codec::InputEvent::from_key(idle));
             }
         }
-        term.push(platform::InputEvent::from_key(down));
+        term.push(codec::InputEvent::from_key(down));
     }
     term.push_char(screen::key::enter);
     const keys::ComposeMessage compose = [] {

@@ -84,7 +84,7 @@ Run view(const fs::path& file, int count) {
         if (i % 100 == 50) k = ctrl_pgdn;
         if (i % 100 == 75) k = end;
         if (i % 100 == 99) k = ctrl_pgup;
-        term.push(platform::InputEvent::from_key(screen::pc_key_for_extended(k)));
+        term.push(codec::InputEvent::from_key(screen::pc_key_for_extended(k)));
     }
     term.push_char(27);
     std::vector<Clock::time_point> presented;

@@ -95,7 +95,7 @@ screen::MenuDefinition build_menu() {
 
 void main_menu_key(std::uint8_t& key, int item, int& /*exit_code*/) {
     if (key == screen::key::f2) {
-        const platform::PathText chosen =
+        const codec::PathText chosen =
             screen::file_chooser(pgp::settings().message_dir, "*.*", 63, " View a Text File ");
         if (!chosen.empty() && platform::file_exists(chosen)) screen::text_viewer(chosen);
     } else if (key == screen::key::f1 && item >= 1 && item <= static_cast<int>(items.size())) {

@@ -3,12 +3,12 @@
 #include <array>
 #include <vector>
 
+#include "codec/text.hpp"
 #include "keys/key_choice.hpp"
 #include "keys/key_data.hpp"
 #include "keys/shown_text.hpp"
 #include "pgp/settings.hpp"
 #include "platform/file_content.hpp"
-#include "platform/text.hpp"
 #include "screen/cursor.hpp"
 #include "screen/display.hpp"
 #include "screen/input_widgets.hpp"
@@ -27,7 +27,7 @@ bool sets_my_name(std::string_view line) {
     std::size_t end = start;
     while (end < line.size() && line[end] != '=' && line[end] != ' ' && line[end] != '\t')
         ++end;
-    const std::string word = platform::upper_case(line.substr(start, end - start)).str();
+    const std::string word = codec::upper_case(line.substr(start, end - start)).str();
     if (word.size() < 2 || std::string_view("MYNAME").substr(0, word.size()) != word) return false;
     const std::size_t equals = line.find_first_not_of(" \t", end);
     return equals != std::string_view::npos && line[equals] == '=';
@@ -123,7 +123,7 @@ void offer_my_name() {
                   "cannot be written (" + reason + "): MyName is not set.");
         return;
     }
-    s.my_name = platform::upper_case(id);
+    s.my_name = codec::upper_case(id);
 }
 
 }  // namespace app

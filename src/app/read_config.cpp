@@ -2,8 +2,8 @@
 #include <string>
 
 #include "app/load_settings.hpp"
+#include "codec/text.hpp"
 #include "pgp/settings.hpp"
-#include "platform/text.hpp"
 #include "platform/text_file.hpp"
 
 namespace app {
@@ -23,7 +23,7 @@ std::string capitals(std::string_view text) {
 template <auto Field>
 bool store(pgp::Settings& s, std::string_view value) {
     if (!value.empty() && value.back() == '"') value.remove_suffix(1);
-    const std::string tidy = platform::trimmed(value);
+    const std::string tidy = codec::trimmed(value);
     auto& field = s.*Field;
     if (!field.fits(tidy)) return false;
     field = tidy;
@@ -53,13 +53,13 @@ const ConfigKey config_keys[] = {
 // line sets nothing of it.
 std::optional<bool> encrypt_to_self(std::string_view upper) {
     upper = upper.substr(0, upper.find('#'));
-    const std::string_view line = platform::trimmed_view(upper);
+    const std::string_view line = codec::trimmed_view(upper);
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) return std::nullopt;
-    const std::string_view word = platform::trimmed_view(line.substr(0, equals));
+    const std::string_view word = codec::trimmed_view(line.substr(0, equals));
     constexpr std::string_view keyword = "ENCRYPTTOSELF";
     if (word.empty() || keyword.substr(0, word.size()) != word) return std::nullopt;
-    std::string_view value = platform::trimmed_view(line.substr(equals + 1));
+    std::string_view value = codec::trimmed_view(line.substr(equals + 1));
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
         value = value.substr(1, value.size() - 2);
     if (value.size() >= 2 && std::string_view("ON").substr(0, value.size()) == value) return true;
@@ -69,7 +69,7 @@ std::optional<bool> encrypt_to_self(std::string_view upper) {
 }
 
 // Room for the longest key, its value and what may stand around them.
-constexpr std::size_t kept = 2 * platform::PathText::capacity;
+constexpr std::size_t kept = 2 * codec::PathText::capacity;
 
 }  // namespace
 

@@ -72,8 +72,8 @@ std::uint8_t editor_attribute(int foreground, int background) {
 }
 
 EditorInput read_editor_input() {
-    using platform::MouseAction;
-    using Kind = platform::InputEvent::Kind;
+    using codec::MouseAction;
+    using Kind = codec::InputEvent::Kind;
     for (;;) {
         auto event = platform::next_event();
         if (!event) continue;
@@ -104,7 +104,7 @@ void click_at(EditorState& s, int col, int row) {
     set_cursor(s, line, s.left_column + col - 1);
 }
 
-void handle_key(EditorState& s, platform::PcKey key) {
+void handle_key(EditorState& s, codec::PcKey key) {
     if (key.ch == 0) {
         if (key.scan != 0) command_key(s, key.scan);
         return;

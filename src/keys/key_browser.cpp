@@ -173,7 +173,7 @@ void compose_to_marked() {
 }
 
 void add_a_key() {
-    const platform::PathText chosen =
+    const codec::PathText chosen =
         screen::file_chooser(pgp::settings().pgp_dir, "*.asc *.pgp", 63, " Choose a PGP Key ");
     if (chosen.empty() || !screen::chosen_path_fits(chosen)) return;
     pgp_arguments() = add_key_arguments(chosen, pgp::settings().key_ring);
@@ -183,7 +183,7 @@ void add_a_key() {
 }
 
 void choose_another_ring() {
-    const platform::PathText chosen =
+    const codec::PathText chosen =
         screen::file_chooser(pgp::settings().pgp_dir, "*.pgp", 32, " Choose a PGP Key Ring File ");
     if (chosen.empty() || !screen::chosen_path_fits(chosen)) return;
     pgp::settings().key_ring = chosen;

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "keys/command_words.hpp"
-#include "keys/key_choice.hpp"
 #include "keys/key_browser_state.hpp"
+#include "keys/key_choice.hpp"
 #include "keys/pgp_arguments.hpp"
 #include "keys/ring_setting.hpp"
 #include "pgp/run_pgp.hpp"
@@ -135,7 +135,7 @@ void key_operations_menu(const keyring::KeyRing& ring, int number) {
         run_key_operation(choice, ring, number);
 }
 
-bool ask_extract_file_name(platform::PathText& name) {
+bool ask_extract_file_name(codec::PathText& name) {
     screen::InputSettings& s = screen::input_settings();
     s.pad_char = 255;
     s.cursor_at_start = true;
@@ -145,7 +145,7 @@ bool ask_extract_file_name(platform::PathText& name) {
     name.clear();
     // Twelve cells that scroll over a whole path.
     screen::input_line(19, 22, 12, "File name to extract key to: ", 1, name,
-                       static_cast<int>(platform::PathText::capacity));
+                       static_cast<int>(codec::PathText::capacity));
     return s.last_key != screen::key::esc && !name.empty();
 }
 
@@ -166,7 +166,7 @@ void run_key_operation(int choice, const keyring::KeyRing& ring, int number) {
             arguments = remove_key_arguments(key, key_ring);
             break;
         case key_operation::extract: {
-            platform::PathText name;
+            codec::PathText name;
             if (!ask_extract_file_name(name)) {
                 put_back_screen();
                 return;

@@ -28,7 +28,7 @@ bool uses_built_in_editor() {
 }
 
 void existing_message() {
-    const platform::PathText chosen = screen::file_chooser(pgp::settings().message_dir, "*.*", 63,
+    const codec::PathText chosen = screen::file_chooser(pgp::settings().message_dir, "*.*", 63,
                                                        " Choose a text file ");
     if (chosen.empty() || !screen::chosen_path_fits(chosen)) return;
     if (uses_built_in_editor()) {
@@ -49,7 +49,7 @@ void new_message() {
     // The user saves the message under a name of their choosing, and then
     // picks that file.
     if (!run_external_editor({})) return;
-    const platform::PathText chosen = screen::file_chooser(pgp::settings().message_dir, "*.*", 63,
+    const codec::PathText chosen = screen::file_chooser(pgp::settings().message_dir, "*.*", 63,
                                                        " Select File for Encryption ");
     if (chosen.empty() || !screen::chosen_path_fits(chosen)) return;
     path = chosen.view();

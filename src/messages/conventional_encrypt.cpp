@@ -8,7 +8,7 @@
 namespace messages {
 
 void conventional_encrypt() {
-    const platform::PathText chosen =
+    const codec::PathText chosen =
         screen::file_chooser(pgp::settings().message_dir, "*.*", 63, " Choose a File to Encrypt ");
     if (chosen.empty()) return;
     // A path longer than a path text holds is refused, not cut.

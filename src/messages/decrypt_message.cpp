@@ -10,11 +10,11 @@
 #include "messages/options_screen.hpp"
 #include "pgp/run_pgp.hpp"
 #include "pgp/settings.hpp"
+#include "platform/files.hpp"
 #include "screen/cursor.hpp"
 #include "screen/file_chooser.hpp"
 #include "screen/input_widgets.hpp"
 #include "screen/text_viewer.hpp"
-#include "platform/files.hpp"
 
 namespace messages {
 namespace {
@@ -56,7 +56,7 @@ void decryption_options_help(std::uint8_t& key, int /*highlighted*/) {
 }
 
 void decrypt_message() {
-    const platform::PathText chosen = screen::file_chooser(pgp::settings().message_dir, "*.pgp *.asc",
+    const codec::PathText chosen = screen::file_chooser(pgp::settings().message_dir, "*.pgp *.asc",
                                                        63, " Choose an Encrypted File ");
     if (chosen.empty() || !screen::chosen_path_fits(chosen)) return;
     decryption_options(chosen);
@@ -67,7 +67,7 @@ void decryption_options(std::string_view given) {
     screen::hide_cursor();
     std::string path(given);
     if (!platform::file_exists(path)) {
-        const platform::PathText chosen =
+        const codec::PathText chosen =
             screen::file_chooser(pgp::settings().pgp_dir, "*.asc *.pgp *.txt *.doc", 63,
                                  " Choose Encrypted File ");
         if (chosen.empty()) return;

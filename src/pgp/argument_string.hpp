@@ -10,13 +10,13 @@
 #include <string>
 #include <string_view>
 
-#include "platform/fixed_text.hpp"
+#include "codec/fixed_text.hpp"
 
 namespace pgp {
 
 class ArgumentString {
   public:
-    using Text = platform::FixedText<8192>;
+    using Text = codec::FixedText<8192>;
 
     enum class Fault : std::uint8_t {
         none,

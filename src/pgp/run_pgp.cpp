@@ -23,7 +23,7 @@ bool complete_program_path() {
     std::string path(s.pgp_dir.view());
     if (path.empty() || path.back() != '/') path.push_back('/');
     path += "pgp";
-    if (!platform::PathText::fits(path)) return false;
+    if (!codec::PathText::fits(path)) return false;
     s.pgp_exe = path;
     return true;
 }
@@ -99,7 +99,7 @@ std::uint8_t run_pgp(const ArgumentString& arguments, int* pgp_exit_status) {
     }
     screen::clear_screen();
     screen::normal_cursor();
-    const platform::PathText& program = settings().pgp_exe;
+    const codec::PathText& program = settings().pgp_exe;
 
     screen::set_text_colour(screen::colour::yellow);
     std::string reason;

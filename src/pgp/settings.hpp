@@ -4,19 +4,19 @@
 // with the PGP invocation because running PGP and gathering its listings
 // read it; the start-up code fills it.
 
-#include "platform/fixed_text.hpp"
+#include "codec/fixed_text.hpp"
 
 namespace pgp {
 
 // The paths (every field but the name) hold a whole POSIX path; a value
 // that does not fit is refused where it is learnt, never cut.
 struct Settings {
-    platform::Text my_name;          // the user's own name, from CONFIG.TXT's myname
-    platform::PathText pgp_dir;      // PGPPATH
-    platform::PathText key_ring;     // the public key ring shown and worked on
-    platform::PathText editor;       // "velkor" chooses the built-in editor
-    platform::PathText message_dir;  // where the file choosers start
-    platform::PathText pgp_exe;      // the PGP program; empty when not found
+    codec::Text my_name;          // the user's own name, from CONFIG.TXT's myname
+    codec::PathText pgp_dir;      // PGPPATH
+    codec::PathText key_ring;     // the public key ring shown and worked on
+    codec::PathText editor;       // "velkor" chooses the built-in editor
+    codec::PathText message_dir;  // where the file choosers start
+    codec::PathText pgp_exe;      // the PGP program; empty when not found
     bool encrypt_to_self = false;    // CONFIG.TXT's EncryptToSelf: PGP encrypts to MyName too
 };
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/input_event.hpp"
+#include "codec/input_event.hpp"
 
 namespace screen {
 
@@ -29,10 +29,10 @@ constexpr std::uint8_t ctrl_left = 243, ctrl_right = 244, ctrl_end = 245, ctrl_p
 
 // The code of a keystroke in its raw PC form; nullopt for an extended key
 // outside the mapped ranges.
-std::optional<std::uint8_t> key_code(platform::PcKey k);
+std::optional<std::uint8_t> key_code(codec::PcKey k);
 // The raw PC form that gives an extended code (for scripting keys in tests
 // and for the editor); codes 128..133 are the mouse's and have none.
-platform::PcKey pc_key_for_extended(std::uint8_t code);
+codec::PcKey pc_key_for_extended(std::uint8_t code);
 
 // Waits for the next key or mouse action and returns its code. The mouse
 // works as the PC's did: a virtual pointer starts on the centre cell at each

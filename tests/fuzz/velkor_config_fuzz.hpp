@@ -46,9 +46,9 @@ inline int run(const std::uint8_t* data, std::size_t size) {
     int cut_line = app::read_config(config_path());
     if (cut_line < 0) std::abort();
     const pgp::Settings& s = pgp::settings();
-    if (s.my_name.view().size() > platform::Text::capacity) std::abort();
-    for (const platform::PathText* path : {&s.key_ring, &s.editor, &s.message_dir}) {
-        if (path->view().size() > platform::PathText::capacity) std::abort();
+    if (s.my_name.view().size() > codec::Text::capacity) std::abort();
+    for (const codec::PathText* path : {&s.key_ring, &s.editor, &s.message_dir}) {
+        if (path->view().size() > codec::PathText::capacity) std::abort();
     }
     return 0;
 }

@@ -320,7 +320,7 @@ TEST_F(SettingsTest, PgppathTooLongIsRefused) {
     set("PGPPATH", longest);
     app::load_settings();
     EXPECT_EQ(pgp::settings().key_ring.str(), longest + "/pubring.pgp");
-    EXPECT_EQ(pgp::settings().key_ring.size(), platform::PathText::capacity);
+    EXPECT_EQ(pgp::settings().key_ring.size(), codec::PathText::capacity);
 }
 
 TEST_F(SettingsTest, FindPgpExeSearchOrderAndJoins) {
@@ -359,7 +359,7 @@ TEST_F(SettingsTest, FindPgpExeSearchOrderAndJoins) {
         EXPECT_EQ(app::find_pgp_exe().str(), k.result) << k.path << " | " << k.pgppath;
     }
     // A candidate that does not fit a path is passed over.
-    const std::string deep = "/" + std::string(platform::PathText::capacity - 4, 'x');
+    const std::string deep = "/" + std::string(codec::PathText::capacity - 4, 'x');
     EXPECT_EQ(app::search_directory_list("pgp", deep + ":" + b).str(), b + "/pgp");
 }
 

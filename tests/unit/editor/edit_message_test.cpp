@@ -328,10 +328,10 @@ TEST_F(EditMessageTest, PastesGoInWholeAndUnshowableCharactersAreRefused) {
     };
     const std::string url = "https://example.org/" + std::string(80, 'q') + "/end";
     type("see ");
-    term().push(platform::InputEvent::pasted(url + "\rnext\tline", 0));
-    term().push(platform::InputEvent::unshowable_character(U'\u20ac'));
+    term().push(codec::InputEvent::pasted(url + "\rnext\tline", 0));
+    term().push(codec::InputEvent::unshowable_character(U'\u20ac'));
     key('x');  // closes the notice
-    term().push(platform::InputEvent::pasted("a\xfe", U'\u015b'));
+    term().push(codec::InputEvent::pasted("a\xfe", U'\u015b'));
     key('x');
     type("!");
     key(esc);

@@ -19,8 +19,8 @@
 #include "pgp/settings.hpp"
 #include "platform/console.hpp"
 #include "platform/headless_backend.hpp"
-#include "support/contains.hpp"
 #include "screen/keys.hpp"
+#include "support/contains.hpp"
 #include "test_ring.hpp"
 
 namespace {
@@ -137,7 +137,7 @@ TEST_F(FindTest, ACharacterTheScreenCannotShowIsRefusedWithANotice) {
         platform::cells() = saved;
     };
     find("we");
-    term().push(platform::InputEvent::unshowable_character(U'\u015b'));
+    term().push(codec::InputEvent::unshowable_character(U'\u015b'));
     keys().type('x', 1000);  // closes the notice
     keys().type("x");
     browse();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "codec/text.hpp"
 #include "keys/key_browser_screen.hpp"
 #include "keys/key_browser_state.hpp"
 #include "keys/key_data.hpp"
@@ -21,7 +22,6 @@
 #include "keys_screen_test.hpp"
 #include "pgp/settings.hpp"
 #include "platform/console.hpp"
-#include "platform/text.hpp"
 #include "screen/display.hpp"
 #include "screen/input_widgets.hpp"
 #include "screen/keys.hpp"
@@ -253,14 +253,14 @@ TEST_F(KeyBrowserTest, TheDetailsOfKeysByCase) {
          {},
          "",
          "Your personal trust of Odd Validity is: untrusted",
-         platform::trimmed(validity_line),
+         codec::trimmed(validity_line),
          "o@x",
          ""},
         {{"Full Validity <v@x>", "66666666", fingerprint_for(16), "<3>", "full"},
          {},
          "",
          "Your personal trust of Full Validity is: <3>",
-         platform::trimmed(validity_line),
+         codec::trimmed(validity_line),
          "v@x",
          ""},
     };

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "codec/text.hpp"
 #include "keys/key_browser_state.hpp"
 #include "keys/key_data.hpp"
 #include "keys/pgp_arguments.hpp"
@@ -17,7 +18,6 @@
 #include "pgp/settings.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
-#include "platform/text.hpp"
 #include "screen/display.hpp"
 #include "screen/input_widgets.hpp"
 #include "screen/keys.hpp"
@@ -120,7 +120,7 @@ TEST_F(KeyOperationsTest, F1ShowsTheHighlightedItemsHelp) {
         term().on_present = [&](const platform::CellGrid&) {
             if (char_at(10, 7) == 218 && char_at(70, 20) == 217 && shown.empty())
                 for (int row : {9, 11, 12, 13, 14, 15, 16})
-                    shown.push_back(platform::trimmed(text_at(11, row, 59)));
+                    shown.push_back(codec::trimmed(text_at(11, row, 59)));
         };
         for (int i = 1; i < c.item; ++i)
             keys().press(key::down);

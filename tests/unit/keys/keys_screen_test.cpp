@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "codec/text.hpp"
 #include "keys/key_browser_state.hpp"
 #include "keys/key_data.hpp"
 #include "pgp/settings.hpp"
-#include "platform/text.hpp"
 #include "screen/display.hpp"
 #include "screen/input_widgets.hpp"
 #include "screen/snapshots.hpp"
@@ -35,7 +35,7 @@ void KeysScreenTest::TearDown() {
 }
 
 std::string KeysScreenTest::value_at(int col, int row, int length) {
-    return platform::trimmed(text_at(col, row, std::min(length, 80 - col)));
+    return codec::trimmed(text_at(col, row, std::min(length, 80 - col)));
 }
 
 }  // namespace keys_test

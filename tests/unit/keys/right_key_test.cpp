@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "codec/text.hpp"
 #include "keys/choose_recipients.hpp"
 #include "keys/key_browser.hpp"
 #include "keys/key_browser_state.hpp"
@@ -21,7 +22,6 @@
 #include "keys_screen_test.hpp"
 #include "pgp/settings.hpp"
 #include "platform/console.hpp"
-#include "platform/text.hpp"
 #include "screen/keys.hpp"
 #include "screen/tag_list.hpp"
 #include "support/mouse_script.hpp"
@@ -130,9 +130,9 @@ class RightKeyTest : public keys_test::KeysScreenTest {
         boxes.clear();
         term().on_present = [this](const platform::CellGrid&) {
             if (char_at(10, 7) != 218 || char_at(70, 20) != 217) return;
-            std::string box = platform::trimmed(text_at(11, 9, 59));
+            std::string box = codec::trimmed(text_at(11, 9, 59));
             for (int row = 11; row <= 16; ++row)
-                box += "|" + platform::trimmed(text_at(11, row, 59));
+                box += "|" + codec::trimmed(text_at(11, row, 59));
             if (boxes.empty() || boxes.back() != box) boxes.push_back(box);
         };
     }

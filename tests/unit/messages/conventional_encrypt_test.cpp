@@ -32,7 +32,7 @@ class ConventionalEncryptTest : public HeadlessTest {
         pgp::settings().message_dir = messages_dir;
     }
     void press(std::uint8_t extended_code) {
-        term().push(platform::InputEvent::from_key(screen::pc_key_for_extended(extended_code)));
+        term().push(codec::InputEvent::from_key(screen::pc_key_for_extended(extended_code)));
     }
 
     TempDir dir;

@@ -182,10 +182,10 @@ TEST_F(RunPgpTest, LongProgramPathsAndArgumentStringsArePassedWhole) {
     EXPECT_EQ(recorded_arguments(), "-c\n" + file + "\n");
 
     std::string longest;
-    while (longest.size() + 100 < platform::PathText::capacity)
+    while (longest.size() + 100 < codec::PathText::capacity)
         longest += "/" + std::string(99, 'p');
-    longest += "/" + std::string(platform::PathText::capacity - longest.size() - 1, 'q');
-    ASSERT_EQ(longest.size(), platform::PathText::capacity);
+    longest += "/" + std::string(codec::PathText::capacity - longest.size() - 1, 'q');
+    ASSERT_EQ(longest.size(), codec::PathText::capacity);
     term().push_char('x', 100);
     EXPECT_EQ(run_pgp(ArgumentString("-ka ").add_file(longest) += " /tmp/r.pgp"), 0);
     EXPECT_TRUE(recorded_arguments() == "-ka\n" + longest + "\n/tmp/r.pgp\n");

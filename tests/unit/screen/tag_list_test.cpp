@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "codec/fixed_text.hpp"
 #include "platform/console.hpp"
-#include "platform/fixed_text.hpp"
 #include "screen/display.hpp"
 #include "screen/keys.hpp"
 #include "support/headless.hpp"
@@ -531,7 +531,7 @@ TEST_F(TagListTest, StartUpValuesAndMonochrome) {
 }
 
 TEST_F(TagListTest, FixedTextItemsBeyond255) {
-    std::vector<platform::FixedText<23>> items(300, platform::FixedText<23>("x"));
+    std::vector<codec::FixedText<23>> items(300, codec::FixedText<23>("x"));
     items[0] = "first";
     tag_list_settings().visible_rows = 3;
     keys().keys({key::end, ' ', key::up, ' ', key::enter});

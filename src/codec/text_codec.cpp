@@ -1,11 +1,11 @@
-#include "platform/text_codec.hpp"
+#include "codec/text_codec.hpp"
 
 #include <optional>
 
-#include "platform/cp437.hpp"
-#include "platform/text_lines.hpp"
+#include "codec/cp437.hpp"
+#include "codec/text_lines.hpp"
 
-namespace platform {
+namespace codec {
 namespace {
 
 constexpr char ctrl_z = '\x1A';
@@ -185,4 +185,4 @@ std::string expand_tabs(std::string_view cells, std::size_t stop) {
     return out;
 }
 
-}  // namespace platform
+}  // namespace codec

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/fixed_text.hpp"
+#include "codec/fixed_text.hpp"
 
-namespace platform {
+namespace codec {
 
 // Removes the blanks (character 32) at both ends; tabs and the rest stay.
 std::string trimmed(std::string_view text);
@@ -24,4 +24,4 @@ inline void trim_blanks(std::string& text) {
 // A copy with the letters a to z turned into capitals; nothing else changes.
 Text upper_case(std::string_view text);
 
-}  // namespace platform
+}  // namespace codec

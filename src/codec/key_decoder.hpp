@@ -37,9 +37,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/input_event.hpp"
+#include "codec/input_event.hpp"
 
-namespace platform {
+namespace codec {
 
 class KeyDecoder {
   public:
@@ -96,4 +96,4 @@ class KeyDecoder {
     bool right_ = false;
 };
 
-}  // namespace platform
+}  // namespace codec

@@ -1,9 +1,9 @@
-#include "platform/text_lines.hpp"
+#include "codec/text_lines.hpp"
 
 #include <algorithm>
 #include <cstring>
 
-namespace platform {
+namespace codec {
 
 TextLines::TextLines(std::string_view text) : text_(text.substr(0, text.find('\x1A'))) {
     cr_ = lf_ = text_.empty() ? 0 : std::string_view::npos;
@@ -35,4 +35,4 @@ std::string_view TextLines::peek_line(std::size_t max_length) const {
     return ahead.read_line(max_length);
 }
 
-}  // namespace platform
+}  // namespace codec

@@ -1,4 +1,4 @@
-#include "platform/cp437.hpp"
+#include "codec/cp437.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 
 namespace {
 
-using platform::cp437_ascii_stand_in;
-using platform::cp437_to_unicode;
-using platform::unicode_to_cp437;
+using codec::cp437_ascii_stand_in;
+using codec::cp437_to_unicode;
+using codec::unicode_to_cp437;
 
 TEST(Cp437, CharactersTheScreensUse) {
     const struct {

@@ -1,13 +1,13 @@
-#include "platform/key_decoder.hpp"
+#include "codec/key_decoder.hpp"
 
 #include <algorithm>
 #include <array>
 
-#include "platform/cp437.hpp"
-#include "platform/pc_keys.hpp"
-#include "platform/text_codec.hpp"
+#include "codec/cp437.hpp"
+#include "codec/pc_keys.hpp"
+#include "codec/text_codec.hpp"
 
-namespace platform {
+namespace codec {
 namespace {
 
 using namespace pc_keys;
@@ -603,4 +603,4 @@ void KeyDecoder::mouse(int code, int col, int row, bool release, std::deque<Inpu
     out.push_back(InputEvent::mouse(col, row, left_, right_, 0, action));
 }
 
-}  // namespace platform
+}  // namespace codec

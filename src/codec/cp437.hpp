@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace platform {
+namespace codec {
 
 // The Unicode character shown for a CP437 code. Codes 0 and 255 show as a
 // blank; codes 1 to 31 and 127 show as the PC's glyphs for them.
@@ -27,4 +27,4 @@ std::optional<std::uint8_t> unicode_to_cp437(char32_t ch);
 // characters included) and 255 is the no-break space.
 char32_t cp437_to_text_unicode(std::uint8_t code);
 
-}  // namespace platform
+}  // namespace codec

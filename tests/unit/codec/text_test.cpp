@@ -1,15 +1,13 @@
-#include "platform/text.hpp"
+#include "codec/text.hpp"
 
 #include <gtest/gtest.h>
 
 #include <type_traits>
 
-#include "platform/files.hpp"
-#include "support/temp_dir.hpp"
 
 namespace {
 
-using namespace platform;
+using namespace codec;
 
 TEST(TextTest, TrimBlanks) {
     struct Case {
@@ -46,18 +44,6 @@ TEST(TextTest, ATextGoesIntoASmallerOneOnlyThroughAssign) {
     EXPECT_EQ(into, "/home/anna/a.txt");
     const PathText widened = into;
     EXPECT_EQ(widened.view(), "/home/anna/a.txt");
-}
-
-TEST(TextTest, FileExists) {
-    const velkor_test::TempDir dir;
-    dir.make_dir("sub");
-    dir.write("notes.txt", "x");
-    EXPECT_TRUE(file_exists(dir / "notes.txt"));
-    EXPECT_TRUE(file_exists(dir / "sub"));
-    EXPECT_TRUE(file_exists(dir / "*.txt"));
-    EXPECT_FALSE(file_exists(dir / "*.pgp"));
-    EXPECT_FALSE(file_exists(dir / "missing"));
-    EXPECT_FALSE(file_exists(""));
 }
 
 }  // namespace

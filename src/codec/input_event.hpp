@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-namespace platform {
+namespace codec {
 
 // A keystroke in its raw PC form: a character, or 0 followed by a scan code.
 struct PcKey {
@@ -90,4 +90,4 @@ struct InputEvent {
     }
 };
 
-}  // namespace platform
+}  // namespace codec

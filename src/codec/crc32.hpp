@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace platform {
+namespace codec {
 
 // Continues a CRC over more bytes: crc32(b, crc32(a)) is the CRC of a + b.
 std::uint32_t crc32(const void* data, std::size_t size, std::uint32_t crc = 0);
 
-}  // namespace platform
+}  // namespace codec

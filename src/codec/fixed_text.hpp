@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace codec {
 
 template <std::size_t Capacity>
 class FixedText {
@@ -86,4 +86,4 @@ using Text = FixedText<255>;  // the capacity of a text where nothing else is sa
 // A text that holds a path: a POSIX path holds up to 4,096 bytes.
 using PathText = FixedText<4096>;
 
-}  // namespace platform
+}  // namespace codec

@@ -1,4 +1,4 @@
-#include "platform/key_decoder.hpp"
+#include "codec/key_decoder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 
 namespace {
 
-using platform::InputEvent;
-using platform::KeyDecoder;
+using codec::InputEvent;
+using codec::KeyDecoder;
 
-char action_letter(platform::MouseAction a) {
-    using platform::MouseAction;
+char action_letter(codec::MouseAction a) {
+    using codec::MouseAction;
     switch (a) {
         case MouseAction::left_press:
             return 'p';

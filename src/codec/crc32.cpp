@@ -1,8 +1,8 @@
-#include "platform/crc32.hpp"
+#include "codec/crc32.hpp"
 
 #include <array>
 
-namespace platform {
+namespace codec {
 namespace {
 
 constexpr std::array<std::uint32_t, 256> make_table() {
@@ -28,4 +28,4 @@ std::uint32_t crc32(const void* data, std::size_t size, std::uint32_t crc) {
     return ~crc;
 }
 
-}  // namespace platform
+}  // namespace codec

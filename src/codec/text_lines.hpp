@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace platform {
+namespace codec {
 
 class TextLines {
   public:
@@ -33,4 +33,4 @@ class TextLines {
     std::size_t lf_ = 0;
 };
 
-}  // namespace platform
+}  // namespace codec

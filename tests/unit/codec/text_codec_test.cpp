@@ -1,15 +1,15 @@
-#include "platform/text_codec.hpp"
+#include "codec/text_codec.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/cp437.hpp"
+#include "codec/cp437.hpp"
 
 namespace {
 
-using namespace platform;
+using namespace codec;
 using Lines = std::vector<std::string>;
 
 TEST(TextCodec, LinesEndAtCrLfOrCrLfAndCtrlZEndsTheText) {

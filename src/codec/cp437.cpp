@@ -1,10 +1,10 @@
-#include "platform/cp437.hpp"
+#include "codec/cp437.hpp"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-namespace platform {
+namespace codec {
 namespace {
 
 // Unicode for codes 0 to 31 (0 is shown as a blank).
@@ -210,4 +210,4 @@ std::optional<std::uint8_t> unicode_to_cp437(char32_t ch) {
     return std::nullopt;
 }
 
-}  // namespace platform
+}  // namespace codec

@@ -1,8 +1,8 @@
-#include "platform/pc_keys.hpp"
+#include "codec/pc_keys.hpp"
 
 #include <array>
 
-namespace platform::pc_keys {
+namespace codec::pc_keys {
 namespace {
 
 struct Scans {
@@ -190,4 +190,4 @@ bool rxvt_arrow(char final, Key& key) {
     }
 }
 
-}  // namespace platform::pc_keys
+}  // namespace codec::pc_keys

@@ -1,6 +1,6 @@
-#include "platform/text.hpp"
+#include "codec/text.hpp"
 
-namespace platform {
+namespace codec {
 
 std::string_view trimmed_view(std::string_view text) {
     const auto first = text.find_first_not_of(' ');
@@ -20,4 +20,4 @@ Text upper_case(std::string_view text) {
     return Text(s);
 }
 
-}  // namespace platform
+}  // namespace codec

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <deque>
 
-#include "platform/input_event.hpp"
+#include "codec/input_event.hpp"
 
-namespace platform::pc_keys {
+namespace codec::pc_keys {
 
 // Modifier bits as xterm numbers them (its parameter is 1 + these bits).
 constexpr int mod_shift = 1;
@@ -56,4 +56,4 @@ bool letter_key(char final, Key& key);
 // rxvt's modified cursor keys: CSI a..d with Shift, SS3 a..d with Ctrl.
 bool rxvt_arrow(char final, Key& key);
 
-}  // namespace platform::pc_keys
+}  // namespace codec::pc_keys

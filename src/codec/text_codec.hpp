@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace codec {
 
 enum class TextEncoding : std::uint8_t {
     utf8,   // characters, each kept as its CP437 code
@@ -71,4 +71,4 @@ DecodedText decode_text(std::string_view file_bytes,
 // of `stop` columns.
 std::string expand_tabs(std::string_view cells, std::size_t stop = 8);
 
-}  // namespace platform
+}  // namespace codec
