@@ -34,7 +34,7 @@
 #include "keyring/key_ring.hpp"
 #include "keys/key_browser.hpp"
 #include "keys/key_data.hpp"
-#include "pgp/settings.hpp"
+#include "pgp_runner/settings.hpp"
 #include "platform/console.hpp"
 #include "platform/headless_backend.hpp"
 #include "screen/display.hpp"
@@ -178,7 +178,7 @@ void prepare() {
     screen::prepare_display();
     screen::reset_input_settings();
     screen::reset_tag_list_settings();
-    pgp::settings().my_name = "PERSON 00001";
+    pgp_runner::settings().my_name = "PERSON 00001";
 }
 
 void print_table(const std::vector<Result>& results) {

@@ -29,7 +29,7 @@
 #include "keys/recipient_string.hpp"
 #include "keys/ring_setting.hpp"
 #include "messages/message_arguments.hpp"
-#include "pgp/settings.hpp"
+#include "pgp_runner/settings.hpp"
 #include "platform/headless_backend.hpp"
 #include "screen/display.hpp"
 #include "screen/input_widgets.hpp"
@@ -76,7 +76,7 @@ double choose(const std::vector<bool>& can_mark, int marks) {
     }
     term.push_char(screen::key::enter);
     const keys::ComposeMessage compose = [] {
-        pgp::ArgumentString arguments = messages::encryption_arguments(
+        pgp_runner::ArgumentString arguments = messages::encryption_arguments(
             {false, false, false, false}, "/home/user/letter.txt", keys::recipient_string());
         keys::add_the_ring(arguments);
         command_line_length += arguments.text().size();
@@ -126,8 +126,8 @@ void prepare() {
     screen::prepare_display();
     screen::reset_input_settings();
     screen::reset_tag_list_settings();
-    pgp::settings().pgp_dir = "/home/user/.pgp";
-    pgp::settings().key_ring = "/home/user/.pgp/pubring.pgp";
+    pgp_runner::settings().pgp_dir = "/home/user/.pgp";
+    pgp_runner::settings().key_ring = "/home/user/.pgp/pubring.pgp";
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "codec/text.hpp"
-#include "pgp/settings.hpp"
+#include "pgp_runner/settings.hpp"
 #include "platform/files.hpp"
 #include "screen/display.hpp"
 #include "screen/environment_error.hpp"
@@ -37,7 +37,7 @@ codec::PathText pgp_directory() {
 void load_settings() {
     screen::choose_help_colours();
     screen::fill_area(1, 1, 80, 25, screen::colour::white, screen::colour::black, 0);
-    pgp::Settings& s = pgp::settings();
+    pgp_runner::Settings& s = pgp_runner::settings();
     s.pgp_exe = find_pgp_exe();
     s.pgp_dir = pgp_directory();
     if (s.pgp_dir.empty()) screen::environment_error(1);

@@ -1,7 +1,7 @@
 #pragma once
 // Velkor's settings, learnt once at start-up from the environment, from the
 // running program's own place and from PGP's configuration file CONFIG.TXT.
-// The result is the one pgp::Settings record.
+// The result is the one pgp_runner::Settings record.
 
 #include <string_view>
 
@@ -13,7 +13,7 @@ namespace app {
 // name the program puts behind it ("/pubring.pgp") must still fit a path.
 constexpr std::size_t max_pgp_dir_length = codec::PathText::capacity - 12;
 
-// Fills pgp::settings() from the environment and CONFIG.TXT. Shows the
+// Fills pgp_runner::settings() from the environment and CONFIG.TXT. Shows the
 // environment error screen when PGPPATH is missing, and a box when no pgp
 // program is found; leaves the screen blank (white on black, or cleared
 // after that error screen).
@@ -37,7 +37,7 @@ codec::PathText search_directory_list(std::string_view name, std::string_view li
 codec::PathText program_directory();
 
 // Reads the keys myname, velkorkeyfile, velkoreditor and velkormessagedir
-// from a CONFIG.TXT into pgp::settings(): each receives the part of a line
+// from a CONFIG.TXT into pgp_runner::settings(): each receives the part of a line
 // behind its first double quote, without a closing double quote and without
 // blanks at both ends. Keys match in any case; the name is turned into
 // capitals, the three paths keep their case. A line without a double

@@ -7,7 +7,7 @@
 #include "keys/key_choice.hpp"
 #include "keys/key_data.hpp"
 #include "keys/shown_text.hpp"
-#include "pgp/settings.hpp"
+#include "pgp_runner/settings.hpp"
 #include "platform/file_content.hpp"
 #include "screen/cursor.hpp"
 #include "screen/display.hpp"
@@ -80,7 +80,7 @@ bool set_my_name_in_config(const std::string& path, std::string_view value, std:
 
 void offer_my_name() {
     using namespace screen;
-    pgp::Settings& s = pgp::settings();
+    pgp_runner::Settings& s = pgp_runner::settings();
     const keyring::KeyRing& ring = keys::key_data();
     if (!s.my_name.empty() || keyring::key_count(ring) == 0) return;
     // A new key goes to the front of the ring.

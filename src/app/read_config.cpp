@@ -3,7 +3,7 @@
 
 #include "app/load_settings.hpp"
 #include "codec/text.hpp"
-#include "pgp/settings.hpp"
+#include "pgp_runner/settings.hpp"
 #include "platform/text_file.hpp"
 
 namespace app {
@@ -21,7 +21,7 @@ std::string capitals(std::string_view text) {
 // blanks at both ends, when it then fits there; false (and nothing stored)
 // when it does not.
 template <auto Field>
-bool store(pgp::Settings& s, std::string_view value) {
+bool store(pgp_runner::Settings& s, std::string_view value) {
     if (!value.empty() && value.back() == '"') value.remove_suffix(1);
     const std::string tidy = codec::trimmed(value);
     auto& field = s.*Field;
@@ -32,18 +32,18 @@ bool store(pgp::Settings& s, std::string_view value) {
 
 struct ConfigKey {
     std::string_view name;  // in capitals, as it is looked for in a capitalised line
-    bool (*store)(pgp::Settings&, std::string_view);
+    bool (*store)(pgp_runner::Settings&, std::string_view);
     bool capitals;  // the value is turned into capitals too
 };
 
 // In this order; several keys may match one line.
 const ConfigKey config_keys[] = {
-    {"MYNAME", store<&pgp::Settings::my_name>, true},
+    {"MYNAME", store<&pgp_runner::Settings::my_name>, true},
     // Paths keep their case: on a case-sensitive file system a capitalised
     // path names a file that does not exist.
-    {"VELKORKEYFILE", store<&pgp::Settings::key_ring>, false},
-    {"VELKOREDITOR", store<&pgp::Settings::editor>, false},
-    {"VELKORMESSAGEDIR", store<&pgp::Settings::message_dir>, false},
+    {"VELKORKEYFILE", store<&pgp_runner::Settings::key_ring>, false},
+    {"VELKOREDITOR", store<&pgp_runner::Settings::editor>, false},
+    {"VELKORMESSAGEDIR", store<&pgp_runner::Settings::message_dir>, false},
 };
 
 // PGP's own EncryptToSelf, read as PGP reads its settings: a "#" starts a
@@ -76,7 +76,7 @@ constexpr std::size_t kept = 2 * codec::PathText::capacity;
 int read_config(std::string_view path) {
     platform::TextReader reader;
     platform::open_or_fail(reader, path);
-    pgp::Settings& s = pgp::settings();
+    pgp_runner::Settings& s = pgp_runner::settings();
     int first_refused_line = 0;
     int number = 0;
     do {

@@ -5,7 +5,7 @@
 
 #include "codec/text.hpp"
 #include "keys/key_data.hpp"
-#include "pgp/settings.hpp"
+#include "pgp_runner/settings.hpp"
 #include "screen/message_boxes.hpp"
 
 namespace keys {
@@ -29,7 +29,7 @@ bool ring_holds_my_key(const keyring::KeyRing& ring, std::string_view my_name) {
 }
 
 void say_if_own_key_is_missing() {
-    const pgp::Settings& s = pgp::settings();
+    const pgp_runner::Settings& s = pgp_runner::settings();
     if (!s.encrypt_to_self || s.my_name.empty() || ring_holds_my_key(key_data(), s.my_name.view()))
         return;
     std::string name = s.my_name.str();

@@ -5,7 +5,7 @@
 #include "codec/text.hpp"
 #include "keys/key_browser_state.hpp"
 #include "keys/key_data.hpp"
-#include "pgp/settings.hpp"
+#include "pgp_runner/settings.hpp"
 #include "screen/display.hpp"
 #include "screen/input_widgets.hpp"
 #include "screen/snapshots.hpp"
@@ -21,7 +21,7 @@ void KeysScreenTest::SetUp() {
     screen::reset_input_settings();
     screen::reset_tag_list_settings();
     screen::discard_all_screens();
-    pgp::settings() = pgp::Settings{};
+    pgp_runner::settings() = pgp_runner::Settings{};
     keys::key_browser_state() = keys::KeyBrowserState{};
     keys::free_key_lists();
     script_.emplace(term());
@@ -30,7 +30,7 @@ void KeysScreenTest::SetUp() {
 void KeysScreenTest::TearDown() {
     keys::free_key_lists();
     screen::discard_all_screens();
-    pgp::settings() = pgp::Settings{};
+    pgp_runner::settings() = pgp_runner::Settings{};
     HeadlessTest::TearDown();
 }
 

@@ -34,7 +34,7 @@ class RingAndOptionsTest : public velkor_test::MessagesTest {
 // does the default ring once a listing said that PGP knows the setting.
 TEST_F(RingAndOptionsTest, TheRingShownIsTheRingPgpUses) {
     const std::string second = pgp_dir + "/second.pgp";
-    pgp::settings().key_ring = second;
+    pgp_runner::settings().key_ring = second;
     keys().keys({key::enter});
     end_pgp_screen();
     messages::encryption_options(message);
@@ -47,7 +47,7 @@ TEST_F(RingAndOptionsTest, TheRingShownIsTheRingPgpUses) {
 
     // PGP's own default ring, before any listing: as PGP takes it anyway,
     // and a PGP 2.3a would refuse the setting.
-    pgp::settings().key_ring = pgp_dir + "/pubring.pgp";
+    pgp_runner::settings().key_ring = pgp_dir + "/pubring.pgp";
     keys().keys({key::enter});
     end_pgp_screen();
     messages::decryption_options(cipher);

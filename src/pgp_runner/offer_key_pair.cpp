@@ -1,15 +1,15 @@
-#include "pgp/offer_key_pair.hpp"
+#include "pgp_runner/offer_key_pair.hpp"
 
 #include <array>
 #include <string_view>
 
-#include "pgp/run_pgp.hpp"
+#include "pgp_runner/run_pgp.hpp"
 #include "screen/cursor.hpp"
 #include "screen/display.hpp"
 #include "screen/input_widgets.hpp"
 #include "screen/primitives.hpp"
 
-namespace pgp {
+namespace pgp_runner {
 
 bool offer_key_pair() {
     using namespace screen;
@@ -45,4 +45,4 @@ bool offer_key_pair() {
     return true;
 }
 
-}  // namespace pgp
+}  // namespace pgp_runner

@@ -1,10 +1,10 @@
-#include "pgp/offer_key_pair.hpp"
+#include "pgp_runner/offer_key_pair.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "pgp/settings.hpp"
+#include "pgp_runner/settings.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 #include "screen/display.hpp"
@@ -29,8 +29,8 @@ class OfferKeyPairTest : public HeadlessTest {
         term().set_mouse(true);
         screen::prepare_display();
         screen::reset_input_settings();
-        pgp::settings() = pgp::Settings{};
-        pgp::settings().pgp_exe = VELKOR_RECORDING_PGP;
+        pgp_runner::settings() = pgp_runner::Settings{};
+        pgp_runner::settings().pgp_exe = VELKOR_RECORDING_PGP;
     }
     std::string recorded_arguments() const {
         const std::string all = read_file(record);
@@ -45,7 +45,7 @@ class OfferKeyPairTest : public HeadlessTest {
 
 TEST_F(OfferKeyPairTest, TheBoxItsTextsAndThePrompt) {
     term().push_char('n', 1000);
-    EXPECT_FALSE(pgp::offer_key_pair());
+    EXPECT_FALSE(pgp_runner::offer_key_pair());
     platform::cells() = term().presented;
     EXPECT_EQ(char_at(5, 5), 218);
     EXPECT_EQ(char_at(75, 16), 217);
@@ -94,7 +94,7 @@ TEST_F(OfferKeyPairTest, AnswersAndWhatTheyRun) {
         SetUp();
         term().push_text(c.keys);
         term().push_char('x', 1000);  // PGP's last screen
-        EXPECT_EQ(pgp::offer_key_pair(), c.result) << c.what;
+        EXPECT_EQ(pgp_runner::offer_key_pair(), c.result) << c.what;
         EXPECT_EQ(term().children_started, c.result ? 1 : 0) << c.what;
         if (c.result) {
             EXPECT_EQ(recorded_arguments(), "-kg\n") << c.what;
@@ -108,15 +108,15 @@ TEST_F(OfferKeyPairTest, TheRightButtonIsRefused) {
     term().push_mouse(40, 13, false, true);
     term().push_mouse(40, 13, false, false);
     term().push_char('n');
-    EXPECT_FALSE(pgp::offer_key_pair());
+    EXPECT_FALSE(pgp_runner::offer_key_pair());
     EXPECT_GE(term().beeps, 1);
 }
 
 TEST_F(OfferKeyPairTest, TrueEvenWhenPgpCannotBeStarted) {
-    pgp::settings().pgp_exe = dir / "missing/pgp";
+    pgp_runner::settings().pgp_exe = dir / "missing/pgp";
     term().push_char('y');
     term().push_char('x', 1000);
-    EXPECT_TRUE(pgp::offer_key_pair());
+    EXPECT_TRUE(pgp_runner::offer_key_pair());
     EXPECT_TRUE(contains(term().console_text, "DOS error #3"));
 }
 
@@ -125,7 +125,7 @@ TEST_F(OfferKeyPairTest, MonochromeKeepsTheWidgetColours) {
     screen::prepare_display();
     screen::reset_input_settings();
     term().push_char('n', 1000);
-    pgp::offer_key_pair();
+    pgp_runner::offer_key_pair();
     platform::cells() = term().presented;
     EXPECT_EQ(attr_at(25, 21), 0x0F);
     EXPECT_EQ(attr_at(26, 22), 0x0F);

@@ -1,11 +1,11 @@
-#include "pgp/run_pgp.hpp"
+#include "pgp_runner/run_pgp.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "pgp/settings.hpp"
+#include "pgp_runner/settings.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 #include "platform/headless_backend.hpp"
@@ -18,8 +18,8 @@
 
 namespace {
 
-using pgp::ArgumentString;
-using pgp::run_pgp;
+using pgp_runner::ArgumentString;
+using pgp_runner::run_pgp;
 using velkor_test::HeadlessTest;
 using velkor_test::read_file;
 using velkor_test::ScopedEnv;
@@ -34,8 +34,8 @@ class RunPgpTest : public HeadlessTest {
     void SetUp() override {
         HeadlessTest::SetUp();
         screen::prepare_display();
-        pgp::settings() = pgp::Settings{};
-        pgp::settings().pgp_exe = stand_in;
+        pgp_runner::settings() = pgp_runner::Settings{};
+        pgp_runner::settings().pgp_exe = stand_in;
         screen::fill_area(1, 1, 80, 25, 7, 1, '.');
     }
     // The arguments the stand-in received, one a line (its first line, the
@@ -78,12 +78,12 @@ TEST_F(RunPgpTest, PgpsExitStatusIsGivenToACallerThatAsksForIt) {
         EXPECT_EQ(run_pgp(" /tmp/letter.asc", &status), 0);
         EXPECT_EQ(status, std::stoi(exit));
     }
-    pgp::settings().pgp_exe = dir / "missing";
+    pgp_runner::settings().pgp_exe = dir / "missing";
     term().push_char('x', 100);
     EXPECT_EQ(run_pgp(" /tmp/letter.asc", &status), 2);
     EXPECT_EQ(status, -1);
     term().push_char('x', 100);
-    EXPECT_EQ(run_pgp(ArgumentString("-c ").add_file("/say \"hi\""), &status), pgp::refused_code);
+    EXPECT_EQ(run_pgp(ArgumentString("-c ").add_file("/say \"hi\""), &status), pgp_runner::refused_code);
     EXPECT_EQ(status, -1);
 }
 
@@ -126,7 +126,7 @@ TEST_F(RunPgpTest, AFailedStartIsReportedInTheWordsOfDosAndWaitsForAKey) {
     for (const Case& c : cases) {
         term().console_text.clear();
         term().console_colours.clear();
-        pgp::settings().pgp_exe = c.program;
+        pgp_runner::settings().pgp_exe = c.program;
         term().push_char(' ', 60000);  // no time-out: only the key ends the wait
         const auto start = platform::now_ms();
         EXPECT_EQ(run_pgp("-kvc * \"/k/pub ring.pgp\""), c.code);
@@ -154,18 +154,18 @@ TEST_F(RunPgpTest, AnEmptyProgramPathBecomesThePgpDirectoryAndStays) {
         {"", "/pgp"},
     };
     for (const Case& c : cases) {
-        pgp::settings().pgp_dir = c.pgp_dir;
-        pgp::settings().pgp_exe = "";
+        pgp_runner::settings().pgp_dir = c.pgp_dir;
+        pgp_runner::settings().pgp_exe = "";
         term().push_char('x', 100);
         run_pgp("-kg");
-        EXPECT_EQ(pgp::settings().pgp_exe.str(), c.program);
+        EXPECT_EQ(pgp_runner::settings().pgp_exe.str(), c.program);
         if (c.pgp_dir.empty()) continue;
         EXPECT_EQ(recorded_arguments(), "-kg\n");
         // Later runs keep the completed path, whatever the directory becomes.
-        pgp::settings().pgp_dir = "/elsewhere";
+        pgp_runner::settings().pgp_dir = "/elsewhere";
         term().push_char('x', 100);
         EXPECT_EQ(run_pgp("-kg"), 0);
-        EXPECT_EQ(pgp::settings().pgp_exe.str(), c.program);
+        EXPECT_EQ(pgp_runner::settings().pgp_exe.str(), c.program);
     }
 }
 
@@ -174,8 +174,8 @@ TEST_F(RunPgpTest, AnEmptyProgramPathBecomesThePgpDirectoryAndStays) {
 TEST_F(RunPgpTest, LongProgramPathsAndArgumentStringsArePassedWhole) {
     const std::string deep = dir.make_dir(std::string(60, 'd') + "/" + std::string(40, 'e'));
     std::filesystem::copy_file(stand_in, deep + "/pgp");
-    pgp::settings().pgp_exe = deep + "/pgp";
-    ASSERT_GT(pgp::settings().pgp_exe.size(), 79u);
+    pgp_runner::settings().pgp_exe = deep + "/pgp";
+    ASSERT_GT(pgp_runner::settings().pgp_exe.size(), 79u);
     const std::string file = "/" + std::string(190, 'f') + ".txt";
     term().push_char('x', 100);
     EXPECT_EQ(run_pgp(ArgumentString("-c ").add_file(file)), 0);
@@ -229,7 +229,7 @@ TEST_F(RunPgpTest, AnArgumentStringThatCannotBePassedIsRefusedInABox) {
         EXPECT_EQ(c.args.fault(), c.fault);
         screen::fill_area(1, 1, 80, 25, 7, 1, '.');
         term().push_char('x', 500);
-        EXPECT_EQ(run_pgp(c.args), pgp::refused_code);
+        EXPECT_EQ(run_pgp(c.args), pgp_runner::refused_code);
         EXPECT_EQ(term().children_started, 0);
         EXPECT_EQ(term().console_text, "");
         const platform::CellGrid after = platform::cells_view();
@@ -244,12 +244,12 @@ TEST_F(RunPgpTest, AnArgumentStringThatCannotBePassedIsRefusedInABox) {
 }
 
 TEST_F(RunPgpTest, ATooLongCompletedProgramPathIsRefusedAndNotKept) {
-    pgp::settings().pgp_exe = "";
-    pgp::settings().pgp_dir = "/" + std::string(4092, 'p');  // + "/pgp" would be 4,097
+    pgp_runner::settings().pgp_exe = "";
+    pgp_runner::settings().pgp_dir = "/" + std::string(4092, 'p');  // + "/pgp" would be 4,097
     term().push_char('x', 100);
-    EXPECT_EQ(run_pgp("-kg"), pgp::refused_code);
+    EXPECT_EQ(run_pgp("-kg"), pgp_runner::refused_code);
     EXPECT_EQ(term().children_started, 0);
-    EXPECT_TRUE(pgp::settings().pgp_exe.empty());
+    EXPECT_TRUE(pgp_runner::settings().pgp_exe.empty());
 }
 
 // A file name that begins with "-" would be one of PGP's options ("-kr"

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "pgp/argument_string.hpp"
+#include "pgp_runner/argument_string.hpp"
 
-namespace pgp {
+namespace pgp_runner {
 
 // The code returned when the command line was refused before anything ran
 // (too long, or a file name that cannot be passed as one word).
@@ -31,4 +31,4 @@ std::string_view dos_error_message(int code);
 // did not run.
 std::uint8_t run_pgp(const ArgumentString& arguments, int* pgp_exit_status = nullptr);
 
-}  // namespace pgp
+}  // namespace pgp_runner

@@ -12,7 +12,7 @@
 
 #include "codec/fixed_text.hpp"
 
-namespace pgp {
+namespace pgp_runner {
 
 class ArgumentString {
   public:
@@ -48,4 +48,4 @@ class ArgumentString {
     Fault fault_ = Fault::none;
 };
 
-}  // namespace pgp
+}  // namespace pgp_runner

@@ -6,7 +6,7 @@
 
 #include "codec/fixed_text.hpp"
 
-namespace pgp {
+namespace pgp_runner {
 
 // The paths (every field but the name) hold a whole POSIX path; a value
 // that does not fit is refused where it is learnt, never cut.
@@ -23,4 +23,4 @@ struct Settings {
 // The one Settings record of the program.
 Settings& settings();
 
-}  // namespace pgp
+}  // namespace pgp_runner

@@ -1,10 +1,10 @@
-#include "pgp/argument_string.hpp"
+#include "pgp_runner/argument_string.hpp"
 
 #include <string>
 
 #include "platform/files.hpp"
 
-namespace pgp {
+namespace pgp_runner {
 
 ArgumentString::ArgumentString(std::string_view text) {
     *this += text;
@@ -33,4 +33,4 @@ void ArgumentString::clear() {
     fault_ = Fault::none;
 }
 
-}  // namespace pgp
+}  // namespace pgp_runner

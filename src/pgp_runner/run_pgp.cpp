@@ -1,8 +1,8 @@
-#include "pgp/run_pgp.hpp"
+#include "pgp_runner/run_pgp.hpp"
 
 #include <string>
 
-#include "pgp/settings.hpp"
+#include "pgp_runner/settings.hpp"
 #include "platform/console.hpp"
 #include "platform/process.hpp"
 #include "screen/cursor.hpp"
@@ -11,7 +11,7 @@
 #include "screen/message_boxes.hpp"
 #include "screen/primitives.hpp"
 
-namespace pgp {
+namespace pgp_runner {
 
 namespace {
 
@@ -121,4 +121,4 @@ std::uint8_t run_pgp(const ArgumentString& arguments, int* pgp_exit_status) {
     return static_cast<std::uint8_t>(code);
 }
 
-}  // namespace pgp
+}  // namespace pgp_runner
