@@ -37,9 +37,9 @@
 #include "pgp_runner/settings.hpp"
 #include "platform/console.hpp"
 #include "platform/headless_backend.hpp"
-#include "screen/display.hpp"
 #include "screen/input_widgets.hpp"
 #include "screen/keys.hpp"
+#include "screen/prepare_display.hpp"
 #include "screen/tag_list.hpp"
 
 // Heap accounting: every allocation carries its size in front of it.

@@ -31,9 +31,9 @@
 #include "messages/message_arguments.hpp"
 #include "pgp_runner/settings.hpp"
 #include "platform/headless_backend.hpp"
-#include "screen/display.hpp"
 #include "screen/input_widgets.hpp"
 #include "screen/keys.hpp"
+#include "screen/prepare_display.hpp"
 #include "screen/tag_list.hpp"
 
 namespace {

@@ -22,8 +22,8 @@
 #include "platform/console.hpp"
 #include "platform/file_content.hpp"
 #include "platform/headless_backend.hpp"
-#include "screen/display.hpp"
 #include "screen/keys.hpp"
+#include "screen/prepare_display.hpp"
 #include "screen/text_viewer.hpp"
 
 namespace fs = std::filesystem;

@@ -12,6 +12,7 @@
 #include "screen/cursor.hpp"
 #include "screen/display.hpp"
 #include "screen/input_widgets.hpp"
+#include "screen/prepare_display.hpp"
 #include "screen/tag_list.hpp"
 
 namespace app {

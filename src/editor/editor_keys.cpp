@@ -3,7 +3,7 @@
 #include "editor/editor_screen.hpp"
 #include "editor/line_operations.hpp"
 #include "platform/console.hpp"
-#include "screen/message_boxes.hpp"
+#include "screen/keys.hpp"
 
 namespace editor {
 namespace {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "codec/input_event.hpp"
 
@@ -105,5 +106,15 @@ bool mouse_present();
 
 // A key waiting on the keyboard (mouse actions waiting are dropped).
 bool key_waiting();
+
+// The notice for a typed (or pasted) character that the screen cannot show,
+// naming it by its Unicode number: it was not taken (nothing of a paste that
+// holds it). The key reading shows it itself; the editor, which takes pastes
+// whole, shows it too. Shaped as error_box (message_boxes.hpp), it closes
+// the same way and leaves the screen and the cursor exactly as they were; no
+// snapshot slot is used, so that it may come up over any box or screen.
+void character_refused_box(char32_t ch, bool pasted);
+// "U+20AC": how the notice names a character.
+std::string unicode_name(char32_t ch);
 
 }  // namespace screen

@@ -17,6 +17,7 @@
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 #include "screen/display.hpp"
+#include "screen/prepare_display.hpp"
 #include "support/contains.hpp"
 #include "support/headless.hpp"
 #include "support/temp_dir.hpp"

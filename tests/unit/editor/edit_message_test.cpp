@@ -16,6 +16,7 @@
 #include "platform/headless_backend.hpp"
 #include "screen/display.hpp"
 #include "screen/input_widgets.hpp"
+#include "screen/prepare_display.hpp"
 #include "support/contains.hpp"
 #include "support/headless.hpp"
 #include "support/temp_dir.hpp"

@@ -8,6 +8,7 @@
 #include "pgp_runner/settings.hpp"
 #include "screen/display.hpp"
 #include "screen/input_widgets.hpp"
+#include "screen/prepare_display.hpp"
 #include "screen/snapshots.hpp"
 #include "screen/tag_list.hpp"
 

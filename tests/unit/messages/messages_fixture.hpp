@@ -10,6 +10,7 @@
 #include "platform/headless_backend.hpp"
 #include "screen/display.hpp"
 #include "screen/input_widgets.hpp"
+#include "screen/prepare_display.hpp"
 #include "screen/tag_list.hpp"
 #include "support/headless.hpp"
 #include "support/key_script.hpp"

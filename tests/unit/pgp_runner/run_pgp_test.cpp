@@ -11,6 +11,7 @@
 #include "platform/headless_backend.hpp"
 #include "screen/cursor.hpp"
 #include "screen/display.hpp"
+#include "screen/prepare_display.hpp"
 #include "screen/primitives.hpp"
 #include "support/contains.hpp"
 #include "support/headless.hpp"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/console.hpp"
-#include "screen/display.hpp"
+#include "screen/prepare_display.hpp"
 #include "screen/primitives.hpp"
 #include "support/contains.hpp"
 #include "support/headless.hpp"

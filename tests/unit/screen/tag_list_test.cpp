@@ -11,6 +11,7 @@
 #include "platform/console.hpp"
 #include "screen/display.hpp"
 #include "screen/keys.hpp"
+#include "screen/prepare_display.hpp"
 #include "support/headless.hpp"
 #include "support/key_script.hpp"
 #include "support/mouse_script.hpp"
