@@ -25,12 +25,17 @@ bool KeyLookup::ok() {
 
 bool KeyLookup::scanned() {
     if (session_.gpg_for(ring_).engine != Engine::gnupg2) return false;
-    RingScan scan = scan_ring(ring_, false);
+    RingScan scan = scan_ring(ring_, false, false);
     if (!scan.ok) return false;
     for (const ScannedKey& key : scan.keys)
         if (!key.version_4) return false;  // a key gpg 2.2 does not list
     scan_ = std::move(scan);
+    bytes_ = std::make_unique<RingBytes>(ring_);
     return true;
+}
+
+bool KeyLookup::identified(std::size_t entry) {
+    return identify(*bytes_, scan_->keys[entry]);
 }
 
 void KeyLookup::list_whole_ring() {
@@ -82,7 +87,7 @@ bool KeyLookup::fetch_apart(const std::vector<std::size_t>& entries, bool with_t
     for (std::size_t e : entries) {
         for (const Fingerprint& revoker : scan_->keys[e].revokers) {
             for (std::size_t r = 0; r < scan_->keys.size(); ++r)
-                if (scan_->keys[r].fingerprint == revoker) blocks.push_back(r);
+                if (identified(r) && scan_->keys[r].fingerprint == revoker) blocks.push_back(r);
         }
     }
     std::sort(blocks.begin(), blocks.end());
@@ -136,6 +141,8 @@ void KeyLookup::fetch_in_user_home(const std::vector<std::size_t>& entries) {
 }
 
 void KeyLookup::fetch(std::vector<std::size_t> entries, bool with_trust) {
+    for (std::size_t e : entries)
+        if (!identified(e)) listed_[e] = {nullptr, true};  // unreadable: as gpg would not list it
     std::erase_if(entries, [&](std::size_t e) {
         return listed_.count(e) != 0 && (!with_trust || listed_with_trust(e) || listed(e) == nullptr);
     });
@@ -147,12 +154,13 @@ void KeyLookup::fetch(std::vector<std::size_t> entries, bool with_trust) {
         if (listed_.count(e) == 0) listed_[e] = {nullptr, true};
 }
 
-std::vector<std::size_t> KeyLookup::matching_entries(std::string_view search) const {
+std::vector<std::size_t> KeyLookup::matching_entries(std::string_view search) {
     std::vector<std::size_t> out;
     // The fingerprint only for the searches that compare it (0x and more
     // than 8 digits).
     const bool by_fingerprint = key_id_search(search) && search.size() > 10;
     for (std::size_t i = 0; i < scan_->keys.size(); ++i) {
+        if (key_id_search(search) && !identified(i)) continue;
         const ScannedKey& k = scan_->keys[i];
         const std::string fingerprint = by_fingerprint ? hex_fingerprint(k.fingerprint) : "";
         for (const ScannedUserId& uid : k.user_ids) {
@@ -203,6 +211,7 @@ const Key* KeyLookup::by_id(std::uint64_t id, bool with_trust) {
         return nullptr;
     }
     for (std::size_t i = 0; i < scan_->keys.size(); ++i) {
+        if (!identified(i)) continue;
         const ScannedKey& k = scan_->keys[i];
         if (k.key_id != id &&
             std::find(k.subkey_ids.begin(), k.subkey_ids.end(), id) == k.subkey_ids.end())

@@ -56,8 +56,9 @@ class KeyLookup {
     void fetch_in_user_home(const std::vector<std::size_t>& entries);
     void take(std::vector<Key>&& keys, const std::vector<std::size_t>& entries,
               const std::vector<std::string>& secret_fingerprints, bool with_trust);
-    std::vector<std::size_t> matching_entries(std::string_view search) const;
+    std::vector<std::size_t> matching_entries(std::string_view search);
     const Key* listed(std::size_t entry) const;
+    bool identified(std::size_t entry);
     bool listed_with_trust(std::size_t entry) const;
 
     const Session& session_;
@@ -68,6 +69,7 @@ class KeyLookup {
     bool failed_ = false;
     std::string error_;
     std::optional<RingScan> scan_;
+    std::unique_ptr<RingBytes> bytes_;  // the ring, for the key packets hashed as needed
     struct Listed {
         std::unique_ptr<Key> key;  // nullptr: gpg does not list it
         bool with_trust = false;

@@ -169,7 +169,22 @@ bool RingScan::plain() const {
     return std::all_of(keys.begin(), keys.end(), [](const ScannedKey& k) { return k.plain; });
 }
 
-RingScan scan_ring(const std::string& path, bool signatures) {
+bool identify(RingBytes& ring, ScannedKey& key) {
+    if (key.identified) return true;
+    std::string body;
+    if (!ring.read(key.primary.offset, key.primary.size, body)) return false;
+    key.fingerprint = fingerprint_of(body);
+    key.key_id = id_of(key.fingerprint);
+    key.subkey_ids.clear();
+    for (const KeyPacketPlace& sub : key.subkeys) {
+        if (!ring.read(sub.offset, sub.size, body)) return false;
+        key.subkey_ids.push_back(id_of(fingerprint_of(body)));
+    }
+    key.identified = true;
+    return true;
+}
+
+RingScan scan_ring(const std::string& path, bool signatures, bool identify_keys) {
     RingScan scan;
     RingFileReader reader(path);
     if (!reader.opened()) return scan;
@@ -190,8 +205,12 @@ RingScan scan_ring(const std::string& path, bool signatures) {
             } else {
                 key.created = be32(p.body, 1);
                 key.version_4 = true;
-                key.fingerprint = fingerprint_of(p.body);
-                key.key_id = id_of(key.fingerprint);
+                key.primary = {p.offset + (p.length - p.body.size()),
+                               static_cast<std::uint32_t>(p.body.size())};
+                if (identify_keys) {
+                    key.fingerprint = fingerprint_of(p.body);
+                    key.key_id = id_of(key.fingerprint);
+                }
             }
             scan.keys.push_back(std::move(key));
             under = Under::key;
@@ -200,10 +219,13 @@ RingScan scan_ring(const std::string& path, bool signatures) {
         } else {
             ScannedKey& key = scan.keys.back();
             if (tag == public_subkey) {
-                if (p.body.size() >= 6 && byte_of(p.body, 0) == 4)
-                    key.subkey_ids.push_back(id_of(fingerprint_of(p.body)));
-                else
+                if (p.body.size() >= 6 && byte_of(p.body, 0) == 4) {
+                    key.subkeys.push_back({p.offset + (p.length - p.body.size()),
+                                           static_cast<std::uint32_t>(p.body.size())});
+                    if (identify_keys) key.subkey_ids.push_back(id_of(fingerprint_of(p.body)));
+                } else {
                     key.plain = false;
+                }
                 under = Under::subkey;
             } else if (tag == user_id) {
                 key.user_ids.push_back({listed_user_id(p.body), {}});
@@ -250,6 +272,9 @@ RingScan scan_ring(const std::string& path, bool signatures) {
         previous = tag;
     }
     if (!scan.keys.empty()) scan.keys.back().length = p.offset + p.length - scan.keys.back().offset;
+    if (identify_keys)
+        for (ScannedKey& key : scan.keys)
+            key.identified = key.version_4;
     scan.ok = !reader.failed();
     return scan;
 }
