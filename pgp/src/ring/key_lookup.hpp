@@ -48,7 +48,11 @@ class KeyLookup {
     const Key* signer(std::string_view wanted);
 
   private:
-    bool scanned();
+    bool scannable();
+    // The scan entry i, reading the ring on as far as needed; false past
+    // the last key (or when the ring could not be read: then whole_).
+    bool have(std::size_t i);
+    void scan_all();
     void list_whole_ring();
     // Lists the keys of these scan entries (ring order) that are not listed yet.
     void fetch(std::vector<std::size_t> entries, bool with_trust);
@@ -68,7 +72,10 @@ class KeyLookup {
     bool gpg_missing_ = false;
     bool failed_ = false;
     std::string error_;
-    std::optional<RingScan> scan_;
+    // The ring read as far as a lookup needed, a key block at a time.
+    std::unique_ptr<RingScanner> scanner_;
+    bool scan_done_ = false;
+    std::vector<ScannedKey> keys_;
     std::unique_ptr<RingBytes> bytes_;  // the ring, for the key packets hashed as needed
     struct Listed {
         std::unique_ptr<Key> key;  // nullptr: gpg does not list it

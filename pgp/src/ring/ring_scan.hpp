@@ -69,6 +69,34 @@ struct RingScan {
     bool plain() const;  // every key block plain
 };
 
+// The ring read a key block at a time.
+class RingScanner {
+  public:
+    RingScanner(const std::string& path, bool signatures, bool identify_keys);
+    // The next key block; false after the last (or where the ring is not
+    // well-formed: then ok() is false).
+    bool next(ScannedKey& key);
+    bool ok() const;
+
+  private:
+    enum class Under { nothing, key, user_id, subkey, other };
+    bool finish_current(ScannedKey& out);
+    void start_key(const RingPacket& p);
+    void add_signature(const RingPacket& p);
+
+    RingFileReader reader_;
+    bool signatures_;
+    bool identify_;
+    std::uint32_t now_;
+    ScannedKey current_;
+    bool have_ = false;
+    bool stopped_ = false;  // not a key ring
+    Under under_ = Under::nothing;
+    int previous_ = 0;
+    std::uint64_t end_ = 0;  // the end of the last packet read
+    ScannedSignature* last_signature_ = nullptr;
+};
+
 // Reads the ring. With signatures, each user ID's signatures are kept too;
 // with identify, every key is identified at once.
 RingScan scan_ring(const std::string& path, bool signatures, bool identify = true);
