@@ -193,6 +193,23 @@ std::vector<std::size_t> KeyLookup::matching_entries(std::string_view search) {
     return out;
 }
 
+void KeyLookup::prefetch(const std::vector<std::string>& searches) {
+    if (!ok()) return;
+    std::vector<std::size_t> first;
+    for (const std::string& search : searches) {
+        if (whole_) return;
+        auto found = matches_.find(search);
+        if (found == matches_.end()) found = matches_.emplace(search, matching_entries(search)).first;
+        const std::vector<std::size_t>& entries = found->second;
+        first.insert(first.end(), entries.begin(),
+                     entries.begin() + static_cast<long>(std::min<std::size_t>(8, entries.size())));
+    }
+    if (whole_) return;
+    std::sort(first.begin(), first.end());
+    first.erase(std::unique(first.begin(), first.end()), first.end());
+    fetch(first, true);
+}
+
 const Key* KeyLookup::match(std::string_view search, std::size_t n) {
     if (!ok()) return nullptr;
     auto found = matches_.end();

@@ -35,6 +35,9 @@ class KeyLookup {
     bool failed() const { return failed_; }
     const std::string& error() const { return error_; }
 
+    // Lists at once the first few keys each of these searches matches (one
+    // gpg run for all the recipients of a message, not one each).
+    void prefetch(const std::vector<std::string>& searches);
     // The n-th key (from 0, in ring order) that PGP's search matches;
     // nullptr after the last.
     const Key* match(std::string_view search, std::size_t n);
