@@ -364,18 +364,52 @@ PassphraseVerdict Pgp2Engine::revoke(KeyIndex key, const std::string& passphrase
 void Pgp2Engine::update_trust() {
     for (KeyBlock& b : ring_file_.file.keys)
         add_missing_trust(b);
-    pgp2::update_trust(ring_file_.file, trust_numbers(session_));
+    pgp2::update_trust(ring_file_.file, trust_numbers(session_), ring_file_.secret_ids);
     rekey();
 }
 
-void Pgp2Engine::start_counting() {}
+namespace {
+
+// Each trust byte of the ring with the packet it belongs to: the key, a
+// user ID of the key, a signature under a user ID of the key. A packet that
+// came in later has none from before, so its trust byte is not counted.
+template <typename Visit>
+void each_trust_byte(const RingFile& ring, Visit visit) {
+    for (const KeyBlock& block : ring.keys) {
+        const std::string& key = block.packets[0].bytes;
+        if (auto value = trust_value(block, block.key_trust)) visit("k" + key, *value);
+        for (const UserIdEntry& uid : block.user_ids) {
+            std::string user_id = "u" + key + block.packets[uid.entry.packet].bytes;
+            if (auto value = trust_value(block, uid.entry.trust)) visit(user_id, *value);
+            for (const Entry& sig : uid.signatures) {
+                if (auto value = trust_value(block, sig.trust))
+                    visit("s" + user_id + block.packets[sig.packet].bytes, *value);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void Pgp2Engine::start_counting() {
+    counted_from_.clear();
+    each_trust_byte(ring_file_.file, [&](std::string where, std::uint8_t value) {
+        counted_from_.emplace(std::move(where), value);
+    });
+}
 
 int Pgp2Engine::trust_changes() const {
-    return 0;
+    int changes = 0;
+    each_trust_byte(ring_file_.file, [&](const std::string& where, std::uint8_t value) {
+        auto before = counted_from_.find(where);
+        if (before != counted_from_.end() && before->second != value) ++changes;
+    });
+    return changes;
 }
 
 bool Pgp2Engine::save(bool keep_backup) {
-    bool saved = save_public_ring(session_, ring_, ring_file_.file, keep_backup);
+    bool saved =
+        save_public_ring(session_, ring_, ring_file_.file, ring_file_.secret_ids, keep_backup);
     rekey();
     if (!saved) session_.say("\n\aCannot write the key ring '" + ring_ + "'.\n");
     return saved;
