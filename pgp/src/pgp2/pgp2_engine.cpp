@@ -105,7 +105,8 @@ std::vector<RawPacket> new_signatures(const std::string& scratch_ring, const Key
         if (block.facts.key_id != original.facts.key_id || block.user_ids.empty()) continue;
         for (const Entry& sig : block.user_ids.front().signatures) {
             const RawPacket& p = block.packets[sig.packet];
-            if (known.count(p.bytes) == 0 && read_signature_facts(p).version == 3)
+            int version = read_signature_facts(p).version;
+            if (known.count(p.bytes) == 0 && (version == 2 || version == 3))
                 out.push_back(p);
         }
     }
@@ -308,9 +309,14 @@ PassphraseVerdict Pgp2Engine::certify(KeyIndex key, std::size_t user_id, KeyInde
     if (signer != key) packets += trimmed_block(block(signer), all_user_ids(block(signer)));
     ScratchRings* scratch = scratch_for(packets);
     if (scratch == nullptr) return PassphraseVerdict::failed;
+    // A user ID without a self-signature (every key of PGP 2.3a and 2.6.2)
+    // gpg1 signs only as an expert, after a question it gets its yes to.
     GpgCall sign;
-    sign.args = {"--yes",      "--pgp2", "--local-user", "0x" + long_id(keys_[signer].key_id),
-                 "--sign-key", "0x" + long_id(target.facts.key_id)};
+    sign.commands = "y\ny\n";
+    sign.args = {"--yes",        "--expert",
+                 "--pgp2",       "--local-user",
+                 "0x" + long_id(keys_[signer].key_id), "--sign-key",
+                 "0x" + long_id(target.facts.key_id)};
     PassphraseVerdict verdict =
         passphrase_verdict(run_gpg_with_passphrase(scratch->home, sign, passphrase));
     if (verdict != PassphraseVerdict::accepted) return verdict;
