@@ -75,6 +75,23 @@ bool sound_block(const KeyBlock& block) {
     return true;
 }
 
+// A signature's value (its RSA number), which no two signatures share: a
+// "new" signature with the value of one already there is a damaged copy.
+std::string signature_value(const RawPacket& packet) {
+    std::string_view body = packet.body();
+    int version = body.empty() ? 0 : static_cast<unsigned char>(body[0]);
+    constexpr std::size_t value_at = 19;  // version 2 and 3: after the quick-check bytes
+    if ((version == 2 || version == 3) && body.size() > value_at) body.remove_prefix(value_at);
+    return std::string(body);
+}
+
+// The same signer, class and time as a signature already on the user ID:
+// no signer certifies one user ID twice in the same second.
+std::string signature_moment(const SignatureFacts& facts) {
+    return long_id(facts.signer) + ":" + std::to_string(facts.sig_class) + ":" +
+           std::to_string(facts.created);
+}
+
 // A new signature, and whether it may stay.
 struct NewSignature {
     std::uint64_t key = 0;
@@ -227,6 +244,20 @@ KeysAdded Pgp2Engine::add_key_file(const std::string& key_file) {
     add_signer_names(target, names);
     add_signer_names(file, names);
     std::vector<NewSignature> added;
+    std::set<std::string> values;
+    for (const KeyBlock& block : target.keys) {
+        for (const RawPacket& p : block.packets) {
+            if (p.tag == tag_signature) values.insert(signature_value(p));
+        }
+    }
+    auto damaged_copy = [&](const RawPacket& sig, const std::set<std::string>& moments) {
+        return !values.insert(signature_value(sig)).second ||
+               moments.count(signature_moment(read_signature_facts(sig))) != 0;
+    };
+    auto damaged = [&] {
+        session_.say("\n\aCould not read key from file '" + key_file + "'.\n");
+        return out;
+    };
 
     for (const KeyBlock& block : file.keys) {
         AddedItem note;
@@ -262,7 +293,10 @@ KeysAdded Pgp2Engine::add_key_file(const std::string& key_file) {
                 out.new_keys.push_back(id);
                 for (UserIdPart& u : part.user_ids) {
                     u.trust.reset();
+                    std::set<std::string> moments;
                     for (std::size_t s = 0; s < u.signatures.size(); ++s) {
+                        if (damaged_copy(u.signatures[s], moments)) return damaged();
+                        moments.insert(signature_moment(read_signature_facts(u.signatures[s])));
                         u.signature_trust[s].reset();
                         added.push_back({id, std::string(u.user_id.body()), u.signatures[s].bytes,
                                          read_signature_facts(u.signatures[s])});
@@ -288,6 +322,7 @@ KeysAdded Pgp2Engine::add_key_file(const std::string& key_file) {
         for (const Entry& sig : block.key_signatures) {
             const RawPacket& p = block.packets[sig.packet];
             if (known_revocations.count(p.bytes) != 0) continue;
+            if (damaged_copy(p, {})) return damaged();
             part.revocations.push_back(p);
             part.revocation_trust.push_back(std::nullopt);
             part.changed = true;
@@ -318,11 +353,16 @@ KeysAdded Pgp2Engine::add_key_file(const std::string& key_file) {
             }
             UserIdPart& u = part.user_ids[at->second];
             std::set<std::string> known;
-            for (const RawPacket& s : u.signatures)
+            std::set<std::string> moments;
+            for (const RawPacket& s : u.signatures) {
                 known.insert(s.bytes);
+                moments.insert(signature_moment(read_signature_facts(s)));
+            }
             for (const Entry& sig : file_uid.signatures) {
                 const RawPacket& p = block.packets[sig.packet];
                 if (!known.insert(p.bytes).second) continue;
+                if (damaged_copy(p, moments)) return damaged();
+                moments.insert(signature_moment(read_signature_facts(p)));
                 u.signatures.push_back(p);
                 u.signature_trust.push_back(std::nullopt);
                 part.changed = true;
