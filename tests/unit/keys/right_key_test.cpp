@@ -88,14 +88,16 @@ class RightKeyTest : public keys_test::KeysScreenTest {
     // Writes a ring's listings (and, for "-kd", those after it) and makes it
     // the run's key data.
     void use_ring(const std::string& path, const std::vector<TestKey>& keys,
-                  const std::vector<TestKey>& after_disable = {}) {
-        write_listings(path, keys);
-        write_listings(path + ".after", after_disable.empty() ? keys : after_disable);
+                  const std::vector<TestKey>& after_disable = {},
+                  keys_test::Layout layout = keys_test::Layout::pgp263) {
+        write_listings(path, keys, layout);
+        write_listings(path + ".after", after_disable.empty() ? keys : after_disable, layout);
         std::ofstream(path) << "";
-        keys_test::use_keys(keys);
+        keys_test::use_keys(keys, layout);
     }
-    void write_listings(const std::string& path, const std::vector<TestKey>& keys) {
-        const keyring::Listings l = keys_test::listings_of(keys);
+    void write_listings(const std::string& path, const std::vector<TestKey>& keys,
+                        keys_test::Layout layout = keys_test::Layout::pgp263) {
+        const keyring::Listings l = keys_test::listings_of(keys, layout);
         for (const auto& [ext, text] : {std::pair{".kv", l.view.text}, std::pair{".kc", l.check.text},
                                         std::pair{".kvc", l.fingerprints.text}})
             std::ofstream(path + ext, std::ios::binary) << text;
@@ -190,6 +192,19 @@ TEST_F(RightKeyTest, KeyCommandsNameTheKeyByItsIdOnTheRingShown) {
         "-kr 0x4444DDDD " + second() + " +pubring=" + second(),
     };
     EXPECT_EQ(commands(), expected);
+}
+
+// PGP 2.3a lists six-digit key IDs, and that is what it is given; it knows
+// no PubRing setting, so its default ring is named only as the command's
+// own argument.
+TEST_F(RightKeyTest, Pgp23aKeysGoByTheirSixDigitIds) {
+    use_ring(ring(), look_alikes(), {}, keys_test::Layout::pgp23a);
+    keys().keys({key::down, key::f2, '3'});
+    keys().type('x', 1000);
+    keys().keys({' ', key::f3});
+    browse();
+    EXPECT_EQ(commands(), std::vector<std::string>{"-ke 0x22BBBB " + ring()});
+    EXPECT_EQ(composed_for, "0x22BBBB ");
 }
 
 // Two listed keys with one key ID: PGP would take whichever comes first, so
