@@ -5,7 +5,8 @@
 # it names the commands that install them and fails.
 set -euo pipefail
 
-build_packages=(g++ cmake ninja-build make libncurses-dev gnupg gnupg1 ncurses-term zlib1g-dev libbz2-dev)
+build_packages=(g++ cmake ninja-build make libncurses-dev gnupg gnupg1 ncurses-term zlib1g-dev libbz2-dev
+                nettle-dev pkg-config)
 test_packages=(libgtest-dev libgmock-dev tmux clang libclang-rt-dev groff-base)
 # The benchmarks (make bench, and their smoke run in make test).
 bench_packages=(nettle-dev pkg-config)

@@ -137,6 +137,8 @@ TEST_F(KeyCommands, EditOwnerTrustShowsTheKeysTrustAsPgpDoes) {
                    "This user is completely trusted to certify other "
                    "keys.\n"
                    "This key/userID association is fully certified.\n"
+                   "  Completely trusted certification from:\n"
+                   "  Fay Doe <fay@example.org>\n"
                    "  Axiomatically trusted certification from:\n"
                    "  Anna Owner <anna@own.example>\n"))
         << r.out;
@@ -232,7 +234,7 @@ TEST_F(KeyCommands, GenerateKey) {
     PgpRun listed = run_pgp(fresh.str(), {"-kv"}, "", "", {{"PGPPATH", h}, {"LC_ALL", "C"}});
     EXPECT_TRUE(contains(listed.out, "pub  2048/"));
     EXPECT_TRUE(contains(listed.out, " " + uid + "\n"));
-    const pgp26::GpgResult colons = gpg(fresh.str(), {"--with-colons", "--list-keys"});
+    const pgp26::GpgResult colons = gpg(h, {"--with-colons", "--list-keys"});
     EXPECT_TRUE(contains(colons.out, ":" + uid + ":")) << colons.err;
     // The new key is one's own: ultimately trusted, with a secret part.
     EXPECT_TRUE(contains(run_pgp(fresh.str(), {"-kc"}, "", "", {{"PGPPATH", h}}).out,

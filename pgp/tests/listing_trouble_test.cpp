@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "message_homes.hpp"
+#include "pgp2_home.hpp"
 
 namespace pgp26::testing {
 namespace {
@@ -205,6 +206,25 @@ TEST_F(TerminalText, ControlCharactersFromKeysAreEscapedOnTheTerminalOnly) {
     EXPECT_TRUE(contains(check.output(), "Good signature from user \"" + hostile_uid_shown))
         << check.output();
     expect_escaped(check.output());
+}
+
+
+// On a PGP 2.x ring a user ID is its bytes, whatever the locale: a Latin-1
+// letter is listed as it is (gpg1 never sees a user ID: pgp reads the ring).
+TEST(Pgp2UserIds, Latin1BytesAreListedAsTheyAreWithNoLocale) {
+    pgp_test::TempDir dir;
+    std::string home = pgp_test::pgp2_home_copy(dir);
+    std::string ring = pgp_test::read_text(home + "/pubring.pgp");
+    std::size_t at = ring.find("Odile Brun");
+    ASSERT_NE(at, std::string::npos);
+    ring.replace(at, 10, "Odile Br\xfcn");
+    pgp_test::write_text(home + "/pubring.pgp", ring);
+    for (const char* command : {"-kv", "-kvc", "-kc"}) {
+        SCOPED_TRACE(command);
+        pgp_test::PgpRun r = pgp_test::run_pgp(home, {command, "Odile"}, "", "",
+                                               {{"LC_ALL", "C"}, {"LANG", "C"}});
+        EXPECT_TRUE(contains(r.out, " Odile Br\xfcn\n")) << r.out << r.err;
+    }
 }
 
 }  // namespace

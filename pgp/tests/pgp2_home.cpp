@@ -35,10 +35,12 @@ std::string pgp2_ring_problem(const std::string& path) {
     for (std::size_t i = 0; i < packets->size(); ++i) {
         int tag = (*packets)[i].tag;
         if (tag != tag_public_key && tag != tag_user_id && tag != tag_signature) continue;
-        if (tag == tag_public_key && read_key_facts((*packets)[i]).version != 3)
-            return "packet " + std::to_string(i) + " is not a version 3 key";
-        if (tag == tag_signature && read_signature_facts((*packets)[i]).version != 3)
-            return "packet " + std::to_string(i) + " is not a version 3 signature";
+        int key_version = read_key_facts((*packets)[i]).version;
+        int signature_version = read_signature_facts((*packets)[i]).version;
+        if (tag == tag_public_key && key_version != 3 && key_version != 2)
+            return "packet " + std::to_string(i) + " is not a version 2 or 3 key";
+        if (tag == tag_signature && signature_version != 3 && signature_version != 2)
+            return "packet " + std::to_string(i) + " is not a version 2 or 3 signature";
         // A compromise certificate stands after the key's trust packet, with none of its own.
         if (tag == tag_signature && read_signature_facts((*packets)[i]).sig_class == 0x20)
             continue;

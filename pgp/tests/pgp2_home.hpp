@@ -18,7 +18,7 @@ std::string pgp2_home_copy(const TempDir& dir);
 std::string pgp2_file_copy(const TempDir& dir, const std::string& name);
 
 // Every packet of the file parses as PGP 2.x packets, the keys and
-// signatures are version 3, and a trust packet follows every key, user ID
+// signatures are version 2 or 3, and a trust packet follows every key, user ID
 // and certification; the failure when not (empty when all is well).
 std::string pgp2_ring_problem(const std::string& path);
 

@@ -29,10 +29,16 @@ class Pgp2KeyCommands : public ::testing::Test {
         return run_pgp(home, args, answers, dir.path());
     }
     std::string ring() const { return read_text(home + "/pubring.pgp"); }
-    // After a change: a PGP 2.x ring, and the ring before it as pubring.bak.
-    void expect_changed(const std::string& before) const {
+    // After a change: a PGP 2.x ring, and the ring before it as pubring.bak
+    // (none where PGP rewrites the ring in place: -ke, -kd's disable bit).
+    void expect_changed(const std::string& before, bool in_place = false) const {
         EXPECT_EQ(pgp2_ring_problem(home + "/pubring.pgp"), "");
-        EXPECT_TRUE(read_text(home + "/pubring.bak") == before) << "pubring.bak is not the ring before";
+        if (in_place) {
+            EXPECT_FALSE(exists(home + "/pubring.bak"));
+        } else {
+            EXPECT_TRUE(read_text(home + "/pubring.bak") == before)
+                << "pubring.bak is not the ring before";
+        }
         EXPECT_FALSE(exists(home + "/pubring.pgp~") || exists(home + "/trustdb.gpg"));
     }
     std::string listing(const std::vector<std::string>& args) { return pgp(args).out; }
@@ -46,16 +52,17 @@ TEST(Pgp2Maintenance, WorksOutTheTrustBytesGenuinePgpWrote) {
     std::string bytes = read_text(pgp2_fixture("home/pubring.pgp"));
     auto ring = pgp26::pgp2::parse_ring(bytes);
     ASSERT_TRUE(ring);
-    pgp26::pgp2::update_trust(*ring, {});
+    pgp26::pgp2::update_trust(*ring, {}, {0x3EE3096377B97B39});  // Maren's own key
     EXPECT_EQ(pgp26::pgp2::ring_bytes(*ring), bytes);
 }
 
 TEST_F(Pgp2KeyCommands, TrustChangeAndDisableShownInTheNextListing) {
+    // PGP's exit code: the two trust bytes its maintenance pass changed.
     PgpRun trust = pgp({"-ke", "Odile"}, "4\n");
-    ASSERT_EQ(trust.exit_code, 0) << trust.out << trust.err;
+    ASSERT_EQ(trust.exit_code, 2) << trust.out << trust.err;
     EXPECT_TRUE(contains(trust.out, "Current trust for this key's owner is: marginal"));
     EXPECT_TRUE(contains(trust.out, "Public key ring updated."));
-    expect_changed(original);
+    expect_changed(original, true);
     std::string table = listing({"-kc"});
     EXPECT_TRUE(contains(table, "\n  24D9D0B5 complete  complete  Odile Brun\n")) << table;
     // Odile's certification of Joss now carries complete trust.
@@ -66,7 +73,7 @@ TEST_F(Pgp2KeyCommands, TrustChangeAndDisableShownInTheNextListing) {
     PgpRun enable = pgp({"-kd", "Piet"}, "y\n");
     EXPECT_EQ(enable.exit_code, 0) << enable.out;
     EXPECT_TRUE(contains(enable.out, "Key is already disabled."));
-    expect_changed(before);
+    expect_changed(before, true);
     EXPECT_TRUE(contains(listing({"-kv", "piet"}), "\npub   768/CDDEE971 2026/12/21 Piet"));
     PgpRun disable = pgp({"-kd", "Piet"}, "y\n");
     EXPECT_EQ(disable.exit_code, 0);
@@ -82,8 +89,9 @@ TEST_F(Pgp2KeyCommands, CertifyThenRemoveTheSignature) {
     EXPECT_EQ(pgp({"-ks", "Piet", "-u", "Maren"}, "y\nmaren pass\n").exit_code, 18);
     ASSERT_EQ(pgp({"-kd", "Piet"}, "y\n").exit_code, 0);
     std::string enabled = ring();
+    // PGP's exit code: Piet's user ID, self-signature and owner trust changed.
     PgpRun sign = pgp({"-ks", "Piet", "-u", "Maren"}, "y\nmaren pass\n1\n");
-    ASSERT_EQ(sign.exit_code, 0) << sign.out << sign.err;
+    ASSERT_EQ(sign.exit_code, 3) << sign.out << sign.err;
     EXPECT_TRUE(contains(sign.out, "            Key fingerprint = 1D 34 8B 68 C1 A4 6E C0  D9 FB"));
     EXPECT_TRUE(contains(sign.out, "Key signature certificate added."));
     // Piet is now valid and had no owner trust: PGP asks for it.
@@ -95,7 +103,8 @@ TEST_F(Pgp2KeyCommands, CertifyThenRemoveTheSignature) {
     EXPECT_EQ(pgp({"-ks", "Piet", "-u", "Maren"}, "y\nmaren pass\n").exit_code, 18);
 
     std::string before = ring();
-    PgpRun remove = pgp({"-krs", "Piet"}, "n\ny\n");
+    // The new certification stands first, as PGP puts it (pgp2-home-after/09).
+    PgpRun remove = pgp({"-krs", "Piet"}, "y\nn\n");
     EXPECT_EQ(remove.exit_code, 0) << remove.out;
     EXPECT_TRUE(contains(remove.out, "1 key signature(s) removed."));
     expect_changed(before);
@@ -179,7 +188,7 @@ TEST_F(Pgp2KeyCommands, ExtractedAsPgpExtractsAndAddedToANewRing) {
 
 TEST_F(Pgp2KeyCommands, RevokeOwnKey) {
     PgpRun revoke = pgp({"-kd", "Maren"}, "y\nmaren pass\n");
-    ASSERT_EQ(revoke.exit_code, 0) << revoke.out << revoke.err;
+    ASSERT_EQ(revoke.exit_code, 13) << revoke.out << revoke.err;  // the trust values changed
     EXPECT_TRUE(contains(revoke.out, "Key compromise certificate created."));
     expect_changed(original);
     EXPECT_TRUE(contains(listing({"-kv", "maren"}),

@@ -79,7 +79,7 @@ std::vector<std::string> environment(const std::string& home,
             continue;
         env.push_back(entry);
     }
-    env.push_back("PGPPATH=" + home);
+    if (extra.count("PGPPATH") == 0) env.push_back("PGPPATH=" + home);
     for (const auto& [k, v] : extra)
         env.push_back(k + "=" + v);
     return env;

@@ -11,6 +11,7 @@
 
 #include "fuzz/dos_words_fuzz.hpp"
 #include "fuzz/gpg_colons_fuzz.hpp"
+#include "fuzz/gpg_ring_fuzz.hpp"
 #include "fuzz/pgp_command_line_fuzz.hpp"
 #include "fuzz/pgp_config_fuzz.hpp"
 #include "fuzz/openpgp_fuzz.hpp"
@@ -29,6 +30,7 @@ const Target targets[] = {
     {"pgp_config_fuzz", pgp_config_fuzz::run},
     {"pgp_command_line_fuzz", pgp_command_line_fuzz::run},
     {"gpg_colons_fuzz", gpg_colons_fuzz::run},
+    {"gpg_ring_fuzz", gpg_ring_fuzz::run},
     {"velkor_config_fuzz", velkor_config_fuzz::run},
     {"dos_words_fuzz", dos_words_fuzz::run},
     {"wildcard_fuzz", wildcard_fuzz::run},

@@ -62,7 +62,7 @@ inline void ring(std::string_view input) {
                 check(sig.trust.has_value());
         }
     }
-    update_trust(*ring, {});
+    update_trust(*ring, {}, {});
     auto again = parse_ring(ring_bytes(*ring));
     check(again.has_value() && again->keys.size() == ring->keys.size());
 }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "bridge/agent_lifetime.hpp"
 #include "bridge/process.hpp"
 
 namespace pgp26 {
@@ -28,8 +29,10 @@ void wipe_secret(std::string& secret) {
 bool empty_agent_cache(const GpgHome& home) {
     if (home.engine == Engine::gnupg1) return true;  // gpg1 reads pass phrases itself
     // RELOADAGENT makes the agent forget every cached pass phrase (as a
-    // SIGHUP would). --no-autostart: an agent that is not running has
-    // nothing to forget, and none is started for it.
+    // SIGHUP would), said on its socket; an agent that is not running has
+    // nothing to forget. Should the socket fail, gpg-connect-agent says it
+    // (--no-autostart: none is started for it).
+    if (reload_agent(home.home) >= 0) return true;
     ChildRun run;
     run.argv = {connect_agent_program(home),
                 "--homedir",

@@ -262,6 +262,22 @@ void watch_agent(const std::string& home) {
     watched_count = static_cast<std::sig_atomic_t>(count + 1);
 }
 
+int reload_agent(const std::string& home) {
+    std::string socket_path;
+    std::size_t count = static_cast<std::size_t>(watched_count);
+    for (std::size_t i = 0; i < count && socket_path.empty(); ++i)
+        if (home == watched[i].home) socket_path = watched[i].socket;
+    if (socket_path.empty()) socket_path = agent_socket(home);
+    int fd = open_agent(socket_path.c_str());
+    if (fd < 0) return 0;
+    const char command[] = "RELOADAGENT\n";
+    char reply[512];
+    bool ok = write(fd, command, sizeof command - 1) > 0 &&
+              read_reply(fd, reply, sizeof reply) >= 2 && std::strncmp(reply, "OK", 2) == 0;
+    close(fd);
+    return ok ? 1 : -1;
+}
+
 void stop_started_agents() {
     std::size_t count = static_cast<std::size_t>(watched_count);
     for (std::size_t i = 0; i < count; ++i) {

@@ -17,6 +17,11 @@ namespace pgp26 {
 // conversation on its socket).
 void watch_agent(const std::string& home);
 
+// Sends RELOADAGENT (forget every cached pass phrase) on the home's agent
+// socket: 1 done, 0 no agent runs there (nothing is cached), -1 the agent
+// did not say OK.
+int reload_agent(const std::string& home);
+
 // Ends every agent that this run's gpg started, and waits (up to three
 // seconds) until it is gone. Async-signal-safe: it is also an interrupt
 // clean-up.

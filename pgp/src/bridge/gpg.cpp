@@ -93,7 +93,7 @@ GpgResult run_gpg(const GpgHome& home, const GpgCall& call) {
         }
     }
     if (home.engine == Engine::gnupg1) return run_gpg1(home, call);
-    watch_agent(home.home);
+    if (home.agent) watch_agent(home.home);
     return run_gpg_argv(gpg_argv(home, call), call);
 }
 
@@ -103,6 +103,7 @@ GpgResult run_gpg_argv(const std::vector<std::string>& argv, const GpgCall& call
     run.drop_environment = hidden_variables;
     run.set_environment = message_locale();
     run.inherit_stdout = call.inherit_stdout;
+    run.out_sink = call.out_sink;
     if (call.status) run.extra_output_fd = status_fd;
     if (call.input) run.inputs.push_back({0, *call.input});
     if (call.passphrase) run.inputs.push_back({passphrase_fd, *call.passphrase + "\n"});

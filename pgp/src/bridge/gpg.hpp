@@ -3,6 +3,7 @@
 // status lines, and pass phrases handed over through a pipe only.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ struct GpgHome {
     long marginals_needed = 2;
     long completes_needed = 1;
     long cert_depth = 4;
+    // False for a home of pgp's own in which gpg never starts an agent
+    // (its calls get --no-autostart): no agent there to watch and end.
+    bool agent = true;
 };
 
 struct GpgCall {
@@ -35,6 +39,7 @@ struct GpgCall {
     std::optional<std::string> input;       // gpg's stdin; otherwise /dev/null
     std::optional<std::string> commands;    // --command-fd answers
     bool inherit_stdout = false;            // gpg writes straight to our stdout
+    std::function<void(std::string_view)> out_sink;  // gpg's stdout piece by piece, not in out
 };
 
 struct GpgResult {

@@ -134,6 +134,7 @@ std::vector<std::string> gpg1_argv(const GpgHome& home, const GpgCall& call) {
                                      "--secret-keyring",
                                      home.secret_ring,
                                      "--allow-weak-digest-algos",
+                                     "--allow-non-selfsigned-uid",
                                      "--trust-model",
                                      "always",
                                      "--no-auto-check-trustdb",

@@ -1,8 +1,10 @@
 // GnuPG 1.4 (gpg1), the engine for PGP 2.x rings and messages.
 //
 // Every call gets a fixed prefix: PGPPATH as its home, the PGP 2.x public
-// and secret rings as its only rings, no options file, MD5 allowed, and the
-// trust model "always". gpg1 ignores PGP's trust packets; with any other
+// and secret rings as its only rings, no options file, MD5 allowed, user IDs
+// without a self-signature allowed (no key of PGP 2.3a or 2.6.2 has one;
+// without it gpg1 calls such keys unusable and stops at the missing trust
+// database), and the trust model "always". gpg1 ignores PGP's trust packets; with any other
 // trust model it would rebuild its trust database and with it rewrite the
 // whole public ring, dropping every PGP trust packet (PGP 2.x can no longer
 // read such a ring). "always" (and no automatic trust database check) keeps

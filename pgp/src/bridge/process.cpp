@@ -156,7 +156,7 @@ int spawn(const ChildRun& run, const Pipes& pipes, pid_t& pid) {
 }
 
 // Writes the feeds and reads the outputs until every pipe is closed.
-void exchange(Pipes& pipes, ChildResult& result) {
+void exchange(const ChildRun& run, Pipes& pipes, ChildResult& result) {
     for (Feed& f : pipes.feeds)
         close_fd(f.pipe.read_end);
     close_fd(pipes.out.write_end);
@@ -205,7 +205,9 @@ void exchange(Pipes& pipes, ChildResult& result) {
             for (Sink& s : sinks) {
                 if (*s.fd != p.fd) continue;
                 ssize_t n = read(*s.fd, buffer.data(), buffer.size());
-                if (n > 0) {
+                if (n > 0 && s.into == &result.out && run.out_sink) {
+                    run.out_sink(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+                } else if (n > 0) {
                     s.into->append(buffer.data(), static_cast<std::size_t>(n));
                 } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
                     close_fd(*s.fd);
@@ -293,7 +295,7 @@ ChildResult run_child(const ChildRun& run) {
     }
     result.started = true;
     note_running_child(pid);
-    exchange(pipes, result);
+    exchange(run, pipes, result);
     reap(pid, result);
     forget_running_child(pid);
     return result;

@@ -2,7 +2,9 @@
 // feeds it prepared data on chosen descriptors and collects what it writes.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pgp26 {
@@ -21,6 +23,10 @@ struct ChildRun {
     int extra_output_fd = -1;        // another descriptor to collect (gpg's status), or -1
     std::vector<std::string> drop_environment;  // variables the child must not see
     std::vector<std::string> set_environment;   // "NAME=value", over what it inherits
+    // When set, what the child writes on stdout is handed over piece by
+    // piece as it comes (a long listing need not be held whole) instead of
+    // being collected.
+    std::function<void(std::string_view)> out_sink;
 };
 
 struct ChildResult {

@@ -12,7 +12,8 @@ namespace pgp26 {
 
 // Before anything else: no core dumps (a pass phrase may be in memory; the
 // process is also made non-dumpable, so that no other program of the user
-// may read its memory), SIGPIPE and SIGXFSZ ignored (a closed pipe or a
+// may read its memory), a umask of 077 for what gpg makes for pgp, SIGPIPE
+// and SIGXFSZ ignored (a closed pipe or a
 // file size limit is a failed write, told in PGP's words), the signal
 // handlers, and the end of pgp when the program that ran it ends (a
 // hang-up for pgp, so that it gives the terminal back).

@@ -16,31 +16,39 @@ std::uint64_t parse_key_id(std::string_view hex) {
 MessageRing load_message_ring(const Session& session) {
     MessageRing ring;
     ring.path = session.default_ring;
-    RingListing listing = list_ring(session, ring.path, Listing::trust);
-    if (!listing.ok) {
-        ring.gpg_missing = listing.gpg_missing;
-        ring.error = listing.error;
-        return ring;
-    }
-    ring.ok = true;
-    ring.keys = std::move(listing.keys);
-    // A key is found by its own key ID and by those of its subkeys (messages
-    // name the subkey they are encrypted to).
-    for (std::size_t i = 0; i < ring.keys.size(); ++i) {
-        ring.by_id.emplace(ring.keys[i].key_id, i);
-        for (std::uint64_t subkey : ring.keys[i].subkeys)
-            ring.by_id.emplace(subkey, i);
-    }
+    ring.lookup = std::make_shared<KeyLookup>(session, ring.path);
+    ring.ok = ring.lookup->ok();
+    ring.gpg_missing = ring.lookup->gpg_missing();
+    ring.error = ring.lookup->error();
     return ring;
 }
 
-const Key* key_by_id(const MessageRing& ring, std::uint64_t id) {
+const Key* key_by_id(const MessageRing& ring, std::uint64_t id, bool with_trust) {
+    if (ring.lookup) return ring.lookup->by_id(id, with_trust);
     auto found = ring.by_id.find(id);
     return found == ring.by_id.end() ? nullptr : &ring.keys[found->second];
 }
 
 const Key* key_by_fingerprint(const MessageRing& ring, std::string_view fingerprint) {
     return key_by_id(ring, parse_key_id(fingerprint));
+}
+
+void prefetch_matches(const MessageRing& ring, const std::vector<std::string>& searches) {
+    if (ring.lookup) ring.lookup->prefetch(searches);
+}
+
+const Key* nth_match(const MessageRing& ring, std::string_view search, std::size_t n) {
+    if (ring.lookup) return ring.lookup->match(search, n);
+    for (const Key& key : ring.keys)
+        if (key_matches(key, search) && n-- == 0) return &key;
+    return nullptr;
+}
+
+const Key* message_signer(const Session& session, const MessageRing& ring, bool* used_default) {
+    std::string wanted = session.line.user.value_or(session.settings.my_name);
+    if (used_default != nullptr) *used_default = wanted.empty();
+    if (ring.lookup) return ring.lookup->signer(wanted);
+    return signing_key(session, ring.keys);
 }
 
 const UserId* matching_user_id(const Key& key, std::string_view search) {

@@ -1,11 +1,10 @@
 // What the listings print, from gpg's colon listings of the ring.
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
-#include <thread>
 #include <unordered_map>
 
 #include "gnupg/gnupg_ring.hpp"
+#include "ring/check_listing.hpp"
 #include "ring/key_listing.hpp"
 
 namespace pgp26 {
@@ -80,46 +79,14 @@ bool GnupgRing::list(const ListingWish& wish, ListedKeys& listed) {
 }
 
 bool GnupgRing::check(const ListingWish& wish, ListedKeys& listed) {
-    bool whole_ring = wish.search.empty();
-    RingListing ring_keys = list_ring(session_, ring_, Listing::keys);
-    if (!reported(ring_keys)) return false;
-    // The trust values (for the table) come from one listing, the checks
-    // from several gpg processes side by side, each checking a share of the
-    // keys: gpg's check grows faster than the ring, the shares do not.
-    RingListing trust;
-    std::thread trust_listing;
-    if (whole_ring) {
-        trust_listing = std::thread([&] { trust = list_ring(session_, ring_, Listing::trust); });
+    CheckedRing ring = check_ring(session_, ring_, wish.search);
+    if (!ring.ok) {
+        std::fprintf(stderr, "%s\n", ring.error.c_str());
+        return false;
     }
-    std::vector<std::string> wanted;
-    for (const Key& key : ring_keys.keys) {
-        if (whole_ring || key_matches(key, wish.search)) wanted.push_back(key.fingerprint);
-    }
-    std::size_t shares = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
-    shares = std::min(shares, std::max<std::size_t>(1, wanted.size() / 100));
-    std::vector<RingListing> parts(wanted.empty() ? 0 : shares);
-    std::vector<std::thread> workers;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        std::size_t from = wanted.size() * i / parts.size();
-        std::size_t to = wanted.size() * (i + 1) / parts.size();
-        std::vector<std::string> names(wanted.begin() + static_cast<long>(from),
-                                       wanted.begin() + static_cast<long>(to));
-        workers.emplace_back([this, &parts, i, names = std::move(names)] {
-            parts[i] = list_ring(session_, ring_, Listing::checked_signatures, names);
-        });
-    }
-    for (std::thread& w : workers)
-        w.join();
-    if (trust_listing.joinable()) trust_listing.join();
-    for (RingListing& part : parts) {
-        if (!reported(part)) return false;
-        std::move(part.keys.begin(), part.keys.end(), std::back_inserter(listed.keys));
-    }
-    if (whole_ring) {
-        if (!reported(trust)) return false;
-        add_trust(listed.keys, trust.keys);
-    }
-    index_names(ring_keys.keys, listed.names);
+    listed.keys = std::move(ring.checked);
+    if (wish.search.empty()) add_trust(listed.keys, ring.trusted);
+    listed.names = std::move(ring.names);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "keys/commands.hpp"
 #include "keys/key_command.hpp"
 #include "keys/key_words.hpp"
+#include "keys/trust_questions.hpp"
 #include "passphrases/passphrase.hpp"
 #include "ring/keyring.hpp"
 
@@ -30,20 +31,30 @@ int disable_key(Session& session, RingEngine& engine) {
             session.say("This key has already been revoked.\n");
             return exit_code::ok;
         }
+        // PGP's exit code: the trust values its maintenance pass changes.
+        engine.start_counting();
         UnlockOutcome outcome = unlock_secret_key(
-            session, secret_key_dialogue(&key, true),
+            session, secret_key_dialogue(&key),
             [&](const std::string& phrase) { return engine.revoke(*t.index, phrase); });
-        if (outcome != UnlockOutcome::unlocked || !engine.save(true))
+        if (outcome != UnlockOutcome::unlocked)
             return command_error(session, "Key signature error.", exit_code::key_signature);
+        session.say("Just a moment....");
         session.say("\nKey compromise certificate created.\n");
-        return exit_code::ok;
+        ask_about_new_introducers(session, engine);
+        if (!engine.save(true))
+            return command_error(session, "Key signature error.", exit_code::key_signature);
+        return engine.trust_changes();
     }
     if (!ask_disable_or_enable(session, key.disabled)) {
         return session.fail(exit_code::key_signature);
     }
-    if (!engine.set_disabled(*t.index, !key.disabled) || !engine.save(true))
-        return session.fail(exit_code::key_signature);
-    return exit_code::ok;
+    // The disabled bit is set in place (no .bak); what the maintenance pass
+    // changes after it is counted.
+    if (!engine.set_disabled(*t.index, !key.disabled)) return session.fail(exit_code::key_signature);
+    engine.start_counting();
+    ask_about_new_introducers(session, engine);
+    if (!engine.save(false)) return session.fail(exit_code::key_signature);
+    return engine.trust_changes();
 }
 
 }  // namespace pgp26

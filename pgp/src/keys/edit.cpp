@@ -4,6 +4,7 @@
 #include "keys/commands.hpp"
 #include "keys/key_command.hpp"
 #include "keys/key_words.hpp"
+#include "keys/trust_questions.hpp"
 #include "passphrases/key_unlock.hpp"
 #include "passphrases/passphrase.hpp"
 #include "ring/keyring.hpp"
@@ -17,17 +18,22 @@ int edit_error(const Session& session) {
     return command_error(session, "Keyring edit error.", exit_code::keyring_edit);
 }
 
-// The trust display: the key, its owner's trust, and per user ID its
-// validity and the certifications by other keys on the ring.
+// The trust display: the key, its owner's trust, and per user ID ("Also
+// known as:" for the further ones) its validity and the certifications by
+// keys on the ring, the key's own among them.
 std::string trust_display(RingEngine& engine, KeyIndex index) {
     const Key& key = engine.keys()[index];
     SignerNames names = engine.names();
-    std::string display = show_key_block(key) + owner_sentence(key.owner_trust);
+    std::string display = "\nKey for user ID: " + first_user_id(key) + "\n" +
+                          std::to_string(key.bits) + "-bit key, key ID " +
+                          short_key_id(key.key_id) + ", created " + format_date(key.created) +
+                          "\n" + owner_sentence(key.owner_trust);
     for (std::size_t u = 0; u < key.user_ids.size(); ++u) {
+        if (u > 0) display += "\nAlso known as: " + key.user_ids[u].text + "\n";
         display += validity_sentence(key.user_ids[u].validity);
         for (const Signature& sig : engine.signatures(index, u)) {
             auto name = names.find(sig.signer);
-            if (sig.signer == key.key_id || name == names.end()) continue;
+            if (name == names.end()) continue;
             display += "  " + certification_word(sig) + " certification from:\n  " +
                        name->second + "\n";
         }
@@ -38,20 +44,22 @@ std::string trust_display(RingEngine& engine, KeyIndex index) {
 int edit_owner_trust(Session& session, RingEngine& engine, KeyIndex index) {
     session.say("\nNo secret key available.  Editing public key trust parameter.\n");
     const Key key = engine.keys()[index];
-    session.say(trust_display(engine, index) + "\nCurrent trust for this key's owner is: " +
+    session.say(trust_display(engine, index) + "Current trust for this key's owner is: " +
                 std::string(owner_trust_word(key.owner_trust)) + "\n");
     auto trust = owner_trust_answer(session.console->ask(owner_trust_question(first_user_id(key))));
     if (!trust) return exit_code::ok;  // anything else leaves the trust as it was
     if (!engine.set_owner_trust(index, *trust)) return edit_error(session);
-    engine.update_trust();
-    if (!engine.save(true)) return edit_error(session);
+    // PGP's exit code counts what its maintenance pass changes after that;
+    // it rewrites the ring in place (no .bak).
+    engine.start_counting();
+    ask_about_new_introducers(session, engine);
+    if (!engine.save(false)) return edit_error(session);
     session.say("Public key ring updated.\n");
-    return exit_code::ok;
+    return engine.trust_changes();
 }
 
 int edit_own_key(Session& session, RingEngine& engine, KeyIndex index) {
     const Key key = engine.keys()[index];
-    session.say(show_key_block(key));
     KeyUnlock unlock =
         unlock_own_key(session, engine.home(), engine.secret_key_name(index), key, true);
     if (!unlock.ok) return edit_error(session);
@@ -95,13 +103,14 @@ int edit_own_key(Session& session, RingEngine& engine, KeyIndex index) {
         return exit_code::ok;
     }
     if (public_ring_changed) {
-        engine.update_trust();
-        if (!engine.save(true)) return edit_error(session);
+        engine.start_counting();
+        ask_about_new_introducers(session, engine);
+        if (!engine.save(false)) return edit_error(session);
     }
     session.say("\nSecret key ring updated...\n");
     session.say(new_uid || public_ring_changed ? "Public key ring updated.\n"
                                                : "(No need to update public key ring)\n");
-    return exit_code::ok;
+    return engine.trust_changes();
 }
 
 }  // namespace
@@ -115,8 +124,9 @@ int edit_key(Session& session, RingEngine& engine) {
         return edit_error(session);
     }
     const Key& key = engine.keys()[*t.index];
+    session.say(show_key_block(key));
     if (key.revoked) {
-        session.say(show_key_block(key) + "\n\aThis key has been revoked by its owner.\n");
+        session.say("\n\aThis key has been revoked by its owner.\n");
         return edit_error(session);
     }
     if (!key.has_secret) return edit_owner_trust(session, engine, *t.index);

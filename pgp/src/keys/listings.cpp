@@ -65,9 +65,13 @@ std::string key_lines(const ListedKeys& listed, const ListingWish& wish, int& ma
     return out;
 }
 
-void append_trust_table(std::string& out, const ListedKeys& listed) {
+// The table, handed to `flush` after each key (which may write it out and
+// empty it: the table of a large ring is not held whole).
+template <typename Flush>
+void append_trust_table(std::string& out, const ListedKeys& listed, Flush flush) {
     append_line(out, trust_header());
     for (const Key& key : listed.keys) {
+        flush(out);
         char mark = ' ';
         if (key.revoked) {
             mark = '#';
@@ -157,11 +161,15 @@ int check_keys(Session& session, RingEngine& engine) {
         session.say("\aKeyring check error.\n");
         return session.fail(exit_code::keyring_check);
     }
+    // Written a part at a time: a listing of the whole ring is never held whole.
     std::string out;
-    out.reserve(listed.keys.size() * 300);
     out += session.verbose() ? key_ring_line(request) : "\n";
     append_line(out, listing_header());
     for (const Key& key : listed.keys) {
+        if (out.size() >= (1u << 20)) {
+            write_text(stdout, out);
+            out.clear();
+        }
         std::vector<const UserId*> uids = matching_user_ids(key, request.search);
         if (uids.empty()) continue;
         for (std::size_t i = 0; i < uids.size(); ++i) {
@@ -185,8 +193,11 @@ int check_keys(Session& session, RingEngine& engine) {
     if (!request.search.empty()) return exit_code::ok;
 
     std::string table = listed.note;
-    table.reserve(listed.keys.size() * 300);
-    append_trust_table(table, listed);
+    append_trust_table(table, listed, [&](std::string& part) {
+        if (part.size() < (1u << 20)) return;
+        session.say(part);
+        part.clear();
+    });
     session.say(table);
     flush_text(session.console->out());
     return exit_code::ok;

@@ -174,7 +174,7 @@ void list_readers(Session& session, const MessageRing& ring, const GpgResult& re
     session.say("\nThis message can only be read by:\n");
     for (const StatusLine& s : result.status) {
         if (s.keyword != "ENC_TO" || s.args.empty()) continue;
-        const Key* key = key_by_id(ring, parse_key_id(s.args[0]));
+        const Key* key = key_by_id(ring, parse_key_id(s.args[0]), false);
         if (key != nullptr && !key->user_ids.empty()) {
             session.say("  " + key->user_ids.front().text + "\n");
         } else {
@@ -194,7 +194,7 @@ const Key* our_recipient_key(const MessageRing& ring, const GpgResult& result) {
             if (t.keyword == "NO_SECKEY" && !t.args.empty() && t.args[0] == s.args[0])
                 missing = true;
         }
-        if (!missing) return key_by_id(ring, parse_key_id(s.args[0]));
+        if (!missing) return key_by_id(ring, parse_key_id(s.args[0]), false);
     }
     return nullptr;
 }

@@ -56,8 +56,9 @@ bool add_recipient(std::vector<Recipient>& list, const Key& key, bool approved) 
 // on after it.
 void choose_recipient(Session& session, const MessageRing& ring, const std::string& name,
                       std::vector<Recipient>& chosen) {
-    for (const Key& key : ring.keys) {
-        if (key.disabled || !key_matches(key, name)) continue;
+    for (std::size_t n = 0; const Key* match = nth_match(ring, name, n); ++n) {
+        const Key& key = *match;
+        if (key.disabled) continue;
         if (key.revoked || key.expired) {
             session.say(show_key_block(key));
             if (key.revoked) {
@@ -221,7 +222,7 @@ EarlyExit settle_output(Session& session, Plan& plan) {
 EarlyExit choose_signer(Session& session, const MessageRing& ring, Parties& parties) {
     session.say("\nA secret key is required to make a signature. ");
     bool used_default = false;
-    parties.signer = signing_key(session, ring.keys, &used_default);
+    parties.signer = message_signer(session, ring, &used_default);
     if (used_default) {
         session.say(
             "\nYou specified no user ID to select your secret key,\nso the default user ID "
@@ -237,10 +238,12 @@ EarlyExit choose_signer(Session& session, const MessageRing& ring, Parties& part
 
 EarlyExit choose_recipients(Session& session, const MessageRing& ring, Parties& parties) {
     session.say("\n\nRecipients' public key(s) will be used to encrypt. ");
-    for (const std::string& name : recipient_names(session))
+    const std::vector<std::string> names = recipient_names(session);
+    prefetch_matches(ring, names);
+    for (const std::string& name : names)
         choose_recipient(session, ring, name, parties.recipients);
     if (session.settings.encrypt_to_self && !parties.recipients.empty()) {
-        const Key* self = signing_key(session, ring.keys);
+        const Key* self = message_signer(session, ring, nullptr);
         if (self != nullptr) add_recipient(parties.recipients, *self, false);
     }
     if (!parties.recipients.empty()) return {};
@@ -314,7 +317,13 @@ int encrypt_or_sign(Session& session, RingEngine& engine) {
         return session.fail(failure_code(plan));
     }
     Parties parties;
-    if (auto code = choose_parties(session, plan, ring, parties)) return *code;
+    auto chosen = choose_parties(session, plan, ring, parties);
+    // A key listing gpg did not give whole: the keys chosen may be wrong.
+    if (ring.lookup && ring.lookup->failed()) {
+        std::fprintf(stderr, "%s\n", ring.lookup->error().c_str());
+        return session.fail(failure_code(plan));
+    }
+    if (chosen) return *chosen;
     // As in PGP, an existing output is asked about after the recipients' keys.
     if (auto code = settle_output(session, plan)) {
         if (parties.conventional_phrase) wipe_secret(*parties.conventional_phrase);

@@ -1,6 +1,7 @@
 // gpg1's check of the certifications in a ring (--check-sigs with MD5
 // allowed), found again for each signature of the ring by key, user ID,
 // signer, date and class, since gpg1 lists user IDs in an order of its own.
+// A revocation right on the key has an empty user ID.
 #pragma once
 
 #include <cstdint>

@@ -46,27 +46,33 @@ std::uint8_t validity_from(const KeyBlock& block, const UserIdEntry& uid,
 
 }  // namespace
 
-void update_trust(RingFile& ring, const TrustNumbers& numbers) {
-    // PGP sets a revoked key's owner trust to "untrusted".
+void update_trust(RingFile& ring, const TrustNumbers& numbers,
+                  const std::set<std::uint64_t>& secret_ids) {
+    // PGP sets a revoked key's owner trust to "untrusted", and it is no
+    // longer one's own ultimately trusted key (the disabled bit stays).
     for (KeyBlock& block : ring.keys) {
         if (!block.facts.readable || !is_revoked(block)) continue;
         std::uint8_t old = byte_of(block, block.key_trust);
         std::uint8_t value =
-            static_cast<std::uint8_t>((old & ~trust::owner_mask) | trust::owner_untrusted);
+            static_cast<std::uint8_t>((old & trust::disabled) | trust::owner_untrusted);
         if (old != value || !block.key_trust) set_trust(block, {0, block.key_trust}, value);
     }
+    // One's own keys (the "buckstop" bit, and the secret key in the secret
+    // ring) are valid, and so are their user IDs.
     std::unordered_map<std::uint64_t, std::uint8_t> owner_trust;
     std::unordered_set<std::uint64_t> valid;
     for (const KeyBlock& block : ring.keys) {
         if (!block.facts.readable) continue;
         owner_trust.emplace(block.facts.key_id, owner_of(block));
-        if (is_axiomatic(block) && !is_revoked(block)) valid.insert(block.facts.key_id);
+        if (is_axiomatic(block) && !is_revoked(block) && secret_ids.count(block.facts.key_id))
+            valid.insert(block.facts.key_id);
     }
     // The validity each user ID reaches, worked out level by level.
     std::vector<std::vector<std::uint8_t>> validity(ring.keys.size());
+    const std::unordered_set<std::uint64_t> axiomatic_keys = valid;
     for (std::size_t k = 0; k < ring.keys.size(); ++k) {
         const KeyBlock& block = ring.keys[k];
-        bool axiomatic = valid.count(block.facts.key_id) != 0;
+        bool axiomatic = axiomatic_keys.count(block.facts.key_id) != 0;
         validity[k].assign(block.user_ids.size(),
                            axiomatic ? trust::validity_complete : trust::validity_undefined);
     }
@@ -90,7 +96,7 @@ void update_trust(RingFile& ring, const TrustNumbers& numbers) {
     // valid at the last level count too.
     for (std::size_t k = 0; k < ring.keys.size(); ++k) {
         const KeyBlock& block = ring.keys[k];
-        if (!block.facts.readable || (is_axiomatic(block) && !is_revoked(block))) continue;
+        if (!block.facts.readable || axiomatic_keys.count(block.facts.key_id) != 0) continue;
         for (std::size_t u = 0; u < block.user_ids.size(); ++u)
             validity[k][u] = validity_from(block, block.user_ids[u], valid, owner_trust, numbers);
     }
@@ -109,15 +115,11 @@ void update_trust(RingFile& ring, const TrustNumbers& numbers) {
                 std::uint8_t before = byte_of(block, sig.trust);
                 std::uint64_t signer = read_signature_facts(block.packets[sig.packet]).signer;
                 std::uint8_t after = before & trust::signature_checked;
-                if (after != 0 && valid.count(signer) != 0) {
-                    // On a trust path only when the signer is trusted to
-                    // introduce.
-                    std::uint8_t t = owner_trust.at(signer);
-                    after |= t;
-                    if (t == trust::owner_marginal || t == trust::owner_complete ||
-                        t == trust::owner_ultimate)
-                        after |= trust::signature_on_path;
-                }
+                // A good signature by a fully valid key carries its owner's
+                // trust, whatever that is, and the mark of a trust path.
+                if (after != 0 && valid.count(signer) != 0)
+                    after |= static_cast<std::uint8_t>(owner_trust.at(signer) |
+                                                       trust::signature_on_path);
                 if (!sig.trust || before != after) set_trust(block, sig, after);
             }
         }

@@ -105,7 +105,8 @@ std::vector<RawPacket> new_signatures(const std::string& scratch_ring, const Key
         if (block.facts.key_id != original.facts.key_id || block.user_ids.empty()) continue;
         for (const Entry& sig : block.user_ids.front().signatures) {
             const RawPacket& p = block.packets[sig.packet];
-            if (known.count(p.bytes) == 0 && read_signature_facts(p).version == 3)
+            int version = read_signature_facts(p).version;
+            if (known.count(p.bytes) == 0 && (version == 2 || version == 3))
                 out.push_back(p);
         }
     }
@@ -308,9 +309,14 @@ PassphraseVerdict Pgp2Engine::certify(KeyIndex key, std::size_t user_id, KeyInde
     if (signer != key) packets += trimmed_block(block(signer), all_user_ids(block(signer)));
     ScratchRings* scratch = scratch_for(packets);
     if (scratch == nullptr) return PassphraseVerdict::failed;
+    // A user ID without a self-signature (every key of PGP 2.3a and 2.6.2)
+    // gpg1 signs only as an expert, after a question it gets its yes to.
     GpgCall sign;
-    sign.args = {"--yes",      "--pgp2", "--local-user", "0x" + long_id(keys_[signer].key_id),
-                 "--sign-key", "0x" + long_id(target.facts.key_id)};
+    sign.commands = "y\ny\n";
+    sign.args = {"--yes",        "--expert",
+                 "--pgp2",       "--local-user",
+                 "0x" + long_id(keys_[signer].key_id), "--sign-key",
+                 "0x" + long_id(target.facts.key_id)};
     PassphraseVerdict verdict =
         passphrase_verdict(run_gpg_with_passphrase(scratch->home, sign, passphrase));
     if (verdict != PassphraseVerdict::accepted) return verdict;
@@ -364,18 +370,52 @@ PassphraseVerdict Pgp2Engine::revoke(KeyIndex key, const std::string& passphrase
 void Pgp2Engine::update_trust() {
     for (KeyBlock& b : ring_file_.file.keys)
         add_missing_trust(b);
-    pgp2::update_trust(ring_file_.file, trust_numbers(session_));
+    pgp2::update_trust(ring_file_.file, trust_numbers(session_), ring_file_.secret_ids);
     rekey();
 }
 
-void Pgp2Engine::start_counting() {}
+namespace {
+
+// Each trust byte of the ring with the packet it belongs to: the key, a
+// user ID of the key, a signature under a user ID of the key. A packet that
+// came in later has none from before, so its trust byte is not counted.
+template <typename Visit>
+void each_trust_byte(const RingFile& ring, Visit visit) {
+    for (const KeyBlock& block : ring.keys) {
+        const std::string& key = block.packets[0].bytes;
+        if (auto value = trust_value(block, block.key_trust)) visit("k" + key, *value);
+        for (const UserIdEntry& uid : block.user_ids) {
+            std::string user_id = "u" + key + block.packets[uid.entry.packet].bytes;
+            if (auto value = trust_value(block, uid.entry.trust)) visit(user_id, *value);
+            for (const Entry& sig : uid.signatures) {
+                if (auto value = trust_value(block, sig.trust))
+                    visit("s" + user_id + block.packets[sig.packet].bytes, *value);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void Pgp2Engine::start_counting() {
+    counted_from_.clear();
+    each_trust_byte(ring_file_.file, [&](std::string where, std::uint8_t value) {
+        counted_from_.emplace(std::move(where), value);
+    });
+}
 
 int Pgp2Engine::trust_changes() const {
-    return 0;
+    int changes = 0;
+    each_trust_byte(ring_file_.file, [&](const std::string& where, std::uint8_t value) {
+        auto before = counted_from_.find(where);
+        if (before != counted_from_.end() && before->second != value) ++changes;
+    });
+    return changes;
 }
 
 bool Pgp2Engine::save(bool keep_backup) {
-    bool saved = save_public_ring(session_, ring_, ring_file_.file, keep_backup);
+    bool saved =
+        save_public_ring(session_, ring_, ring_file_.file, ring_file_.secret_ids, keep_backup);
     rekey();
     if (!saved) session_.say("\n\aCannot write the key ring '" + ring_ + "'.\n");
     return saved;

@@ -219,10 +219,6 @@ void add_certification(KeyBlock& block, std::size_t user_id, const RawPacket& si
                        std::uint8_t trust_byte) {
     const UserIdEntry& uid = block.user_ids[user_id];
     std::size_t after = uid.entry.trust.value_or(uid.entry.packet);
-    if (!uid.signatures.empty()) {
-        const Entry& last = uid.signatures.back();
-        after = last.trust.value_or(last.packet);
-    }
     auto at = block.packets.begin() + static_cast<long>(after + 1);
     at = block.packets.insert(at, signature);
     block.packets.insert(at + 1, trust_packet(trust_byte));

@@ -102,8 +102,9 @@ void set_trust(KeyBlock& block, Entry entry, std::uint8_t value);
 // (value 0 where one is missing), as PGP 2.x needs it in a public ring.
 void add_missing_trust(KeyBlock& block);
 
-// Adds a certification under the user ID (after its last signature), with a
-// trust packet; the block is re-indexed.
+// Adds a certification under the user ID, as PGP 2.x adds the ones it makes:
+// right after the user ID (and its trust packet), before the older
+// signatures, with a trust packet; the block is re-indexed.
 void add_certification(KeyBlock& block, std::size_t user_id, const RawPacket& signature,
                        std::uint8_t trust_byte);
 

@@ -47,10 +47,10 @@ TrustNumbers trust_numbers(const Session& session) {
 }
 
 bool save_public_ring(const Session& session, const std::string& path, RingFile& ring,
-                      bool keep_backup) {
+                      const std::set<std::uint64_t>& secret_ids, bool keep_backup) {
     for (KeyBlock& block : ring.keys)
         add_missing_trust(block);
-    update_trust(ring, trust_numbers(session));
+    update_trust(ring, trust_numbers(session), secret_ids);
     return replace_ring(path, ring_bytes(ring), keep_backup);
 }
 

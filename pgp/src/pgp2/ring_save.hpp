@@ -4,6 +4,8 @@
 // the new one written beside it and renamed into place (its mode kept).
 #pragma once
 
+#include <cstdint>
+#include <set>
 #include <string>
 
 #include "cli/session.hpp"
@@ -20,8 +22,10 @@ TrustNumbers trust_numbers(const Session& session);
 
 // keep_backup: the previous file becomes <name>.bak (a command that saves
 // twice keeps the ring it started from there).
+// secret_ids: the keys of the secret ring (one's own keys are ultimately
+// trusted only with their secret key there).
 bool save_public_ring(const Session& session, const std::string& path, RingFile& ring,
-                      bool keep_backup);
+                      const std::set<std::uint64_t>& secret_ids, bool keep_backup);
 
 // A secret ring holds no trust packets; it is written as it is (with .bak).
 bool save_secret_ring(const std::string& path, const RingFile& ring);

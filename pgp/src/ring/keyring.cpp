@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <optional>
 #include <unordered_set>
 
 #include "bridge/failure_words.hpp"
+#include "bridge/lines.hpp"
 #include "files/names.hpp"
+#include "files/reading.hpp"
+#include "ring/key_packets.hpp"
 #include "ring/listing_format.hpp"
+#include "ring/scratch_home.hpp"
 
 namespace pgp26 {
 
@@ -56,8 +62,69 @@ std::vector<std::string> listing_arguments(Listing what) {
     return args;
 }
 
+namespace {
+
+// The fingerprints of the disabled keys: gpg keeps the flag in the trust
+// database beside the owner trust (value + 128), which --export-ownertrust
+// reads without the ring.
+std::optional<std::unordered_set<std::string>> disabled_keys(const GpgHome& home) {
+    GpgCall call;
+    call.args = {"--export-ownertrust"};
+    call.status = false;
+    GpgResult result = run_gpg(home, call);
+    if (!result.ok()) return std::nullopt;
+    std::unordered_set<std::string> disabled;
+    for_each_line(result.out, [&](std::string_view line) {
+        if (line.empty() || line[0] == '#') return;
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos) return;
+        const long value = std::strtol(std::string(line.substr(colon + 1)).c_str(), nullptr, 10);
+        if ((value & 128) != 0) disabled.emplace(line.substr(0, colon));
+    });
+    return disabled;
+}
+
+// A listing without validity and owner trust (keys, unchecked signatures)
+// made in a home of pgp's own without the trust database, which gpg would
+// otherwise read record by record for every key; the disabled flags, which
+// live there, come from one cheap export. std::nullopt: the listing must be
+// made in the user's home.
+std::optional<RingListing> list_without_trust(const GpgHome& home, Listing what,
+                                              const std::vector<std::string>& names) {
+    if (home.engine != Engine::gnupg2) return std::nullopt;
+    ScratchHome scratch(home);
+    if (!scratch.ok()) return std::nullopt;
+    scratch.use_ring(home.ring);
+    GpgCall call;
+    call.args = listing_arguments(what);
+    call.args.insert(call.args.end(), names.begin(), names.end());
+    call.status = false;
+    GpgResult result = scratch.run(call);
+    // Anything but a whole listing is the user's home's to tell.
+    if (!result.started || listing_end(result, !names.empty()) != ListingEnd::whole)
+        return std::nullopt;
+    auto disabled = disabled_keys(home);
+    if (!disabled) return std::nullopt;
+    RingListing listing;
+    listing.ok = true;
+    listing.keys = parse_colon_listing(result.out);
+    for (Key& key : listing.keys) {
+        key.disabled = disabled->count(key.fingerprint) != 0;
+        // Validity comes only with trust (the user's home gives it to no
+        // listing of this kind either in full).
+        for (UserId& uid : key.user_ids)
+            uid.validity = '-';
+    }
+    return listing;
+}
+
+}  // namespace
+
 RingListing list_ring(const Session& session, const std::string& ring, Listing what,
                       const std::vector<std::string>& names) {
+    if (what == Listing::keys || what == Listing::signatures) {
+        if (auto listing = list_without_trust(session.gpg_for(ring), what, names)) return *listing;
+    }
     RingListing listing;
     GpgCall call;
     call.args = listing_arguments(what);
@@ -95,6 +162,17 @@ RingListing list_ring(const Session& session, const std::string& ring, Listing w
         return listing;
     }
     listing.keys = parse_colon_listing(result.out);
+    // gpg also leaves out, with exit 0, keys it cannot use, and steps over
+    // some damage: the listing of the whole ring holds every key of a file
+    // whose packets run to its end, or it is not whole.
+    if (names.empty()) {
+        auto held = primary_key_count(read_whole_file(ring).value_or(""));
+        if (!held || *held != listing.keys.size()) {
+            listing.keys.clear();
+            listing.error = "Could not read key from file '" + ring + "'.";
+            return listing;
+        }
+    }
     for (Key& key : listing.keys) {
         if (secret.count(key.key_id) != 0) key.has_secret = true;
     }
@@ -110,18 +188,23 @@ bool key_id_search(std::string_view search) {
     return search.size() >= 2 && search[0] == '0' && (search[1] == 'x' || search[1] == 'X');
 }
 
-bool user_id_matches(const Key& key, const UserId& uid, std::string_view search) {
+bool user_id_matches(std::uint64_t key_id, std::string_view fingerprint, std::string_view text,
+                     std::string_view search) {
     if (is_whole_ring(search)) return true;
     if (key_id_search(search)) {
         std::string_view digits = search.substr(2);
-        if (contains_folded(short_key_id(key.key_id), digits)) return true;
-        if (digits.size() > 8 && digits.size() <= key.fingerprint.size()) {
-            std::string tail = key.fingerprint.substr(key.fingerprint.size() - digits.size());
+        if (contains_folded(short_key_id(key_id), digits)) return true;
+        if (digits.size() > 8 && digits.size() <= fingerprint.size()) {
+            std::string tail(fingerprint.substr(fingerprint.size() - digits.size()));
             return lower(tail) == lower(digits);
         }
         return false;
     }
-    return contains_folded(uid.text, search);
+    return contains_folded(text, search);
+}
+
+bool user_id_matches(const Key& key, const UserId& uid, std::string_view search) {
+    return user_id_matches(key.key_id, key.fingerprint, uid.text, search);
 }
 
 bool key_matches(const Key& key, std::string_view search) {

@@ -2,6 +2,7 @@
 // "Key for user ID" block that the key commands show.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,9 @@ RingListing list_ring(const Session& session, const std::string& ring, Listing w
 bool is_whole_ring(std::string_view search);
 bool key_id_search(std::string_view search);
 bool user_id_matches(const Key& key, const UserId& uid, std::string_view search);
+// The same for a key known by its ID and fingerprint and one of its user IDs.
+bool user_id_matches(std::uint64_t key_id, std::string_view fingerprint, std::string_view text,
+                     std::string_view search);
 bool key_matches(const Key& key, std::string_view search);
 
 // The first matching key in ring order; disabled keys only when asked, and

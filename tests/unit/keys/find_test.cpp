@@ -18,6 +18,8 @@
 #include "keys_screen_test.hpp"
 #include "pgp/settings.hpp"
 #include "platform/console.hpp"
+#include "platform/headless_backend.hpp"
+#include "support/contains.hpp"
 #include "screen/keys.hpp"
 #include "test_ring.hpp"
 
@@ -121,6 +123,28 @@ TEST_F(FindTest, TypingMovesTheHighlightAndTheDetailsFollow) {
     EXPECT_EQ(attr_at(7, 25), 0x0F);
     EXPECT_EQ(platform::cursor().col, 10);
     EXPECT_EQ(platform::cursor().row, 25);
+}
+
+// A character the screen cannot show is refused with a notice, never
+// dropped silently; what was typed stays, and typing goes on after it.
+TEST_F(FindTest, ACharacterTheScreenCannotShowIsRefusedWithANotice) {
+    bool noticed = false;
+    term().on_present = [&](const platform::CellGrid& cells) {
+        const platform::CellGrid saved = platform::cells_view();
+        platform::cells() = cells;
+        if (velkor_test::contains(row_text(11), "The character U+015B cannot be shown"))
+            noticed = true;
+        platform::cells() = saved;
+    };
+    find("we");
+    term().push(platform::InputEvent::unshowable_character(U'\u015b'));
+    keys().type('x', 1000);  // closes the notice
+    keys().type("x");
+    browse();
+    term().on_present = nullptr;
+    EXPECT_TRUE(noticed);
+    EXPECT_EQ(row_text(25), "Find: wex" + std::string(71, ' '));
+    EXPECT_EQ(highlighted_entry(), "Dora Wexler");
 }
 
 TEST_F(FindTest, EnterKeepsTheHighlightAndPutsTheBottomLineBack) {
