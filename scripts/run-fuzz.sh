@@ -5,6 +5,8 @@
 # when clang or libFuzzer is missing.
 #
 #   scripts/run-fuzz.sh [seconds per target]     (default 30, or FUZZ_SECONDS)
+#
+# CMAKE_FLAGS (as make test passes it) is added to the configuration.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-${FUZZ_SECONDS:-30}}
@@ -29,7 +31,8 @@ fi
 mkdir -p "$build"
 if ! { cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
          -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-         -DVELKOR_FUZZ=ON -DVELKOR_SANITIZE=ON -DVELKOR_TESTS=OFF -DVELKOR_BENCH=OFF &&
+         -DVELKOR_FUZZ=ON -DVELKOR_SANITIZE=ON -DVELKOR_TESTS=OFF -DVELKOR_BENCH=OFF \
+         ${CMAKE_FLAGS:-} &&
        cmake --build "$build" -j "$jobs" --target velkor_fuzz_targets; } >"$build/build.log" 2>&1; then
   echo "fuzz: the build of the fuzz targets FAILED:"
   tail -n 40 "$build/build.log"
