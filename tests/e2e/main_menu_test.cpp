@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/contains.hpp"
+#include "support/golden_screen.hpp"
 #include "tmux_terminal.hpp"
 
 namespace {
@@ -146,30 +147,15 @@ TEST(EnvironmentError, WithoutPgppathOrHomeTheErrorScreenShowsAndAKeyGoesOn) {
         << t.capture().text();
     // Everything is drawn before the program waits for the key.
     ASSERT_TRUE(t.wait_for_text(21, "which should", 5000, 7)) << t.capture().text();
+    // The same screen as the headless one: one golden file for both.
     const Screen s = t.capture();
-    expect_frame(s, 1, 1, 80, 25, 1, black, magenta, "frame");
-    expect_colours(s, 3, 25, 54, white, magenta, "heading");
-    const std::vector<Line> lines = {
-        {5, "You must set PGP's environment variable \"PGPPATH\" before Velkor"},
-        {6, "can use PGP correctly.  You may want to insert this line into your"},
-        {7, "~/.profile file so that it is set automatically for you:"},
-        {9, "               export PGPPATH=[pathname]"},
-        {11, "If your pgp program resides in ~/.pgp, then you would type:"},
-        {13, "                     export PGPPATH=~/.pgp"},
-        {15, "Please correct this before restarting Velkor for the change to"},
-        {16, "take effect.  Consult your PGP documentation for additional help"},
-        {17, "in the correct installation and use of PGP.  Also consult your"},
-        {18, "shell's manual for the syntax and usage of the \"export\" command."},
-        {20, "Note:  PGP also uses the environment variable \"TZ\" (time zone)"},
-        {21, "which should also be set for complete optimization of PGP."},
-    };
-    for (const Line& line : lines) {
-        EXPECT_EQ(text_between(s, line.row, 7, 79), line.text) << "row " << line.row;
-        const int last = 7 + static_cast<int>(line.text.size()) - 1;
-        expect_colours(s, line.row, 7, last, yellow, magenta, "row " + std::to_string(line.row));
-    }
-    for (int row : {2, 4, 8, 10, 12, 14, 19, 22, 23, 24})
-        EXPECT_EQ(text_between(s, row, 2, 79), "") << "row " << row;
+    const std::string difference =
+        velkor_test::golden_difference("environment_error_pgppath", [&s](int col, int row) {
+            const e2e::Cell& c = s.at(col, row);
+            return velkor_test::GoldenCell{static_cast<std::uint8_t>(c.cp437 < 0 ? '?' : c.cp437),
+                                           static_cast<std::uint8_t>(c.fg + 16 * c.bg)};
+        });
+    EXPECT_EQ(difference, "") << s.text();
     EXPECT_FALSE(s.cursor_visible);
 
     t.send_keys({"x"});

@@ -37,70 +37,10 @@ class DecryptTest : public velkor_test::MessagesTest {
     std::optional<velkor_test::ScopedEnv> writes, writes_text;
 };
 
-TEST_F(DecryptTest, TheOptionsScreen) {
-    EXPECT_THROW(messages::decryption_options(letter), ScriptExhausted);
-    EXPECT_EQ(text_at(31, 6, 18), "Decryption Options");
-    EXPECT_EQ(attr_at(31, 6), 0x0F);
-    EXPECT_EQ(text_at(14, 24, 53), "spacebar toggles options on/off - ENTER when finished");
-    EXPECT_TRUE(area_has_attr(1, 24, 80, 24, 0x0E));
-    // The list: frame from column 13, row 8, four rows, magenta inside.
-    EXPECT_EQ(char_at(13, 8), 218);
-    EXPECT_EQ(char_at(66, 13), 217);
-    EXPECT_EQ(attr_at(13, 8), 0x5E);
-    const char* items[] = {"Leave the signature on the message intact",
-                           "Recover the original plaintext while decrypting",
-                           "Detach signature certification from message",
-                           "Don't write to a file; view on-screen only"};
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(text_at(17, 9 + i, 47).substr(0, std::string(items[i]).size()), items[i]);
-    EXPECT_EQ(char_at(14, 9), 16);  // the highlighted row's markers
-    EXPECT_EQ(char_at(65, 9), ' ');
-    EXPECT_EQ(attr_at(20, 9), 0x4F);
-    EXPECT_EQ(attr_at(20, 10), 0x57);
-    EXPECT_EQ(attr_at(17, 10), 0x5F) << "the first capital";
-    EXPECT_EQ(platform::cursor().shape, platform::CursorShape::hidden);
-}
-
-TEST_F(DecryptTest, TheHelpScreenAndTheKeyThatClosesIt) {
-    keys().keys({key::f1});
-    EXPECT_THROW(messages::decryption_options(letter), ScriptExhausted);
-    EXPECT_EQ(char_at(1, 1), 218);
-    EXPECT_EQ(char_at(80, 25), 217);
-    EXPECT_TRUE(area_has_attr(1, 1, 80, 2, 0x50));
-    EXPECT_EQ(text_at(25, 3, 30), "Decryption Options Help Screen");
-    EXPECT_EQ(attr_at(25, 3), 0x5F);
-    struct Line {
-        int row;
-        std::uint8_t attr;
-        std::string text;
-    };
-    const Line lines[] = {
-        {5, 0x50, "Decrypt with Signature Intact  [-d]"},
-        {6, 0x5E, "If the sender of this message has signed it with their secret key, this"},
-        {7, 0x5E, "option will keep the signature intact on the decrypted plaintext for"},
-        {8, 0x5E, "later viewing."},
-        {10, 0x50, "Recover Original Plaintext  [-p]"},
-        {11, 0x5E, "By default, PGP will delete the original filename in lieu of one that"},
-        {12, 0x5E, "is the same as the ciphertext.  This option saves the plaintext under"},
-        {13, 0x5E, "the original file name that it was created as by the author."},
-        {15, 0x50, "Detach a Signature Certificate  [-b]"},
-        {16, 0x5E, "By choosing this option, you instruct PGP to make a filename (extension"},
-        {17, 0x5E, "of .SIG) if the ciphertext contains a binary signature."},
-        {19, 0x50, "View Plaintext \"On-Screen\" Only  [-m]"},
-        {20, 0x5E, "By default, PGP creates a plain text file after decrypting a ciphertext."},
-        {21, 0x5E, "This option instead instructs PGP to pipe the output to your screen only."},
-        {22, 0x5E, "This creates an extra layer of security in case you forget to delete the"},
-        {23, 0x5E, "decrypted plaintext file later after reading it."},
-    };
-    for (const Line& l : lines) {
-        EXPECT_EQ(text_at(3, l.row, static_cast<int>(l.text.size())), l.text);
-        EXPECT_EQ(attr_at(3, l.row), l.attr) << l.row;
-    }
-    EXPECT_EQ(text_at(2, 9, 78), std::string(78, ' '));
-
+// The help screen itself is a golden screen (options_screens_test.cpp).
+TEST_F(DecryptTest, TheKeyThatClosesTheHelpScreen) {
     // Space closes it and toggles the highlighted option, whose mark shows on
     // the list put back; Enter closes it and runs PGP with the marks so far.
-    SetUp();
     keys().keys({key::f1, key::space});
     EXPECT_THROW(messages::decryption_options(letter), ScriptExhausted);
     EXPECT_EQ(char_at(15, 9), 251);

@@ -6,8 +6,6 @@
 
 #include "keys/recipient_string.hpp"
 #include "messages/decrypt_message.hpp"
-#include "messages/options_screen.hpp"
-#include "platform/console.hpp"
 #include "screen/keys.hpp"
 #include "screen/snapshots.hpp"
 #include "unit/messages/messages_fixture.hpp"
@@ -15,7 +13,6 @@
 namespace {
 
 using namespace screen;
-using platform::ScriptExhausted;
 
 class EncryptionOptionsTest : public velkor_test::MessagesTest {
   protected:
@@ -26,64 +23,6 @@ class EncryptionOptionsTest : public velkor_test::MessagesTest {
     }
     std::string message;
 };
-
-TEST_F(EncryptionOptionsTest, TheOptionsScreen) {
-    EXPECT_THROW(messages::encryption_options(message), ScriptExhausted);
-    EXPECT_EQ(text_at(31, 6, 18), "Encryption Options");
-    EXPECT_EQ(attr_at(31, 6), 0x0F);
-    EXPECT_EQ(text_at(14, 24, 53), "spacebar toggles options on/off - ENTER when finished");
-    EXPECT_TRUE(area_has_attr(1, 24, 80, 24, 0x0E));
-    // The list: from column 18, row 8, as wide as its longest item + 1.
-    EXPECT_EQ(char_at(18, 8), 218);
-    EXPECT_EQ(char_at(61, 13), 217);
-    EXPECT_EQ(attr_at(18, 8), 0x5E);
-    const char* items[] = {"Sign the message with your secret key",
-                           "Shred the original after encryption",
-                           "Should recipient view on-screen only",
-                           "Clear sign the message; no radix-64"};
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(text_at(22, 9 + i, 37).substr(0, std::string(items[i]).size()), items[i]);
-    EXPECT_EQ(char_at(19, 9), 16);
-    EXPECT_EQ(char_at(60, 9), ' ');
-    EXPECT_EQ(attr_at(25, 9), 0x4F);
-    EXPECT_EQ(attr_at(25, 11), 0x57);
-}
-
-TEST_F(EncryptionOptionsTest, TheHelpScreen) {
-    keys().keys({key::f1});
-    EXPECT_THROW(messages::encryption_options(message), ScriptExhausted);
-    EXPECT_EQ(char_at(1, 1), 218);
-    EXPECT_TRUE(area_has_attr(1, 1, 80, 2, 0x50));
-    EXPECT_EQ(text_at(25, 3, 30), "Encryption Options Help Screen");
-    EXPECT_EQ(attr_at(25, 3), 0x5F);
-    struct Line {
-        int row;
-        std::uint8_t attr;
-        std::string text;
-    };
-    const Line lines[] = {
-        {5, 0x50, "Sign the Message with Your Secret Key  [-s]"},
-        {6, 0x5E, "If you want the recipient(s) to be able to verify that you wrote this"},
-        {7, 0x5E, "message, then you will want to sign it.  PGP will attach your signature"},
-        {8, 0x5E, "to the ciphertext, allowing the recipient(s) to verify your signature."},
-        {10, 0x50, "Shred the Plaintext After Encryption  [-w]"},
-        {11, 0x5E, "Normally PGP does not delete the message when it creates the encrypted"},
-        {12, 0x5E, "ciphertext, but this option allows you to completely shred it (so that"},
-        {13, 0x5E, "no one can later undelete it) after encryption."},
-        {15, 0x50, "Force Viewing On-Screen Only  [-m]"},
-        {16, 0x5E, "This is an extra safeguard that forces the recipient(s) to view the"},
-        {17, 0x5E, "decrypted plaintext on-screen only, rather than risk compromising the"},
-        {18, 0x5E, "plaintext because the recipient(s) forgot to delete it."},
-        {20, 0x50, "Clear Sign the Message  [clearsig=on]"},
-        {21, 0x5E, "This option is for messages that do not need to be hidden from the public"},
-        {22, 0x5E, "at large, but yet you want to let everyone know that it was indeed you"},
-        {23, 0x5E, "that wrote it.  Announcements, bulletins, etc. all fall into this category."},
-    };
-    for (const Line& l : lines) {
-        EXPECT_EQ(text_at(3, l.row, static_cast<int>(l.text.size())), l.text);
-        EXPECT_EQ(attr_at(3, l.row), l.attr) << l.row;
-    }
-}
 
 // The marks made on the screen reach PGP as the letters, the file and each
 // recipient as one word; the key that closes the help counts as pressed.

@@ -4,6 +4,7 @@
 
 #include "platform/console.hpp"
 #include "screen/prepare_display.hpp"
+#include "support/golden_screen.hpp"
 #include "support/headless.hpp"
 
 namespace {
@@ -12,40 +13,26 @@ using velkor_test::HeadlessTest;
 
 class EnvironmentErrorTest : public HeadlessTest {};
 
-TEST_F(EnvironmentErrorTest, KindsShowTheirHeadingAndLinesThenClear) {
+// Each kind's screen while it waits is a golden screen (tests/golden/); a
+// key, not a mouse action, ends it and clears the screen.
+TEST_F(EnvironmentErrorTest, KindsShowTheirGoldenScreenThenClearOnAKey) {
     struct Case {
         std::uint8_t kind;
-        std::string heading;
-        int col, row;
-        std::string line;
+        const char* golden;
     };
-    const Case cases[] = {
-        {1, "PGP Environment Variable Error", 7, 9,
-         "               export PGPPATH=[pathname]"},
-        {1, "PGP Environment Variable Error", 7, 21,
-         "which should also be set for complete optimization of PGP."},
-        {2, "PGP Key Data Gathering Error", 9, 9,
-         "  o  You did not set up the \"velkorkeyfile\" variable correctly."},
-        {2, "PGP Key Data Gathering Error", 9, 22, "order to use Velkor's Key Management Screen."},
-    };
+    const Case cases[] = {{1, "environment_error_pgppath"}, {2, "environment_error_key_data"}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        SetUp();
+        screen::prepare_display();
+        velkor_test::expect_golden_screen(term(), c.golden,
+                                          [&] { screen::environment_error(c.kind); });
         SetUp();
         screen::prepare_display();
         term().set_mouse(true);
         term().push_mouse(40, 2, true, false, 0, 10);  // mouse actions do not count
         term().push_char('k', 10);
         screen::environment_error(c.kind);
-        platform::CellGrid after = platform::cells_view();
-        platform::cells() = term().presented;  // the screen while it waited
-        EXPECT_EQ(char_at(1, 1), 218);
-        EXPECT_EQ(char_at(80, 25), 217);
-        EXPECT_EQ(attr_at(1, 1), 0x50);
-        const int heading_col = 40 - static_cast<int>(c.heading.size()) / 2;
-        EXPECT_EQ(text_at(heading_col, 3, static_cast<int>(c.heading.size())), c.heading);
-        EXPECT_EQ(attr_at(heading_col, 3), 0x5F);
-        EXPECT_EQ(text_at(c.col, c.row, static_cast<int>(c.line.size())), c.line);
-        EXPECT_EQ(attr_at(c.col + 20, c.row), 0x5E);
-        platform::cells() = after;
         EXPECT_TRUE(area_has_attr(1, 1, 80, 25, 0x07));
         EXPECT_EQ(platform::cursor().shape, platform::CursorShape::startup);
         EXPECT_EQ(term().scripted_left(), 0u);
