@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "driver/pty_session.hpp"
 #include "figure_groups.hpp"
 
 namespace bench {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using velkor_test::PtySession;
 
 namespace {
 
@@ -62,19 +62,18 @@ std::vector<std::string> velkor_environment(const Bench& bench, const std::strin
 StartUp start_velkor(const Bench& bench, const std::string& home, const std::string& folder,
                      bool chooser) {
     StartUp r;
-    PtySession s;
     const std::string times = bench.work + "/pgp-times";
     fs::remove(times);
-    if (!s.start({bench.options.build + "/src/velkor"},
-                 velkor_environment(bench, home, "xterm-256color", times), folder))
-        return r;
+    PtySession s(on_pty({{bench.options.build + "/src/velkor"},
+                         velkor_environment(bench, home, "xterm-256color", times), folder}));
+    if (!s.started()) return r;
     if (!s.wait_for("Press F1", 10s)) return r;
     const auto title = s.settle(150ms);
     s.type(" ");
     const auto key = s.mark_time();
     if (!s.wait_for("Conventionally", 900s)) return r;
     const auto menu = s.settle(300ms);
-    r.seconds = std::chrono::duration<double>(title - s.started()).count() +
+    r.seconds = std::chrono::duration<double>(title - s.start_time()).count() +
                 std::chrono::duration<double>(menu - key).count();
     r.pgp_seconds = take_pgp_times(times);
     r.rss_kb = static_cast<double>(peak_rss_kb(s.pid()));
@@ -110,7 +109,6 @@ double draw_time(PtySession& s, const std::string& keys, double* bytes = nullptr
 // tmux-256color): the main menu, then the key browser and back.
 Drawing draw_screens(const Bench& bench, const std::string& home, bool through_tmux) {
     Drawing d;
-    PtySession s;
     const std::string times = bench.work + "/pgp-times-terminal";
     const std::string velkor = bench.options.build + "/src/velkor";
     std::vector<std::string> argv = {velkor};
@@ -123,7 +121,8 @@ Drawing draw_screens(const Bench& bench, const std::string& home, bool through_t
         argv = {"/usr/bin/tmux", "-L", socket, "-f", conf, "new-session", "-x", "80", "-y", "25",
                 "env", "TERM=tmux-256color", velkor};
     }
-    if (!s.start(argv, env, home)) return d;
+    PtySession s(on_pty({argv, env, home}));
+    if (!s.started()) return d;
     if (s.wait_for("Press F1", 10s)) {
         s.settle(300ms);
         s.type(" ");

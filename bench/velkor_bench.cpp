@@ -22,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/pty_session.hpp"
 #include "driver/table.hpp"
 #include "figure_groups.hpp"
 
@@ -47,11 +46,11 @@ std::string chooser_folder(const Bench& bench, int files) {
 
 // The peak resident set of a bare ncurses program on the terminal.
 double bare_curses_rss(const Bench& bench) {
-    PtySession s;
-    if (!s.start({bench.options.build + "/bench/bare_curses"},
-                 environment_with({"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"}),
-                 bench.work))
-        return -1;
+    velkor_test::PtySession s(
+        on_pty({{bench.options.build + "/bench/bare_curses"},
+                environment_with({"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"}),
+                bench.work}));
+    if (!s.started()) return -1;
     if (!s.wait_for("bare ncurses", 5s)) return -1;
     s.settle(100ms);
     const long kb = peak_rss_kb(s.pid());

@@ -8,7 +8,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 extern char** environ;
 
@@ -107,6 +109,27 @@ std::vector<std::string> environment_with(const std::vector<std::string>& change
     }
     env.insert(env.end(), changes.begin(), changes.end());
     return env;
+}
+
+velkor_test::PtyOptions on_pty(const Run& run) {
+    velkor_test::PtyOptions options;
+    options.argv = run.argv;
+    options.clear_environment = true;
+    for (const std::string& entry : run.env) {
+        const auto equals = entry.find('=');
+        if (equals != std::string::npos)
+            options.environment.emplace_back(entry.substr(0, equals), entry.substr(equals + 1));
+    }
+    options.cwd = run.cwd;
+    return options;
+}
+
+long peak_rss_kb(int pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
 }
 
 }  // namespace bench

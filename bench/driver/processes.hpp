@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/pty_session.hpp"
+
 namespace bench {
 
 struct Run {
@@ -35,5 +37,13 @@ std::string output_of(const Run& run, int* status = nullptr);
 
 // The environment of this process with the given NAME=value entries set.
 std::vector<std::string> environment_with(const std::vector<std::string>& changes);
+
+// The options of the one pseudo-terminal session of the tests and the
+// benchmarks (velkor_test::PtySession, 80x25) for the run's program, whole
+// environment and working folder.
+velkor_test::PtyOptions on_pty(const Run& run);
+
+// The peak resident set of a running process in KB (VmHWM), 0 when unknown.
+long peak_rss_kb(int pid);
 
 }  // namespace bench

@@ -17,7 +17,7 @@ extern char** environ;
 namespace velkor_test {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = PtySession::Clock;
 
 int decoded(int status) {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
@@ -57,6 +57,8 @@ PtySession::PtySession(const PtyOptions& options) {
     std::vector<std::string> env = environment_of(options);
     std::vector<char*> argp = pointers(argv);
     std::vector<char*> envp = pointers(env);
+    start_time_ = Clock::now();
+    mark_time_ = start_time_;
     winsize size{};
     size.ws_row = static_cast<unsigned short>(options.rows);
     size.ws_col = static_cast<unsigned short>(options.cols);
@@ -72,11 +74,22 @@ PtySession::PtySession(const PtyOptions& options) {
 }
 
 PtySession::~PtySession() {
+    stop();
+    if (master_ >= 0) ::close(master_);
+}
+
+void PtySession::stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    for (int i = 0; i < 100 && pid_ > 0; ++i) {
+        read_some(0);  // keep the terminal drained, so that the program can end
+        reap(false);
+        if (pid_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     if (pid_ > 0) {
         ::kill(pid_, SIGKILL);
         reap(true);
     }
-    if (master_ >= 0) ::close(master_);
 }
 
 void PtySession::reap(bool block) {
@@ -95,12 +108,13 @@ bool PtySession::read_some(int timeout_ms) {
     if (closed_ || master_ < 0) return false;
     pollfd p{master_, POLLIN, 0};
     if (::poll(&p, 1, timeout_ms) <= 0) return false;
-    char buffer[4096];
+    char buffer[65536];
     const ssize_t n = ::read(master_, buffer, sizeof buffer);
     if (n <= 0) {
         closed_ = true;  // the other side is closed (EIO on Linux): the program has ended
         return false;
     }
+    last_byte_ = Clock::now();
     output_.append(buffer, static_cast<std::size_t>(n));
     return true;
 }
@@ -121,6 +135,7 @@ bool PtySession::expect(std::string_view text, std::chrono::milliseconds wait) {
 }
 
 void PtySession::type(std::string_view keys) {
+    mark();
     std::size_t written = 0;
     while (written < keys.size() && master_ >= 0) {
         const ssize_t n = ::write(master_, keys.data() + written, keys.size() - written);
@@ -128,6 +143,26 @@ void PtySession::type(std::string_view keys) {
         if (n <= 0) return;
         written += static_cast<std::size_t>(n);
     }
+}
+
+void PtySession::mark() {
+    mark_at_ = output_.size();
+    mark_time_ = Clock::now();
+}
+
+bool PtySession::wait_for(std::string_view marker, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (output_.find(marker, mark_at_) == std::string::npos) {
+        if (Clock::now() >= deadline || closed_) return false;
+        read_some(50);
+    }
+    return true;
+}
+
+PtySession::Clock::time_point PtySession::settle(std::chrono::milliseconds quiet) {
+    Clock::time_point last = output_.size() > mark_at_ ? last_byte_ : mark_time_;
+    while (read_some(static_cast<int>(quiet.count()))) last = last_byte_;
+    return last;
 }
 
 int PtySession::wait_exit(std::chrono::milliseconds wait) {

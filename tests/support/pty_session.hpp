@@ -1,7 +1,8 @@
 #pragma once
 // A program run on a pseudo-terminal of its own, for tests that must see
-// what it writes to a terminal and answer its questions as a user types:
-// started directly (never through a shell), read as it writes, typed to,
+// what it writes to a terminal and answer its questions as a user types,
+// and for the benchmarks that time it: started directly (never through a
+// shell), read as it writes (with the time each piece arrived), typed to,
 // and waited for. The program ends with the session at the latest.
 
 #include <chrono>
@@ -23,6 +24,8 @@ struct PtyOptions {
 
 class PtySession {
   public:
+    using Clock = std::chrono::steady_clock;
+
     explicit PtySession(const PtyOptions& options);
     ~PtySession();
     PtySession(const PtySession&) = delete;
@@ -35,7 +38,7 @@ class PtySession {
     // expect matched; true when it did within the time. A later expect
     // looks only past the match.
     bool expect(std::string_view text, std::chrono::milliseconds wait = std::chrono::seconds(30));
-    // Writes the bytes as typed keys.
+    // Writes the bytes as typed keys, after a mark().
     void type(std::string_view keys);
     // Types the line and Enter (a CR, as a terminal sends it).
     void type_line(std::string_view line) { type(std::string(line) + "\r"); }
@@ -48,6 +51,24 @@ class PtySession {
     // Everything the program wrote so far.
     [[nodiscard]] const std::string& output() const { return output_; }
 
+    // For timings. mark() starts a new stretch of output (type() makes one):
+    // wait_for reads until `marker` has arrived within the stretch (true),
+    // or the time-out has passed or the program ended (false); settle reads
+    // until nothing has arrived for `quiet` and gives the time of the last
+    // byte that arrived (the mark's time when none did).
+    void mark();
+    bool wait_for(std::string_view marker, std::chrono::milliseconds timeout);
+    Clock::time_point settle(std::chrono::milliseconds quiet);
+    [[nodiscard]] long bytes_since_mark() const {
+        return static_cast<long>(output_.size() - mark_at_);
+    }
+    [[nodiscard]] Clock::time_point mark_time() const { return mark_time_; }
+    [[nodiscard]] Clock::time_point start_time() const { return start_time_; }
+    // The running program's process ID, -1 once it has ended.
+    [[nodiscard]] int pid() const { return pid_; }
+    // Ends the program (SIGTERM, then SIGKILL after 2 s) and waits for it.
+    void stop();
+
   private:
     bool read_some(int timeout_ms);
     void reap(bool block);
@@ -58,6 +79,10 @@ class PtySession {
     bool closed_ = false;
     std::string output_;
     std::size_t matched_ = 0;
+    std::size_t mark_at_ = 0;
+    Clock::time_point start_time_{};
+    Clock::time_point mark_time_{};
+    Clock::time_point last_byte_{};
 };
 
 // A whole run: each step waits for its text and types its keys; then the
