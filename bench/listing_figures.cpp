@@ -115,7 +115,8 @@ void pgp2_figures(Bench& bench, int n) {
 void pgp2_add_figure(Bench& bench, int user_ids) {
     // A key of PGP 2.x's with very many user IDs into a ring without it
     // (genuine's ring after -kr Piet), each run on a fresh copy of the ring;
-    // against gpg1's import of the same file into a copy of its own.
+    // against gpg1 reading every packet of the same file (--list-packets:
+    // gpg1's --import refuses a key of more than about 250 user IDs).
     const std::string name = "pgp -ka, a PGP 2.x key with " + thousands(user_ids) + " user IDs";
     const std::string home = pgp2_home(bench, 4);
     const std::string genuine = bench.options.source + "/pgp/tests/pgp2-home/home/pubring.pgp";
@@ -127,7 +128,6 @@ void pgp2_add_figure(Bench& bench, int user_ids) {
                   environment_with({})});
     const std::vector<std::string> env = plain_environment(bench, home);
     const std::string ring = home + "/pubring.pgp";
-    const std::string other = home + "/gpg1-ring.pgp";
     bench.progress(name);
     const Pairs p = bench.pairs(
         [&] {
@@ -135,13 +135,10 @@ void pgp2_add_figure(Bench& bench, int user_ids) {
             return measure(Run{{pgp_program(bench), "-ka", file, ring, "+batchmode"}, env, home});
         },
         [&] {
-            fs::copy_file(without, other, fs::copy_options::overwrite_existing);
-            return measure(Run{{"gpg1", "--homedir", home, "--no-options", "--no-default-keyring",
-                                "--keyring", other, "--trust-model", "always", "--batch",
-                                "--allow-non-selfsigned-uid", "--import", file},
-                               env});
+            return measure(
+                Run{{"gpg1", "--homedir", home, "--no-options", "--list-packets", file}, env});
         });
-    bench.figures.push_back(time_figure(name, "gpg1 --import", p, "<5"));
+    bench.figures.push_back(time_figure(name, "gpg1 --list-packets", p, "<5"));
 }
 
 }  // namespace bench
