@@ -33,6 +33,10 @@ const Key* key_by_fingerprint(const MessageRing& ring, std::string_view fingerpr
     return key_by_id(ring, parse_key_id(fingerprint));
 }
 
+void prefetch_matches(const MessageRing& ring, const std::vector<std::string>& searches) {
+    if (ring.lookup) ring.lookup->prefetch(searches);
+}
+
 const Key* nth_match(const MessageRing& ring, std::string_view search, std::size_t n) {
     if (ring.lookup) return ring.lookup->match(search, n);
     for (const Key& key : ring.keys)

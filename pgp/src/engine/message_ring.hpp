@@ -37,6 +37,8 @@ MessageRing load_message_ring(const Session& session);
 // name, size and dates).
 const Key* key_by_id(const MessageRing& ring, std::uint64_t id, bool with_trust = true);
 const Key* key_by_fingerprint(const MessageRing& ring, std::string_view fingerprint);
+// Lists at once the keys these searches select first (the recipients).
+void prefetch_matches(const MessageRing& ring, const std::vector<std::string>& searches);
 // The n-th key (from 0, in ring order) that PGP's search matches.
 const Key* nth_match(const MessageRing& ring, std::string_view search, std::size_t n);
 // PGP's signing key for -u, else MyName, else the most recently added

@@ -238,7 +238,9 @@ EarlyExit choose_signer(Session& session, const MessageRing& ring, Parties& part
 
 EarlyExit choose_recipients(Session& session, const MessageRing& ring, Parties& parties) {
     session.say("\n\nRecipients' public key(s) will be used to encrypt. ");
-    for (const std::string& name : recipient_names(session))
+    const std::vector<std::string> names = recipient_names(session);
+    prefetch_matches(ring, names);
+    for (const std::string& name : names)
         choose_recipient(session, ring, name, parties.recipients);
     if (session.settings.encrypt_to_self && !parties.recipients.empty()) {
         const Key* self = message_signer(session, ring, nullptr);

@@ -30,6 +30,7 @@ RingListing trust_listing(const Session& session, const std::string& ring, const
     GpgCall call;
     call.args = listing_arguments(Listing::trust);
     call.status = false;
+    if (scan != nullptr) listing.keys.reserve(scan->keys.size());
     KeyStream stream([&](Key&& key) { listing.keys.push_back(std::move(key)); });
     call.out_sink = [&](std::string_view piece) { stream.feed(piece); };
     GpgResult result = run_gpg(home, call);
@@ -134,11 +135,18 @@ CheckedRing check_in_user_home(const Session& session, const std::string& ring,
 bool restore_certifications(Key& key, const ScannedKey& scanned,
                             const std::unordered_set<std::uint64_t>& present) {
     if (key.user_ids.size() != scanned.user_ids.size()) return false;
-    for (std::size_t u = 0; u < key.user_ids.size(); ++u) {
-        UserId& uid = key.user_ids[u];
+    // gpg lists the primary user ID first: each of its user IDs is the
+    // first of the ring's with that text not yet taken.
+    std::vector<bool> taken(scanned.user_ids.size(), false);
+    for (UserId& uid : key.user_ids) {
+        std::size_t u = 0;
+        while (u < scanned.user_ids.size() && (taken[u] || scanned.user_ids[u].text != uid.text))
+            ++u;
+        if (u == scanned.user_ids.size()) return false;
+        taken[u] = true;
         const ScannedUserId& s = scanned.user_ids[u];
-        if (uid.text != s.text) return false;
         std::vector<Signature> all;
+        all.reserve(s.signatures.size());
         std::size_t next = 0;
         for (const ScannedSignature& sig : s.signatures) {
             if (sig.sig_class == 0x30) continue;  // a "rev" record, not among the signatures
@@ -164,6 +172,11 @@ CheckedRing check_ring(const Session& session, const std::string& ring, std::str
     const GpgHome home = session.gpg_for(ring);
     if (home.engine != Engine::gnupg2) return check_in_user_home(session, ring, search);
     RingScan scan = scan_ring(ring, true);
+    // Only as much room as the ring needs: a large ring is held once, not twice.
+    scan.keys.shrink_to_fit();
+    for (ScannedKey& k : scan.keys)
+        for (ScannedUserId& uid : k.user_ids)
+            uid.signatures.shrink_to_fit();
     ScratchHome scratch(home);
     if (!scan.ok || !scan.plain() || !scratch.ok()) return check_in_user_home(session, ring, search);
 
@@ -229,8 +242,8 @@ CheckedRing check_ring(const Session& session, const std::string& ring, std::str
         return check_in_user_home(session, ring, search);
 
     CheckedRing out;
-    for (const ScannedKey& k : scan.keys)
-        if (!k.user_ids.empty()) out.names.emplace(k.key_id, k.user_ids.front().text);
+    out.checked.reserve(whole_ring ? scan.keys.size() : 0);
+    out.checked.reserve(whole_ring ? scan.keys.size() : 0);
     // The trust listing beside the check: the two work in different homes.
     RingListing trust;
     std::thread trust_run;
@@ -241,6 +254,9 @@ CheckedRing check_ring(const Session& session, const std::string& ring, std::str
         if (wanted[i]) wanted_by_fingerprint.emplace(hex_fingerprint(scan.keys[i].fingerprint), i);
     bool foreseen = true;
     KeyStream stream([&](Key&& key) {
+        // The signers' names: the first user ID as gpg lists it (the
+        // primary one first), of every key in the copy.
+        if (!key.user_ids.empty()) out.names.emplace(key.key_id, key.user_ids.front().text);
         auto entry = wanted_by_fingerprint.find(key.fingerprint);
         if (entry == wanted_by_fingerprint.end()) return;  // a signer's key, there for the checks
         if (!restore_certifications(key, scan.keys[entry->second], present)) foreseen = false;
@@ -255,8 +271,9 @@ CheckedRing check_ring(const Session& session, const std::string& ring, std::str
     result.out = stream.head();
     if (trust_run.joinable()) trust_run.join();
     if (!result.started || listing_end(result, false) != ListingEnd::whole || !foreseen ||
-        out.checked.size() != wanted_by_fingerprint.size())
+        out.checked.size() != wanted_by_fingerprint.size()) {
         return check_in_user_home(session, ring, search);
+    }
     if (whole_ring && !trust.ok) {
         out.error = trust.error;
         return out;

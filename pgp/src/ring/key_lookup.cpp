@@ -17,20 +17,42 @@ KeyLookup::KeyLookup(const Session& session, std::string ring)
 bool KeyLookup::ok() {
     if (!tried_) {
         tried_ = true;
-        if (!scanned()) list_whole_ring();
+        if (!scannable()) list_whole_ring();
         else ok_ = true;
     }
     return ok_;
 }
 
-bool KeyLookup::scanned() {
+bool KeyLookup::scannable() {
     if (session_.gpg_for(ring_).engine != Engine::gnupg2) return false;
-    RingScan scan = scan_ring(ring_, false);
-    if (!scan.ok) return false;
-    for (const ScannedKey& key : scan.keys)
-        if (!key.version_4) return false;  // a key gpg 2.2 does not list
-    scan_ = std::move(scan);
+    scanner_ = std::make_unique<RingScanner>(ring_, false, false);
+    bytes_ = std::make_unique<RingBytes>(ring_);
     return true;
+}
+
+bool KeyLookup::have(std::size_t i) {
+    while (!whole_ && keys_.size() <= i && !scan_done_) {
+        ScannedKey key;
+        const bool got = scanner_->next(key);
+        if (got && key.version_4) {
+            keys_.push_back(std::move(key));
+            continue;
+        }
+        scan_done_ = true;
+        // A ring pgp cannot read as gpg 2.2 does (damaged, or with keys
+        // gpg 2.2 does not list): gpg lists it whole, as before.
+        if (got || !scanner_->ok()) list_whole_ring();
+    }
+    return !whole_ && i < keys_.size();
+}
+
+void KeyLookup::scan_all() {
+    while (have(keys_.size())) {
+    }
+}
+
+bool KeyLookup::identified(std::size_t entry) {
+    return identify(*bytes_, keys_[entry]);
 }
 
 void KeyLookup::list_whole_ring() {
@@ -58,7 +80,7 @@ void KeyLookup::take(std::vector<Key>&& keys, const std::vector<std::size_t>& en
         // Only the keys asked for (a designated revoker listed beside a key
         // is not listed as its own ring lists it).
         auto entry = std::find_if(entries.begin(), entries.end(), [&](std::size_t e) {
-            return hex_fingerprint(scan_->keys[e].fingerprint) == key.fingerprint;
+            return hex_fingerprint(keys_[e].fingerprint) == key.fingerprint;
         });
         if (entry == entries.end()) continue;
         key.has_secret =
@@ -80,16 +102,17 @@ bool KeyLookup::fetch_apart(const std::vector<std::size_t>& entries, bool with_t
     // revocations gpg checks against them), in ring order.
     std::vector<std::size_t> blocks = entries;
     for (std::size_t e : entries) {
-        for (const Fingerprint& revoker : scan_->keys[e].revokers) {
-            for (std::size_t r = 0; r < scan_->keys.size(); ++r)
-                if (scan_->keys[r].fingerprint == revoker) blocks.push_back(r);
+        if (!keys_[e].revokers.empty()) scan_all();
+        for (const Fingerprint& revoker : keys_[e].revokers) {
+            for (std::size_t r = 0; r < keys_.size(); ++r)
+                if (identified(r) && keys_[r].fingerprint == revoker) blocks.push_back(r);
         }
     }
     std::sort(blocks.begin(), blocks.end());
     blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
     std::vector<ByteRange> ranges;
     for (std::size_t b : blocks)
-        ranges.push_back({scan_->keys[b].offset, scan_->keys[b].length});
+        ranges.push_back({keys_[b].offset, keys_[b].length});
     if (!scratch.use_ranges(ring_, ranges)) return false;
     GpgCall call;
     call.args = listing_arguments(with_trust ? Listing::trust : Listing::keys);
@@ -107,7 +130,7 @@ bool KeyLookup::fetch_apart(const std::vector<std::size_t>& entries, bool with_t
 void KeyLookup::fetch_in_user_home(const std::vector<std::size_t>& entries) {
     std::vector<std::string> names;
     for (std::size_t e : entries)
-        names.push_back(hex_fingerprint(scan_->keys[e].fingerprint));
+        names.push_back(hex_fingerprint(keys_[e].fingerprint));
     GpgHome home = session_.gpg_for(ring_);
     GpgCall keys;
     keys.args = listing_arguments(Listing::trust);
@@ -136,6 +159,8 @@ void KeyLookup::fetch_in_user_home(const std::vector<std::size_t>& entries) {
 }
 
 void KeyLookup::fetch(std::vector<std::size_t> entries, bool with_trust) {
+    for (std::size_t e : entries)
+        if (!identified(e)) listed_[e] = {nullptr, true};  // unreadable: as gpg would not list it
     std::erase_if(entries, [&](std::size_t e) {
         return listed_.count(e) != 0 && (!with_trust || listed_with_trust(e) || listed(e) == nullptr);
     });
@@ -147,13 +172,16 @@ void KeyLookup::fetch(std::vector<std::size_t> entries, bool with_trust) {
         if (listed_.count(e) == 0) listed_[e] = {nullptr, true};
 }
 
-std::vector<std::size_t> KeyLookup::matching_entries(std::string_view search) const {
+std::vector<std::size_t> KeyLookup::matching_entries(std::string_view search) {
     std::vector<std::size_t> out;
+    scan_all();
+    if (whole_) return out;
     // The fingerprint only for the searches that compare it (0x and more
     // than 8 digits).
     const bool by_fingerprint = key_id_search(search) && search.size() > 10;
-    for (std::size_t i = 0; i < scan_->keys.size(); ++i) {
-        const ScannedKey& k = scan_->keys[i];
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        if (key_id_search(search) && !identified(i)) continue;
+        const ScannedKey& k = keys_[i];
         const std::string fingerprint = by_fingerprint ? hex_fingerprint(k.fingerprint) : "";
         for (const ScannedUserId& uid : k.user_ids) {
             if (user_id_matches(k.key_id, fingerprint, uid.text, search)) {
@@ -165,16 +193,36 @@ std::vector<std::size_t> KeyLookup::matching_entries(std::string_view search) co
     return out;
 }
 
+void KeyLookup::prefetch(const std::vector<std::string>& searches) {
+    if (!ok()) return;
+    std::vector<std::size_t> first;
+    for (const std::string& search : searches) {
+        if (whole_) return;
+        auto found = matches_.find(search);
+        if (found == matches_.end()) found = matches_.emplace(search, matching_entries(search)).first;
+        const std::vector<std::size_t>& entries = found->second;
+        first.insert(first.end(), entries.begin(),
+                     entries.begin() + static_cast<long>(std::min<std::size_t>(8, entries.size())));
+    }
+    if (whole_) return;
+    std::sort(first.begin(), first.end());
+    first.erase(std::unique(first.begin(), first.end()), first.end());
+    fetch(first, true);
+}
+
 const Key* KeyLookup::match(std::string_view search, std::size_t n) {
     if (!ok()) return nullptr;
+    auto found = matches_.end();
+    if (!whole_) {
+        found = matches_.find(std::string(search));
+        if (found == matches_.end())
+            found = matches_.emplace(std::string(search), matching_entries(search)).first;
+    }
     if (whole_) {
         for (const Key& key : whole_keys_)
             if (key_matches(key, search) && n-- == 0) return &key;
         return nullptr;
     }
-    auto found = matches_.find(std::string(search));
-    if (found == matches_.end())
-        found = matches_.emplace(std::string(search), matching_entries(search)).first;
     const std::vector<std::size_t>& entries = found->second;
     // Counting only the keys gpg lists, as the whole listing did.
     std::size_t seen = 0;
@@ -194,21 +242,22 @@ const Key* KeyLookup::match(std::string_view search, std::size_t n) {
 
 const Key* KeyLookup::by_id(std::uint64_t id, bool with_trust) {
     if (!ok()) return nullptr;
+    // The ring is read only as far as the key: gpg's own look-up also ends there.
+    for (std::size_t i = 0; have(i); ++i) {
+        if (!identified(i)) continue;
+        const ScannedKey& k = keys_[i];
+        if (k.key_id != id &&
+            std::find(k.subkey_ids.begin(), k.subkey_ids.end(), id) == k.subkey_ids.end())
+            continue;
+        fetch({i}, with_trust);
+        if (const Key* key = listed(i)) return key;
+    }
     if (whole_) {
         for (const Key& key : whole_keys_) {
             if (key.key_id == id ||
                 std::find(key.subkeys.begin(), key.subkeys.end(), id) != key.subkeys.end())
                 return &key;
         }
-        return nullptr;
-    }
-    for (std::size_t i = 0; i < scan_->keys.size(); ++i) {
-        const ScannedKey& k = scan_->keys[i];
-        if (k.key_id != id &&
-            std::find(k.subkey_ids.begin(), k.subkey_ids.end(), id) == k.subkey_ids.end())
-            continue;
-        fetch({i}, with_trust);
-        if (const Key* key = listed(i)) return key;
     }
     return nullptr;
 }
@@ -227,13 +276,13 @@ const Key* KeyLookup::signer(std::string_view wanted) {
         // ring.
         list_whole_ring();
     }
+    // Signing needs the secret-key mark, not trust.
+    std::vector<std::size_t> entries = whole_ ? std::vector<std::size_t>() : matching_entries(wanted);
     if (whole_) {
         for (auto key = whole_keys_.rbegin(); key != whole_keys_.rend(); ++key)
             if (usable(*key)) return &*key;
         return nullptr;
     }
-    // Signing needs the secret-key mark, not trust.
-    std::vector<std::size_t> entries = matching_entries(wanted);
     fetch(entries, false);
     for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
         const Key* key = listed(*e);

@@ -35,6 +35,9 @@ class KeyLookup {
     bool failed() const { return failed_; }
     const std::string& error() const { return error_; }
 
+    // Lists at once the first few keys each of these searches matches (one
+    // gpg run for all the recipients of a message, not one each).
+    void prefetch(const std::vector<std::string>& searches);
     // The n-th key (from 0, in ring order) that PGP's search matches;
     // nullptr after the last.
     const Key* match(std::string_view search, std::size_t n);
@@ -48,7 +51,11 @@ class KeyLookup {
     const Key* signer(std::string_view wanted);
 
   private:
-    bool scanned();
+    bool scannable();
+    // The scan entry i, reading the ring on as far as needed; false past
+    // the last key (or when the ring could not be read: then whole_).
+    bool have(std::size_t i);
+    void scan_all();
     void list_whole_ring();
     // Lists the keys of these scan entries (ring order) that are not listed yet.
     void fetch(std::vector<std::size_t> entries, bool with_trust);
@@ -56,8 +63,9 @@ class KeyLookup {
     void fetch_in_user_home(const std::vector<std::size_t>& entries);
     void take(std::vector<Key>&& keys, const std::vector<std::size_t>& entries,
               const std::vector<std::string>& secret_fingerprints, bool with_trust);
-    std::vector<std::size_t> matching_entries(std::string_view search) const;
+    std::vector<std::size_t> matching_entries(std::string_view search);
     const Key* listed(std::size_t entry) const;
+    bool identified(std::size_t entry);
     bool listed_with_trust(std::size_t entry) const;
 
     const Session& session_;
@@ -67,7 +75,11 @@ class KeyLookup {
     bool gpg_missing_ = false;
     bool failed_ = false;
     std::string error_;
-    std::optional<RingScan> scan_;
+    // The ring read as far as a lookup needed, a key block at a time.
+    std::unique_ptr<RingScanner> scanner_;
+    bool scan_done_ = false;
+    std::vector<ScannedKey> keys_;
+    std::unique_ptr<RingBytes> bytes_;  // the ring, for the key packets hashed as needed
     struct Listed {
         std::unique_ptr<Key> key;  // nullptr: gpg does not list it
         bool with_trust = false;

@@ -73,6 +73,27 @@ bool RingFileReader::next(RingPacket& packet) {
     return true;
 }
 
+RingBytes::RingBytes(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+}
+
+RingBytes::~RingBytes() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool RingBytes::read(std::uint64_t offset, std::size_t size, std::string& into) {
+    into.resize(size);
+    std::size_t done = 0;
+    while (fd_ >= 0 && done < size) {
+        const ssize_t n = ::pread(fd_, into.data() + done, size - done,
+                                  static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return fd_ >= 0;
+}
+
 bool copy_ranges(const std::string& from, const std::vector<ByteRange>& ranges,
                  const std::string& to) {
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

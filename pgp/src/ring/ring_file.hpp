@@ -42,6 +42,19 @@ class RingFileReader {
     std::uint64_t file_offset_ = 0;  // of buffer_[0]
 };
 
+// Bytes read from a ring file at given places.
+class RingBytes {
+  public:
+    explicit RingBytes(const std::string& path);
+    ~RingBytes();
+    RingBytes(const RingBytes&) = delete;
+    RingBytes& operator=(const RingBytes&) = delete;
+    bool read(std::uint64_t offset, std::size_t size, std::string& into);
+
+  private:
+    int fd_ = -1;
+};
+
 // Copies the byte ranges [offset, offset + length) of `from`, in the order
 // given, into the new file `to` (mode 0600). False when either fails.
 struct ByteRange {

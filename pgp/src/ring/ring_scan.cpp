@@ -169,88 +169,146 @@ bool RingScan::plain() const {
     return std::all_of(keys.begin(), keys.end(), [](const ScannedKey& k) { return k.plain; });
 }
 
-RingScan scan_ring(const std::string& path, bool signatures) {
-    RingScan scan;
-    RingFileReader reader(path);
-    if (!reader.opened()) return scan;
-    const auto now = static_cast<std::uint32_t>(std::time(nullptr));
-    enum class Under { nothing, key, user_id, subkey, other } under = Under::nothing;
-    ScannedSignature* last_signature = nullptr;
-    int previous = 0;
-    RingPacket p;
-    while (reader.next(p)) {
-        const int tag = p.tag;
-        if (tag == public_key) {
-            if (!scan.keys.empty())
-                scan.keys.back().length = p.offset - scan.keys.back().offset;
-            ScannedKey key;
-            key.offset = p.offset;
-            if (p.body.size() < 6 || byte_of(p.body, 0) != 4) {
-                key.plain = false;  // gpg 2.2 lists version 4 keys only
-            } else {
-                key.created = be32(p.body, 1);
-                key.version_4 = true;
-                key.fingerprint = fingerprint_of(p.body);
-                key.key_id = id_of(key.fingerprint);
-            }
-            scan.keys.push_back(std::move(key));
-            under = Under::key;
-        } else if (scan.keys.empty()) {
-            if (tag != trust) return scan;  // a ring starts with a key
-        } else {
-            ScannedKey& key = scan.keys.back();
-            if (tag == public_subkey) {
-                if (p.body.size() >= 6 && byte_of(p.body, 0) == 4)
-                    key.subkey_ids.push_back(id_of(fingerprint_of(p.body)));
-                else
-                    key.plain = false;
-                under = Under::subkey;
-            } else if (tag == user_id) {
-                key.user_ids.push_back({listed_user_id(p.body), {}});
-                under = Under::user_id;
-            } else if (tag == signature && !signatures && under != Under::key) {
-                // Only the key's own signatures (designated revokers) matter here.
-            } else if (tag == signature) {
-                const SignatureFacts f = read_signature(p.body);
-                if (!f.ok) key.plain = false;
-                if (under == Under::key)
-                    key.revokers.insert(key.revokers.end(), f.revokers.begin(), f.revokers.end());
-                if (under == Under::user_id && signatures) {
-                    const bool certification = f.sig_class >= 0x10 && f.sig_class <= 0x13;
-                    if (!certification && f.sig_class != 0x30) key.plain = false;
-                    ScannedSignature s;
-                    s.offset = p.offset;
-                    s.length = p.length;
-                    s.issuer = f.issuer;
-                    s.created = f.created;
-                    s.sig_class = f.sig_class;
-                    // gpg checks a certification of these kinds (version
-                    // 4, an algorithm and a hash it knows, made after the
-                    // key, a key not from the future) by looking its signer
-                    // up first: a signer not on the ring means "?".
-                    const int a = f.pubkey_algo, d = f.digest_algo;
-                    s.checkable = certification && f.version == 4 && f.issuer != 0 &&
-                                  (a == 1 || a == 17 || a == 19 || a == 22) &&
-                                  (d == 2 || (d >= 8 && d <= 11)) && f.created >= key.created &&
-                                  key.created <= now;
-                    key.user_ids.back().signatures.push_back(s);
-                    last_signature = &key.user_ids.back().signatures.back();
-                }
-            } else if (tag == trust) {
-                if (previous == signature && last_signature != nullptr) {
-                    last_signature->cached = notes_a_check(p.body);
-                    last_signature->length += p.length;
-                }
-            } else {
-                key.plain = false;  // photo IDs and other packets
-                under = Under::other;
-            }
-        }
-        if (tag != signature) last_signature = nullptr;
-        previous = tag;
+bool identify(RingBytes& ring, ScannedKey& key) {
+    if (key.identified) return true;
+    std::string body;
+    if (!ring.read(key.primary.offset, key.primary.size, body)) return false;
+    key.fingerprint = fingerprint_of(body);
+    key.key_id = id_of(key.fingerprint);
+    key.subkey_ids.clear();
+    for (const KeyPacketPlace& sub : key.subkeys) {
+        if (!ring.read(sub.offset, sub.size, body)) return false;
+        key.subkey_ids.push_back(id_of(fingerprint_of(body)));
     }
-    if (!scan.keys.empty()) scan.keys.back().length = p.offset + p.length - scan.keys.back().offset;
-    scan.ok = !reader.failed();
+    key.identified = true;
+    return true;
+}
+
+RingScanner::RingScanner(const std::string& path, bool signatures, bool identify_keys)
+    : reader_(path), signatures_(signatures), identify_(identify_keys),
+      now_(static_cast<std::uint32_t>(std::time(nullptr))) {}
+
+bool RingScanner::finish_current(ScannedKey& out) {
+    if (!have_) return false;
+    current_.length = end_ - current_.offset;
+    current_.identified = identify_ && current_.version_4;
+    out = std::move(current_);
+    current_ = ScannedKey{};
+    have_ = false;
+    return true;
+}
+
+void RingScanner::start_key(const RingPacket& p) {
+    current_ = ScannedKey{};
+    current_.offset = p.offset;
+    if (p.body.size() < 6 || byte_of(p.body, 0) != 4) {
+        current_.plain = false;  // gpg 2.2 lists version 4 keys only
+    } else {
+        current_.created = be32(p.body, 1);
+        current_.version_4 = true;
+        current_.primary = {p.offset + (p.length - p.body.size()),
+                            static_cast<std::uint32_t>(p.body.size())};
+        if (identify_) {
+            current_.fingerprint = fingerprint_of(p.body);
+            current_.key_id = id_of(current_.fingerprint);
+        }
+    }
+    have_ = true;
+    under_ = Under::key;
+}
+
+void RingScanner::add_signature(const RingPacket& p) {
+    ScannedKey& key = current_;
+    if (!signatures_ && under_ != Under::key) return;  // only the key's own (designated revokers)
+    const SignatureFacts f = read_signature(p.body);
+    if (!f.ok) key.plain = false;
+    if (under_ == Under::key)
+        key.revokers.insert(key.revokers.end(), f.revokers.begin(), f.revokers.end());
+    if (under_ != Under::user_id || !signatures_) return;
+    const bool certification = f.sig_class >= 0x10 && f.sig_class <= 0x13;
+    if (!certification && f.sig_class != 0x30) key.plain = false;
+    ScannedSignature sig;
+    sig.offset = p.offset;
+    sig.length = p.length;
+    sig.issuer = f.issuer;
+    sig.created = f.created;
+    sig.sig_class = f.sig_class;
+    // gpg checks a certification of these kinds (version 4, an algorithm
+    // and a hash it knows, made after the key, a key not from the future)
+    // by looking its signer up first: a signer not on the ring means "?".
+    const int a = f.pubkey_algo, d = f.digest_algo;
+    sig.checkable = certification && f.version == 4 && f.issuer != 0 &&
+                    (a == 1 || a == 17 || a == 19 || a == 22) && (d == 2 || (d >= 8 && d <= 11)) &&
+                    f.created >= key.created && key.created <= now_;
+    key.user_ids.back().signatures.push_back(sig);
+    last_signature_ = &key.user_ids.back().signatures.back();
+}
+
+bool RingScanner::next(ScannedKey& out) {
+    if (!reader_.opened()) return false;
+    RingPacket p;
+    while (!stopped_ && reader_.next(p)) {
+        const int tag = p.tag;
+        if (tag != public_key) end_ = p.offset + p.length;
+        ScannedSignature* noted = last_signature_;
+        last_signature_ = nullptr;
+        if (tag == public_key) {
+            ScannedKey done;
+            const bool had = finish_current(done);
+            end_ = p.offset + p.length;
+            start_key(p);
+            previous_ = tag;
+            if (had) {
+                out = std::move(done);
+                return true;
+            }
+            continue;
+        }
+        if (!have_) {
+            if (tag != trust) stopped_ = true;  // a ring starts with a key
+            previous_ = tag;
+            continue;
+        }
+        ScannedKey& key = current_;
+        if (tag == public_subkey) {
+            if (p.body.size() >= 6 && byte_of(p.body, 0) == 4) {
+                key.subkeys.push_back({p.offset + (p.length - p.body.size()),
+                                       static_cast<std::uint32_t>(p.body.size())});
+                if (identify_) key.subkey_ids.push_back(id_of(fingerprint_of(p.body)));
+            } else {
+                key.plain = false;
+            }
+            under_ = Under::subkey;
+        } else if (tag == user_id) {
+            key.user_ids.push_back({listed_user_id(p.body), {}});
+            under_ = Under::user_id;
+        } else if (tag == signature) {
+            add_signature(p);
+        } else if (tag == trust) {
+            if (previous_ == signature && noted != nullptr) {
+                noted->cached = notes_a_check(p.body);
+                noted->length += p.length;
+            }
+        } else {
+            key.plain = false;  // photo IDs and other packets
+            under_ = Under::other;
+        }
+        previous_ = tag;
+    }
+    return finish_current(out);
+}
+
+bool RingScanner::ok() const {
+    return reader_.opened() && !reader_.failed() && !stopped_;
+}
+
+RingScan scan_ring(const std::string& path, bool signatures, bool identify_keys) {
+    RingScan scan;
+    RingScanner scanner(path, signatures, identify_keys);
+    ScannedKey key;
+    while (scanner.next(key))
+        scan.keys.push_back(std::move(key));
+    scan.ok = scanner.ok();
     return scan;
 }
 

@@ -36,14 +36,25 @@ using Fingerprint = std::array<std::uint8_t, 20>;
 // 40 hex digits, as gpg writes a fingerprint.
 std::string hex_fingerprint(const Fingerprint& fingerprint);
 
+// Where a key packet's body is in the file.
+struct KeyPacketPlace {
+    std::uint64_t offset = 0;
+    std::uint32_t size = 0;
+};
+
 struct ScannedKey {
     std::uint64_t offset = 0;  // the key block in the file
     std::uint64_t length = 0;
     std::uint32_t created = 0;
     bool version_4 = false;  // else a key gpg 2.2 does not list (no fingerprint here)
+    // The key's fingerprint and key ID and its subkeys' IDs, once identified
+    // (a hash of each key packet: a search by user ID needs none of them).
+    bool identified = false;
     std::uint64_t key_id = 0;
     Fingerprint fingerprint{};
     std::vector<std::uint64_t> subkey_ids;
+    KeyPacketPlace primary;
+    std::vector<KeyPacketPlace> subkeys;
     std::vector<ScannedUserId> user_ids;
     std::vector<Fingerprint> revokers;  // designated revokers
     // A key block whose listing by gpg pgp can foresee: a version 4 key with
@@ -58,8 +69,41 @@ struct RingScan {
     bool plain() const;  // every key block plain
 };
 
-// Reads the ring. With signatures, each user ID's signatures are kept too.
-RingScan scan_ring(const std::string& path, bool signatures);
+// The ring read a key block at a time.
+class RingScanner {
+  public:
+    RingScanner(const std::string& path, bool signatures, bool identify_keys);
+    // The next key block; false after the last (or where the ring is not
+    // well-formed: then ok() is false).
+    bool next(ScannedKey& key);
+    bool ok() const;
+
+  private:
+    enum class Under { nothing, key, user_id, subkey, other };
+    bool finish_current(ScannedKey& out);
+    void start_key(const RingPacket& p);
+    void add_signature(const RingPacket& p);
+
+    RingFileReader reader_;
+    bool signatures_;
+    bool identify_;
+    std::uint32_t now_;
+    ScannedKey current_;
+    bool have_ = false;
+    bool stopped_ = false;  // not a key ring
+    Under under_ = Under::nothing;
+    int previous_ = 0;
+    std::uint64_t end_ = 0;  // the end of the last packet read
+    ScannedSignature* last_signature_ = nullptr;
+};
+
+// Reads the ring. With signatures, each user ID's signatures are kept too;
+// with identify, every key is identified at once.
+RingScan scan_ring(const std::string& path, bool signatures, bool identify = true);
+
+// Identifies the key from its packets in the ring file (open as `ring`);
+// false when they cannot be read.
+bool identify(RingBytes& ring, ScannedKey& key);
 
 // The bytes of a user ID as pgp has them from gpg's colon listing: gpg
 // writes \n, \r, \f, \v, \b and NUL as those two-character escapes, which
