@@ -7,7 +7,9 @@
 #   make install   installs velkor, pgp, their manual pages and the READMEs under PREFIX
 #                  (default /usr/local; DESTDIR is put in front; PGP_NAME=velkor-pgp
 #                  installs pgp under that name); make uninstall removes them
-#   make deb       builds the Debian package build/velkor_<version>-1_<arch>.deb
+#   make deb       builds the Debian package build/velkor_<version>-1_<arch>.deb (compiled
+#                  in build/deb/ with dpkg-buildflags' hardening flags; lintian checks it
+#                  when it is installed; DEBFULLNAME/DEBEMAIL name the maintainer)
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -78,8 +80,8 @@ uninstall:
 	@DESTDIR="$(DESTDIR)" VELKOR_PGP_NAME="$(PGP_NAME)" \
 	    cmake -DPREFIX="$(PREFIX)" -P cmake/uninstall.cmake
 
-deb: package-deps build
-	@cd $(BUILD) && VELKOR_PGP_NAME="$(PGP_NAME)" cpack --config CPackConfig.cmake
+deb: package-deps
+	@VELKOR_PGP_NAME="$(PGP_NAME)" JOBS="$(JOBS)" scripts/make-deb.sh $(BUILD)/deb $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) build-fuzz

@@ -36,8 +36,8 @@
 #include "platform/console.hpp"
 #include "platform/file_content.hpp"
 #include "platform/headless_backend.hpp"
-#include "screen/display.hpp"
 #include "screen/input_widgets.hpp"
+#include "screen/prepare_display.hpp"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

@@ -28,8 +28,8 @@
 #include "keys/key_data.hpp"
 #include "platform/console.hpp"
 #include "platform/headless_backend.hpp"
-#include "screen/display.hpp"
 #include "screen/input_widgets.hpp"
+#include "screen/prepare_display.hpp"
 #include "screen/tag_list.hpp"
 
 namespace {

@@ -34,12 +34,12 @@
 #include "keyring/key_ring.hpp"
 #include "keys/key_browser.hpp"
 #include "keys/key_data.hpp"
-#include "pgp/settings.hpp"
+#include "pgp_runner/settings.hpp"
 #include "platform/console.hpp"
 #include "platform/headless_backend.hpp"
-#include "screen/display.hpp"
 #include "screen/input_widgets.hpp"
 #include "screen/keys.hpp"
+#include "screen/prepare_display.hpp"
 #include "screen/tag_list.hpp"
 
 // Heap accounting: every allocation carries its size in front of it.
@@ -137,14 +137,14 @@ struct Result {
 double browse(int count) {
     platform::HeadlessBackend& term = bench::headless_console();
     const int entries = static_cast<int>(keys::key_data().key_list.size());
-    const platform::PcKey down = screen::pc_key_for_extended(screen::key::down);
-    const platform::PcKey up = screen::pc_key_for_extended(screen::key::up);
+    const codec::PcKey down = screen::pc_key_for_extended(screen::key::down);
+    const codec::PcKey up = screen::pc_key_for_extended(screen::key::up);
     int at = 1;
     int step = 1;
     for (int i = 0; i < count && entries > 1; ++i) {
         if (at + step < 1 || at + step > entries) step = -step;
         at += step;
-        term.push(platform::InputEvent::from_key(step > 0 ? down : up));
+        term.push(codec::InputEvent::from_key(step > 0 ? down : up));
     }
     term.push_char(screen::key::esc);
     const keys::ComposeMessage compose = [] {};
@@ -178,7 +178,7 @@ void prepare() {
     screen::prepare_display();
     screen::reset_input_settings();
     screen::reset_tag_list_settings();
-    pgp::settings().my_name = "PERSON 00001";
+    pgp_runner::settings().my_name = "PERSON 00001";
 }
 
 void print_table(const std::vector<Result>& results) {

@@ -29,11 +29,11 @@
 #include "keys/recipient_string.hpp"
 #include "keys/ring_setting.hpp"
 #include "messages/message_arguments.hpp"
-#include "pgp/settings.hpp"
+#include "pgp_runner/settings.hpp"
 #include "platform/headless_backend.hpp"
-#include "screen/display.hpp"
 #include "screen/input_widgets.hpp"
 #include "screen/keys.hpp"
+#include "screen/prepare_display.hpp"
 #include "screen/tag_list.hpp"
 
 namespace {
@@ -59,8 +59,8 @@ std::size_t recipients_composed = 0;  // in the last run
 // ms.
 double choose(const std::vector<bool>& can_mark, int marks) {
     platform::HeadlessBackend& term = bench::headless_console();
-    const platform::PcKey down = screen::pc_key_for_extended(screen::key::down);
-    const platform::PcKey idle = screen::pc_key_for_extended(screen::key::f9);
+    const codec::PcKey down = screen::pc_key_for_extended(screen::key::down);
+    const codec::PcKey idle = screen::pc_key_for_extended(screen::key::f9);
     int marked = 0;
     for (const bool ok : can_mark) {
         const bool mark = ok && marked < marks;
@@ -69,14 +69,14 @@ double choose(const std::vector<bool>& can_mark, int marks) {
                 term.push_char(' ');
                 ++marked;
             } else {
-                term.push(platform::InputEvent::from_key(idle));
+                term.push(codec::InputEvent::from_key(idle));
             }
         }
-        term.push(platform::InputEvent::from_key(down));
+        term.push(codec::InputEvent::from_key(down));
     }
     term.push_char(screen::key::enter);
     const keys::ComposeMessage compose = [] {
-        pgp::ArgumentString arguments = messages::encryption_arguments(
+        pgp_runner::ArgumentString arguments = messages::encryption_arguments(
             {false, false, false, false}, "/home/user/letter.txt", keys::recipient_string());
         keys::add_the_ring(arguments);
         command_line_length += arguments.text().size();
@@ -126,8 +126,8 @@ void prepare() {
     screen::prepare_display();
     screen::reset_input_settings();
     screen::reset_tag_list_settings();
-    pgp::settings().pgp_dir = "/home/user/.pgp";
-    pgp::settings().key_ring = "/home/user/.pgp/pubring.pgp";
+    pgp_runner::settings().pgp_dir = "/home/user/.pgp";
+    pgp_runner::settings().key_ring = "/home/user/.pgp/pubring.pgp";
 }
 
 }  // namespace

@@ -27,8 +27,8 @@
 #include <curses.h>
 
 #include "../bench/figure.hpp"
+#include "codec/cp437.hpp"
 #include "platform/cells.hpp"
-#include "platform/cp437.hpp"
 #include "platform/terminal_backend.hpp"
 
 namespace {
@@ -186,7 +186,7 @@ long bare_ncurses_bytes(const std::string& term) {
             const int bg = ((c.attr >> 4) & 15) % colours;
             const int pair = 1 + fg + colours * bg;
             init_pair(static_cast<short>(pair), ansi_of(fg), ansi_of(bg));
-            wchar_t text[2] = {static_cast<wchar_t>(platform::cp437_to_unicode(c.ch)), 0};
+            wchar_t text[2] = {static_cast<wchar_t>(codec::cp437_to_unicode(c.ch)), 0};
             cchar_t cell;
             setcchar(&cell, text, A_NORMAL, static_cast<short>(pair), nullptr);
             mvadd_wch(row - 1, col - 1, &cell);

@@ -22,8 +22,8 @@
 #include "platform/console.hpp"
 #include "platform/file_content.hpp"
 #include "platform/headless_backend.hpp"
-#include "screen/display.hpp"
 #include "screen/keys.hpp"
+#include "screen/prepare_display.hpp"
 #include "screen/text_viewer.hpp"
 
 namespace fs = std::filesystem;
@@ -84,7 +84,7 @@ Run view(const fs::path& file, int count) {
         if (i % 100 == 50) k = ctrl_pgdn;
         if (i % 100 == 75) k = end;
         if (i % 100 == 99) k = ctrl_pgup;
-        term.push(platform::InputEvent::from_key(screen::pc_key_for_extended(k)));
+        term.push(codec::InputEvent::from_key(screen::pc_key_for_extended(k)));
     }
     term.push_char(27);
     std::vector<Clock::time_point> presented;

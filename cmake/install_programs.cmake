@@ -14,7 +14,9 @@ file(INSTALL "${VELKOR_PGP_PAGE}" DESTINATION "${CMAKE_INSTALL_PREFIX}/share/man
 
 if(CMAKE_INSTALL_DO_STRIP AND VELKOR_STRIP)
   foreach(program velkor ${pgp_name})
-    execute_process(COMMAND "${VELKOR_STRIP}" "${bin}/${program}" RESULT_VARIABLE rc)
+    # As Debian strips programs: the compiler's notes go too.
+    execute_process(COMMAND "${VELKOR_STRIP}" --remove-section=.comment --remove-section=.note
+                            "${bin}/${program}" RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0)
       message(FATAL_ERROR "cannot strip ${bin}/${program}")
     endif()

@@ -1,6 +1,11 @@
-# The Debian package (make deb): the files of cmake/install.cmake under
-# /usr, depending on gnupg, gnupg1 (PGP 2.x rings) and on the libraries the programs link (the
-# ncurses library among them, found by dpkg-shlibdeps).
+# The Debian package (make deb, scripts/make-deb.sh): the files of
+# cmake/install.cmake under /usr, depending on gnupg, gnupg1 (PGP 2.x rings)
+# and on the libraries the programs link (the ncurses library among them,
+# found by dpkg-shlibdeps). When CPack runs, cmake/package_maintainer.cmake
+# names the maintainer (DEBFULLNAME and DEBEMAIL, else the project's default
+# below), and cmake/package_files.cmake adds what Debian asks of a package to
+# the staged files: gzip'd manual pages, the copyright file, the changelog
+# and lintian's overrides (from packaging/).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velkor)
 set(CPACK_PACKAGE_VERSION "${VELKOR_RELEASE}")
@@ -22,4 +27,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "gnupg, gnupg1")
+set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/package_maintainer.cmake")
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/package_files.cmake")
+set(CPACK_VELKOR_PACKAGING_DIR "${PROJECT_SOURCE_DIR}/packaging")
 include(CPack)

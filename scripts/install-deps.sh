@@ -13,10 +13,13 @@ bench_packages=(nettle-dev pkg-config)
 # The Debian package (make deb, and its test in make test): dpkg-shlibdeps
 # finds the libraries it depends on.
 package_packages=(dpkg-dev file)
+# The package's check in make test (make deb runs lintian only when it is there).
+package_test_packages=(lintian)
 
 wanted=("${build_packages[@]}")
 if [[ "${1:-}" == "test" ]]; then
-  wanted+=("${test_packages[@]}" "${bench_packages[@]}" "${package_packages[@]}")
+  wanted+=("${test_packages[@]}" "${bench_packages[@]}" "${package_packages[@]}"
+          "${package_test_packages[@]}")
 fi
 if [[ "${1:-}" == "bench" ]]; then
   wanted+=("${bench_packages[@]}")

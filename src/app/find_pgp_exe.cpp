@@ -4,13 +4,13 @@
 
 namespace app {
 
-platform::PathText search_directory_list(std::string_view name, std::string_view list) {
-    return platform::PathText(
-        platform::search_directory_list(name, list, platform::PathText::capacity));
+codec::PathText search_directory_list(std::string_view name, std::string_view list) {
+    return codec::PathText(
+        platform::search_directory_list(name, list, codec::PathText::capacity));
 }
 
-platform::PathText find_pgp_exe() {
-    const platform::PathText on_path = search_directory_list("pgp", platform::environment("PATH"));
+codec::PathText find_pgp_exe() {
+    const codec::PathText on_path = search_directory_list("pgp", platform::environment("PATH"));
     if (!on_path.empty()) return on_path;
     return search_directory_list("pgp", platform::environment("PGPPATH"));
 }

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "pgp/settings.hpp"
+#include "codec/text.hpp"
+#include "pgp_runner/settings.hpp"
 #include "platform/files.hpp"
-#include "platform/text.hpp"
 #include "screen/display.hpp"
 #include "screen/environment_error.hpp"
 #include "screen/message_boxes.hpp"
@@ -17,14 +17,14 @@ namespace {
 // keeps its files then; empty when neither is set, or when the directory
 // is too long to be joined with the names behind it (a cut directory would
 // name another place).
-platform::PathText pgp_directory() {
+codec::PathText pgp_directory() {
     std::string value = platform::environment("PGPPATH");
     if (value.empty()) {
         const std::string home = platform::environment("HOME");
         if (home.empty()) return {};
         value = home + (home.back() == '/' ? ".pgp" : "/.pgp");
     }
-    if (value.size() <= max_pgp_dir_length) return platform::PathText(value);
+    if (value.size() <= max_pgp_dir_length) return codec::PathText(value);
     screen::error_box(" PGPPATH is too long ",
                       "PGPPATH holds more than " + std::to_string(max_pgp_dir_length) +
                           " characters;",
@@ -37,7 +37,7 @@ platform::PathText pgp_directory() {
 void load_settings() {
     screen::choose_help_colours();
     screen::fill_area(1, 1, 80, 25, screen::colour::white, screen::colour::black, 0);
-    pgp::Settings& s = pgp::settings();
+    pgp_runner::Settings& s = pgp_runner::settings();
     s.pgp_exe = find_pgp_exe();
     s.pgp_dir = pgp_directory();
     if (s.pgp_dir.empty()) screen::environment_error(1);

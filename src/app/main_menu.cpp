@@ -8,7 +8,7 @@
 #include "messages/compose_message.hpp"
 #include "messages/conventional_encrypt.hpp"
 #include "messages/decrypt_message.hpp"
-#include "pgp/settings.hpp"
+#include "pgp_runner/settings.hpp"
 #include "platform/files.hpp"
 #include "screen/cursor.hpp"
 #include "screen/display.hpp"
@@ -95,8 +95,8 @@ screen::MenuDefinition build_menu() {
 
 void main_menu_key(std::uint8_t& key, int item, int& /*exit_code*/) {
     if (key == screen::key::f2) {
-        const platform::PathText chosen =
-            screen::file_chooser(pgp::settings().message_dir, "*.*", 63, " View a Text File ");
+        const codec::PathText chosen =
+            screen::file_chooser(pgp_runner::settings().message_dir, "*.*", 63, " View a Text File ");
         if (!chosen.empty() && platform::file_exists(chosen)) screen::text_viewer(chosen);
     } else if (key == screen::key::f1 && item >= 1 && item <= static_cast<int>(items.size())) {
         const MenuItem& m = items[static_cast<std::size_t>(item - 1)];

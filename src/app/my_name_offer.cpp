@@ -3,12 +3,12 @@
 #include <array>
 #include <vector>
 
+#include "codec/text.hpp"
 #include "keys/key_choice.hpp"
 #include "keys/key_data.hpp"
 #include "keys/shown_text.hpp"
-#include "pgp/settings.hpp"
+#include "pgp_runner/settings.hpp"
 #include "platform/file_content.hpp"
-#include "platform/text.hpp"
 #include "screen/cursor.hpp"
 #include "screen/display.hpp"
 #include "screen/input_widgets.hpp"
@@ -27,7 +27,7 @@ bool sets_my_name(std::string_view line) {
     std::size_t end = start;
     while (end < line.size() && line[end] != '=' && line[end] != ' ' && line[end] != '\t')
         ++end;
-    const std::string word = platform::upper_case(line.substr(start, end - start)).str();
+    const std::string word = codec::upper_case(line.substr(start, end - start)).str();
     if (word.size() < 2 || std::string_view("MYNAME").substr(0, word.size()) != word) return false;
     const std::size_t equals = line.find_first_not_of(" \t", end);
     return equals != std::string_view::npos && line[equals] == '=';
@@ -80,7 +80,7 @@ bool set_my_name_in_config(const std::string& path, std::string_view value, std:
 
 void offer_my_name() {
     using namespace screen;
-    pgp::Settings& s = pgp::settings();
+    pgp_runner::Settings& s = pgp_runner::settings();
     const keyring::KeyRing& ring = keys::key_data();
     if (!s.my_name.empty() || keyring::key_count(ring) == 0) return;
     // A new key goes to the front of the ring.
@@ -123,7 +123,7 @@ void offer_my_name() {
                   "cannot be written (" + reason + "): MyName is not set.");
         return;
     }
-    s.my_name = platform::upper_case(id);
+    s.my_name = codec::upper_case(id);
 }
 
 }  // namespace app

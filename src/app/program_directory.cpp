@@ -5,13 +5,13 @@
 
 namespace app {
 
-platform::PathText program_directory() {
+codec::PathText program_directory() {
     std::string dir = platform::current_directory();
     if (dir.empty()) return {};
     if (dir.back() != '/') dir.push_back('/');
     // A longer directory is not cut: a cut path would name another place.
-    if (!platform::PathText::fits(dir)) return {};
-    return platform::PathText(dir);
+    if (!codec::PathText::fits(dir)) return {};
+    return codec::PathText(dir);
 }
 
 }  // namespace app

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "app/load_settings.hpp"
-#include "pgp/settings.hpp"
-#include "platform/text.hpp"
+#include "codec/text.hpp"
+#include "pgp_runner/settings.hpp"
 #include "platform/text_file.hpp"
 
 namespace app {
@@ -21,9 +21,9 @@ std::string capitals(std::string_view text) {
 // blanks at both ends, when it then fits there; false (and nothing stored)
 // when it does not.
 template <auto Field>
-bool store(pgp::Settings& s, std::string_view value) {
+bool store(pgp_runner::Settings& s, std::string_view value) {
     if (!value.empty() && value.back() == '"') value.remove_suffix(1);
-    const std::string tidy = platform::trimmed(value);
+    const std::string tidy = codec::trimmed(value);
     auto& field = s.*Field;
     if (!field.fits(tidy)) return false;
     field = tidy;
@@ -32,18 +32,18 @@ bool store(pgp::Settings& s, std::string_view value) {
 
 struct ConfigKey {
     std::string_view name;  // in capitals, as it is looked for in a capitalised line
-    bool (*store)(pgp::Settings&, std::string_view);
+    bool (*store)(pgp_runner::Settings&, std::string_view);
     bool capitals;  // the value is turned into capitals too
 };
 
 // In this order; several keys may match one line.
 const ConfigKey config_keys[] = {
-    {"MYNAME", store<&pgp::Settings::my_name>, true},
+    {"MYNAME", store<&pgp_runner::Settings::my_name>, true},
     // Paths keep their case: on a case-sensitive file system a capitalised
     // path names a file that does not exist.
-    {"VELKORKEYFILE", store<&pgp::Settings::key_ring>, false},
-    {"VELKOREDITOR", store<&pgp::Settings::editor>, false},
-    {"VELKORMESSAGEDIR", store<&pgp::Settings::message_dir>, false},
+    {"VELKORKEYFILE", store<&pgp_runner::Settings::key_ring>, false},
+    {"VELKOREDITOR", store<&pgp_runner::Settings::editor>, false},
+    {"VELKORMESSAGEDIR", store<&pgp_runner::Settings::message_dir>, false},
 };
 
 // PGP's own EncryptToSelf, read as PGP reads its settings: a "#" starts a
@@ -53,13 +53,13 @@ const ConfigKey config_keys[] = {
 // line sets nothing of it.
 std::optional<bool> encrypt_to_self(std::string_view upper) {
     upper = upper.substr(0, upper.find('#'));
-    const std::string_view line = platform::trimmed_view(upper);
+    const std::string_view line = codec::trimmed_view(upper);
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) return std::nullopt;
-    const std::string_view word = platform::trimmed_view(line.substr(0, equals));
+    const std::string_view word = codec::trimmed_view(line.substr(0, equals));
     constexpr std::string_view keyword = "ENCRYPTTOSELF";
     if (word.empty() || keyword.substr(0, word.size()) != word) return std::nullopt;
-    std::string_view value = platform::trimmed_view(line.substr(equals + 1));
+    std::string_view value = codec::trimmed_view(line.substr(equals + 1));
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
         value = value.substr(1, value.size() - 2);
     if (value.size() >= 2 && std::string_view("ON").substr(0, value.size()) == value) return true;
@@ -69,14 +69,14 @@ std::optional<bool> encrypt_to_self(std::string_view upper) {
 }
 
 // Room for the longest key, its value and what may stand around them.
-constexpr std::size_t kept = 2 * platform::PathText::capacity;
+constexpr std::size_t kept = 2 * codec::PathText::capacity;
 
 }  // namespace
 
 int read_config(std::string_view path) {
     platform::TextReader reader;
     platform::open_or_fail(reader, path);
-    pgp::Settings& s = pgp::settings();
+    pgp_runner::Settings& s = pgp_runner::settings();
     int first_refused_line = 0;
     int number = 0;
     do {

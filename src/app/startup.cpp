@@ -5,13 +5,14 @@
 #include "app/my_name_offer.hpp"
 #include "keys/key_data.hpp"
 #include "messages/decrypt_message.hpp"
-#include "pgp/offer_key_pair.hpp"
-#include "pgp/settings.hpp"
+#include "pgp_runner/offer_key_pair.hpp"
+#include "pgp_runner/settings.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 #include "screen/cursor.hpp"
 #include "screen/display.hpp"
 #include "screen/input_widgets.hpp"
+#include "screen/prepare_display.hpp"
 #include "screen/tag_list.hpp"
 
 namespace app {
@@ -24,8 +25,8 @@ void prepare() {
 }
 
 bool key_ring_found_or_created(bool* created) {
-    if (platform::file_exists(pgp::settings().key_ring)) return true;
-    const bool made = pgp::offer_key_pair();
+    if (platform::file_exists(pgp_runner::settings().key_ring)) return true;
+    const bool made = pgp_runner::offer_key_pair();
     if (created != nullptr) *created = made;
     return made;
 }

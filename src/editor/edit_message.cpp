@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "codec/text_codec.hpp"
 #include "editor/editor_keys.hpp"
 #include "editor/editor_screen.hpp"
 #include "editor/editor_state.hpp"
@@ -12,7 +13,6 @@
 #include "editor/save_message.hpp"
 #include "platform/allocation.hpp"
 #include "platform/cells.hpp"
-#include "platform/text_codec.hpp"
 #include "screen/cursor.hpp"
 #include "screen/display.hpp"
 #include "screen/message_boxes.hpp"
@@ -27,11 +27,11 @@ void clear_in(std::uint8_t attribute) {
 }
 
 // The name field starts with the file's own name when that can be typed.
-platform::PathText typed_start(const FileName& file_name) {
+codec::PathText typed_start(const FileName& file_name) {
     std::string cells;
-    const std::size_t lacking = platform::decode_line(
+    const std::size_t lacking = codec::decode_line(
         file_name.view(),
-        platform::is_utf8(file_name) ? platform::TextEncoding::utf8 : platform::TextEncoding::cp437,
+        codec::is_utf8(file_name) ? codec::TextEncoding::utf8 : codec::TextEncoding::cp437,
         cells);
     if (lacking > 0 || cells.size() > static_cast<std::size_t>(save_name_length)) return {};
     return cells;
@@ -82,7 +82,7 @@ bool edit_message(FileName& file_name, bool new_message) {
     start_text(s);
     s.shown_name = title_name(shown_name(file_name));
     if (new_message || load_message_file(s, file_name)) {
-        if (new_message) s.format = platform::TextFormat{};
+        if (new_message) s.format = codec::TextFormat{};
         clear_in(s.attribute);
         s.redraw = redraw::all;
         draw_requested(s);

@@ -3,13 +3,15 @@
 #include "editor/editor_screen.hpp"
 #include "editor/line_operations.hpp"
 #include "platform/console.hpp"
-#include "screen/message_boxes.hpp"
+#include "screen/keys.hpp"
 
 namespace editor {
 namespace {
 
-// The codes of the command table: control characters and scan codes.
-namespace code {
+// The codes of the command table, as the PC gives them: a control character,
+// or the scan code of an extended key (up is 72 here; screen::key numbers
+// read_key's codes, where up is 128 + 72 = 200).
+namespace pc_code {
 constexpr std::uint8_t ctrl_c = 3, ctrl_d = 4, ctrl_e = 5, ctrl_g = 7, backspace = 8, tab = 9,
                        enter = 13, ctrl_o = 15, ctrl_r = 18, ctrl_s = 19, ctrl_v = 22,
                        ctrl_x = 24, esc = 27, ctrl_backspace = 127;
@@ -17,7 +19,7 @@ constexpr std::uint8_t alt_f = 33, alt_k = 37, alt_b = 48, f1 = 59, home = 71,
                        up = 72, page_up = 73, left = 75, right = 77, end = 79, down = 80,
                        page_down = 81, ins = 82, del = 83, ctrl_end = 117, ctrl_page_down = 118,
                        ctrl_home = 119, ctrl_page_up = 132;
-}  // namespace code
+}  // namespace pc_code
 
 void next_tab_stop(EditorState& s) {
     const int last = max_column(s.current_length);
@@ -72,8 +74,8 @@ std::uint8_t editor_attribute(int foreground, int background) {
 }
 
 EditorInput read_editor_input() {
-    using platform::MouseAction;
-    using Kind = platform::InputEvent::Kind;
+    using codec::MouseAction;
+    using Kind = codec::InputEvent::Kind;
     for (;;) {
         auto event = platform::next_event();
         if (!event) continue;
@@ -104,7 +106,7 @@ void click_at(EditorState& s, int col, int row) {
     set_cursor(s, line, s.left_column + col - 1);
 }
 
-void handle_key(EditorState& s, platform::PcKey key) {
+void handle_key(EditorState& s, codec::PcKey key) {
     if (key.ch == 0) {
         if (key.scan != 0) command_key(s, key.scan);
         return;
@@ -118,84 +120,84 @@ void handle_key(EditorState& s, platform::PcKey key) {
 
 void command_key(EditorState& s, std::uint8_t c) {
     switch (c) {
-        case code::alt_b:
+        case pc_code::alt_b:
             change_colours(s, s.foreground, (s.background + 1) % 8);
             break;
-        case code::alt_f:
+        case pc_code::alt_f:
             change_colours(s, (s.foreground + 1) % 16, s.background);
             break;
-        case code::alt_k:
+        case pc_code::alt_k:
             break;
-        case code::tab:
+        case pc_code::tab:
             next_tab_stop(s);
             break;
-        case code::ctrl_o:  // and Shift-Tab, whose scan code is 15 too
+        case pc_code::ctrl_o:  // and Shift-Tab, whose scan code is 15 too
             previous_tab_stop(s);
             break;
-        case code::f1:
+        case pc_code::f1:
             editor_help();
             break;
-        case code::home:
+        case pc_code::home:
             s.cursor_column = left_margin;
             break;
-        case code::end:
+        case pc_code::end:
             s.cursor_column = s.current_length + 1;
             break;
-        case code::ctrl_home:
+        case pc_code::ctrl_home:
             blank_to_cursor(s);
             break;
-        case code::ctrl_end:
+        case pc_code::ctrl_end:
             delete_to_end(s);
             break;
-        case code::right:
-        case code::ctrl_d:
+        case pc_code::right:
+        case pc_code::ctrl_d:
             ++s.cursor_column;
             break;
-        case code::left:
-        case code::ctrl_s:
+        case pc_code::left:
+        case pc_code::ctrl_s:
             if (s.cursor_column > 1) --s.cursor_column;
             break;
-        case code::up:
-        case code::ctrl_e:
+        case pc_code::up:
+        case pc_code::ctrl_e:
             if (s.cursor_line > 1) set_cursor(s, s.cursor_line - 1, s.cursor_column);
             break;
-        case code::down:
-        case code::ctrl_x:
+        case pc_code::down:
+        case pc_code::ctrl_x:
             if (s.cursor_line < s.line_count) set_cursor(s, s.cursor_line + 1, s.cursor_column);
             break;
-        case code::del:
-        case code::ctrl_g:
+        case pc_code::del:
+        case pc_code::ctrl_g:
             delete_character(s);
             break;
-        case code::backspace:
+        case pc_code::backspace:
             backspace(s);
             break;
-        case code::ctrl_backspace:
+        case pc_code::ctrl_backspace:
             delete_word(s);
             break;
-        case code::enter:
+        case pc_code::enter:
             enter(s);
             break;
-        case code::page_up:
-        case code::ctrl_r:
+        case pc_code::page_up:
+        case pc_code::ctrl_r:
             page_up(s);
             break;
-        case code::page_down:
-        case code::ctrl_c:
+        case pc_code::page_down:
+        case pc_code::ctrl_c:
             page_down(s);
             break;
-        case code::ctrl_page_up:
+        case pc_code::ctrl_page_up:
             first_line(s);
             break;
-        case code::ctrl_page_down:
+        case pc_code::ctrl_page_down:
             last_line(s);
             break;
-        case code::ins:
-        case code::ctrl_v:
+        case pc_code::ins:
+        case pc_code::ctrl_v:
             s.insert_mode = !s.insert_mode;
             s.redraw |= redraw::title;
             break;
-        case code::esc:
+        case pc_code::esc:
             s.quit = true;
             break;
         default:

@@ -8,14 +8,14 @@
 #include <cstdint>
 #include <string>
 
+#include "codec/input_event.hpp"
 #include "editor/editor_state.hpp"
-#include "platform/input_event.hpp"
 
 namespace editor {
 
 // A keystroke, a left click on a cell of the screen, or pasted text.
 struct EditorInput {
-    platform::PcKey key;
+    codec::PcKey key;
     bool click = false;
     int col = 0;  // the cell clicked
     int row = 0;
@@ -37,7 +37,7 @@ void click_at(EditorState& s, int col, int row);
 
 // Acts on one keystroke: a character from 32 to 126 or 128 to 255 is
 // typed, the rest looked up in the command table.
-void handle_key(EditorState& s, platform::PcKey key);
+void handle_key(EditorState& s, codec::PcKey key);
 
 // Acts on a control character (0 to 31, 127) or a scan code; codes
 // without an entry do nothing.

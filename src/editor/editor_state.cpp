@@ -26,7 +26,7 @@ void start_text(EditorState& s) {
     s.changed = false;
     s.blank_free_to = 0;
     s.redraw = 0;
-    s.format = platform::TextFormat{};
+    s.format = codec::TextFormat{};
 }
 
 LineNode node_of_line(EditorState& s, int line) {

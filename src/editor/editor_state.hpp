@@ -13,8 +13,8 @@
 #include <list>
 #include <string>
 
-#include "platform/fixed_text.hpp"
-#include "platform/text_codec.hpp"
+#include "codec/fixed_text.hpp"
+#include "codec/text_codec.hpp"
 
 namespace editor {
 
@@ -65,10 +65,10 @@ struct EditorState {
     unsigned redraw = 0;  // redraw:: bits still to be drawn
 
     // How the text came from its file and goes back to it.
-    platform::TextFormat format;
+    codec::TextFormat format;
     // The file name as the title line shows it (CP437 cells, a long one
     // shortened at its front).
-    platform::FixedText<80> shown_name;
+    codec::FixedText<80> shown_name;
 
     [[nodiscard]] LineNode first_line() { return lines.begin(); }
     [[nodiscard]] LineNode spare_line() { return std::prev(lines.end()); }

@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/fixed_text.hpp"
+#include "codec/fixed_text.hpp"
 
 namespace editor {
 
 // The path of the file being edited, of up to 4,096 bytes.
-using FileName = platform::PathText;
+using FileName = codec::PathText;
 
 // The name as cells: a UTF-8 name as its characters, any other byte for
 // byte.

@@ -2,27 +2,27 @@
 
 #include <new>
 
+#include "codec/text_codec.hpp"
+#include "codec/text_lines.hpp"
 #include "platform/allocation.hpp"
 #include "platform/file_content.hpp"
 #include "platform/files.hpp"
 #include "platform/memory.hpp"
-#include "platform/text_codec.hpp"
-#include "platform/text_lines.hpp"
 #include "screen/message_boxes.hpp"
 
 namespace editor {
 
 LoadOutcome fill_lines(EditorState& s, std::string_view file_bytes) {
-    const std::string_view text = platform::text_before_ctrl_z(file_bytes);
-    s.format = platform::text_format(text);
+    const std::string_view text = codec::text_before_ctrl_z(file_bytes);
+    s.format = codec::text_format(text);
     s.lines.clear();
     s.blank_free_to = 0;
     int count = 0;
     std::string cells;
-    for (platform::TextLines lines(text); !lines.eof();) {
+    for (codec::TextLines lines(text); !lines.eof();) {
         cells.clear();
         const std::size_t lacking =
-            platform::decode_line(lines.read_line(platform::whole_line), s.format.encoding, cells);
+            codec::decode_line(lines.read_line(codec::whole_line), s.format.encoding, cells);
         if (lacking > 0) {
             s.lines.clear();
             return LoadOutcome::lacks_characters;
@@ -84,10 +84,10 @@ bool load_message_file(EditorState& s, std::string_view path) {
 
 std::string message_file_bytes(const EditorState& s) {
     std::string bytes;
-    const std::string_view end = platform::line_end_bytes(s.format.line_end);
+    const std::string_view end = codec::line_end_bytes(s.format.line_end);
     auto line = s.lines.begin();
     for (int n = 1; n <= s.line_count; ++n, ++line) {
-        platform::encode_line(*line, s.format.encoding, bytes);
+        codec::encode_line(*line, s.format.encoding, bytes);
         bytes.append(end);
     }
     return bytes;

@@ -4,14 +4,14 @@
 
 #include <string_view>
 
+#include "codec/fixed_text.hpp"
 #include "editor/editor_state.hpp"
 #include "editor/file_names.hpp"
-#include "platform/fixed_text.hpp"
 
 namespace editor {
 
 // The characters a typed file name may have: a whole path.
-constexpr int save_name_length = static_cast<int>(platform::PathText::capacity);
+constexpr int save_name_length = static_cast<int>(codec::PathText::capacity);
 // The cells of the name field on the screen (it scrolls).
 constexpr int save_name_field = 34;
 
@@ -19,7 +19,7 @@ struct SaveDialog {
     // Ask for a name: a new message, or a file that could not be written.
     bool ask_name = false;
     // The name field's text (cells), kept from one question to the next.
-    platform::PathText typed;
+    codec::PathText typed;
 };
 
 enum class SaveStep {

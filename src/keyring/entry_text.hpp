@@ -9,7 +9,7 @@
 // them empty or short.
 //
 // Entries are set whole and then only read, so there is no editing here;
-// the texts that are edited character by character are platform::FixedText.
+// the texts that are edited character by character are codec::FixedText.
 
 #include <compare>
 #include <cstddef>

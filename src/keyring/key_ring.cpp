@@ -1,6 +1,6 @@
 #include "keyring/key_ring.hpp"
 
-#include "platform/text.hpp"
+#include "codec/text.hpp"
 
 namespace keyring {
 
@@ -80,7 +80,7 @@ std::vector<int> others_with_key_id(const KeyRing& ring, int number) {
     const auto n = static_cast<std::size_t>(number - 1);
     const bool indexed = ring.uniform_key_ids && ring.links.size() == count;
     if (indexed && !ring.links[n].shared_key_id) return found;
-    const std::string_view id = platform::trimmed_view(ring.key_list[n].key_id.view());
+    const std::string_view id = codec::trimmed_view(ring.key_list[n].key_id.view());
     for (std::size_t i = 0; i < count; ++i)
         if (i != n && contains_in_any_case(ring.key_list[i].key_id.view(), id))
             found.push_back(static_cast<int>(i) + 1);

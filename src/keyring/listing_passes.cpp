@@ -1,6 +1,6 @@
 #include "keyring/listing_passes.hpp"
 
-#include "platform/text.hpp"
+#include "codec/text.hpp"
 
 namespace keyring {
 
@@ -12,7 +12,7 @@ bool is_column_header(std::string_view line) { return line.starts_with("Type ");
 
 }  // namespace
 
-std::string_view read_header_lines(platform::TextLines& lines, KeyRing& ring) {
+std::string_view read_header_lines(codec::TextLines& lines, KeyRing& ring) {
     std::string_view line;
     for (int i = 1; i <= 3; ++i) {
         if (lines.eof()) {
@@ -37,14 +37,14 @@ bool is_trust_table_header(std::string_view line) {
     return false;
 }
 
-void skip_to_trust_table(platform::TextLines& lines) {
+void skip_to_trust_table(codec::TextLines& lines) {
     while (!lines.eof()) {
         if (is_trust_table_header(lines.read_line())) return;
     }
 }
 
 std::size_t trust_table_start(std::string_view text) {
-    platform::TextLines lines(text);
+    codec::TextLines lines(text);
     while (!lines.eof()) {
         const std::string_view line = lines.read_line();
         if (is_trust_table_header(line)) return static_cast<std::size_t>(line.data() - text.data());
@@ -53,7 +53,7 @@ std::size_t trust_table_start(std::string_view text) {
 }
 
 bool is_revoked_key_line(std::string_view line, const ListingLayout& layout) {
-    return platform::trimmed(cut(line, layout.view_user_id)) == "*** KEY REVOKED ***";
+    return codec::trimmed(cut(line, layout.view_user_id)) == "*** KEY REVOKED ***";
 }
 
 bool starts_key_line(std::string_view line) {

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "codec/text_lines.hpp"
 #include "keyring/key_ring.hpp"
-#include "platform/text_lines.hpp"
 
 namespace keyring {
 
@@ -38,14 +38,14 @@ bool listing_to_read(const Listing& listing, bool gathered_ok,
 // when its config says Verbose = 0). Each of the three lines missing is
 // counted in the ring's missing_header_lines. Returns the column header
 // (empty when it was missing).
-std::string_view read_header_lines(platform::TextLines& lines, KeyRing& ring);
+std::string_view read_header_lines(codec::TextLines& lines, KeyRing& ring);
 
 // Reads lines up to the header of the key check listing's trust table, or
 // to the end. The header holds "KeyID", blanks, then "Trust"; PGP puts it
 // at the start of its line, or right after a question it asked on the same
 // line. (The check listing above the table has "Bits/KeyID" in its header
 // and is passed over.)
-void skip_to_trust_table(platform::TextLines& lines);
+void skip_to_trust_table(codec::TextLines& lines);
 // True for the header line of the trust table.
 bool is_trust_table_header(std::string_view line);
 // Where the line that skip_to_trust_table stops at starts in the text;

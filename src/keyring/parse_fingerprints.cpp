@@ -1,8 +1,8 @@
 // The fingerprint pass over OUTPUT.3, the key view listing with
 // fingerprints. It decides the layout for all three listings.
 
+#include "codec/text.hpp"
 #include "keyring/listing_passes.hpp"
-#include "platform/text.hpp"
 
 namespace keyring {
 namespace {
@@ -16,8 +16,8 @@ constexpr std::string_view fingerprint_label = "Key fingerprint =";
 std::string fingerprint_of(std::string_view line, const ListingLayout& layout) {
     const auto label = line.find(fingerprint_label);
     if (label != std::string_view::npos)
-        return platform::trimmed(line.substr(label + fingerprint_label.size()));
-    return platform::trimmed(cut(line, layout.fingerprint));
+        return codec::trimmed(line.substr(label + fingerprint_label.size()));
+    return codec::trimmed(cut(line, layout.fingerprint));
 }
 
 }  // namespace
@@ -25,7 +25,7 @@ std::string fingerprint_of(std::string_view line, const ListingLayout& layout) {
 void parse_fingerprints(const Listing& listing, bool gathered_ok, KeyRing& ring) {
     auto& list = ring.fingerprint_list;
     if (!listing_to_read(listing, gathered_ok, [&] { list.push_back({}); })) return;
-    platform::TextLines lines(listing.text);
+    codec::TextLines lines(listing.text);
     // The header names its last column "User ID"; where it starts tells the
     // width of the key IDs.
     ring.layout = choose_listing_layout(cut(read_header_lines(lines, ring), 30, 4));
@@ -44,7 +44,7 @@ void parse_fingerprints(const Listing& listing, bool gathered_ok, KeyRing& ring)
             return l.find(fingerprint_label) != std::string_view::npos;
         };
         if (!labelled(next) && (!starts_key_line(next) || is_revoked_key_line(line, layout))) {
-            platform::TextLines ahead = lines;
+            codec::TextLines ahead = lines;
             while (!ahead.eof()) {
                 const std::string_view later = ahead.read_line();
                 if (labelled(later)) {

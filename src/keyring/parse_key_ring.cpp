@@ -6,10 +6,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "codec/text_codec.hpp"
+#include "codec/text_lines.hpp"
 #include "keyring/key_ring.hpp"
 #include "keyring/listing_passes.hpp"
-#include "platform/text_codec.hpp"
-#include "platform/text_lines.hpp"
 
 namespace keyring {
 namespace {
@@ -99,7 +99,7 @@ void link_keys(KeyRing& ring) {
 // no more signature entries than that.
 std::size_t trust_table_lines(const Listing& listing) {
     if (listing.state != Listing::State::read) return 1;
-    platform::TextLines lines(listing.text);
+    codec::TextLines lines(listing.text);
     skip_to_trust_table(lines);
     std::size_t n = 0;
     for (; !lines.eof(); ++n)
@@ -113,7 +113,7 @@ std::size_t line_count(const Listing& listing) {
 }
 
 bool is_utf8_listing(const Listing& listing) {
-    return listing.state != Listing::State::read || platform::is_utf8(listing.text);
+    return listing.state != Listing::State::read || codec::is_utf8(listing.text);
 }
 
 // A listing's text goes as soon as its passes are done, so that the parse

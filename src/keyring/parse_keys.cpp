@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "codec/text.hpp"
 #include "keyring/listing_passes.hpp"
-#include "platform/text.hpp"
 
 namespace keyring {
 namespace {
@@ -29,7 +29,7 @@ std::string address_of(std::string_view line) {
 // What stands for a user ID that the listing left blank: the key ID in the
 // form that PGP takes as a user ID, so that the key can still be chosen.
 std::string stand_in_user_id(std::string_view key_id) {
-    const std::string id = platform::trimmed(key_id);
+    const std::string id = codec::trimmed(key_id);
     if (id.empty()) return "(no user ID listed)";
     return "0x" + id;
 }
@@ -57,7 +57,7 @@ void parse_keys(const Listing& listing, bool gathered_ok, KeyRing& ring) {
     auto& list = ring.key_list;
     const auto placeholder = [&] { list.push_back({1, "", "Key ring error", ""}); };
     if (!listing_to_read(listing, gathered_ok, placeholder)) return;
-    platform::TextLines lines(listing.text);
+    codec::TextLines lines(listing.text);
     read_header_lines(lines, ring);
     const ListingLayout& layout = ring.layout;
     std::int32_t number = 1;
@@ -71,13 +71,13 @@ void parse_keys(const Listing& listing, bool gathered_ok, KeyRing& ring) {
         const bool revoked = is_revoked_key_line(line, layout);
         if (revoked && !lines.eof() && !starts_key_line(lines.peek_line()))
             user_id_line = lines.read_line();
-        std::string user_id = platform::trimmed(cut(user_id_line, layout.view_user_id));
+        std::string user_id = codec::trimmed(cut(user_id_line, layout.view_user_id));
         std::string email = address_of(user_id_line);
         if (user_id.empty()) {
             email = no_address;
             user_id = stand_in_user_id(key_id);
         }
-        const std::string name = platform::trimmed(before_first(user_id, '<'));
+        const std::string name = codec::trimmed(before_first(user_id, '<'));
         const std::size_t length = characters(name, ring.utf8_listings);
         if (length > static_cast<std::size_t>(ring.longest_name))
             ring.longest_name = static_cast<int>(length);

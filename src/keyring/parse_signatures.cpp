@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "codec/text.hpp"
 #include "keyring/listing_passes.hpp"
-#include "platform/text.hpp"
 
 namespace keyring {
 namespace {
@@ -20,7 +20,7 @@ bool is_indented(std::string_view line, const ListingLayout& layout) {
 void parse_signatures(const Listing& listing, bool gathered_ok, KeyRing& ring) {
     auto& list = ring.signature_list;
     if (!listing_to_read(listing, gathered_ok, [&] { list.push_back({}); })) return;
-    platform::TextLines lines(listing.text);
+    codec::TextLines lines(listing.text);
     skip_to_trust_table(lines);
     const ListingLayout& layout = ring.layout;
     // A line read ahead that turned out to start the next key.
@@ -28,7 +28,7 @@ void parse_signatures(const Listing& listing, bool gathered_ok, KeyRing& ring) {
     while (!lines.eof()) {
         const std::string_view line = pending.empty() ? lines.read_line() : pending;
         if (is_indented(line, layout)) continue;
-        const std::string_view key_id = platform::trimmed_view(cut(line, layout.check_key_id));
+        const std::string_view key_id = codec::trimmed_view(cut(line, layout.check_key_id));
         bool more;
         do {
             const std::string_view next = lines.read_line();
@@ -43,8 +43,8 @@ void parse_signatures(const Listing& listing, bool gathered_ok, KeyRing& ring) {
             const std::string_view column = cut(next, layout.check_signer_user_id);
             std::string_view name = before_first(column, '<');
             if (is_blank(name)) name = column.substr(0, 40);
-            list.push_back({key_id, platform::trimmed_view(cut(next, layout.check_trust)),
-                            platform::trimmed_view(name)});
+            list.push_back({key_id, codec::trimmed_view(cut(next, layout.check_trust)),
+                            codec::trimmed_view(name)});
         } while (more);
     }
 }

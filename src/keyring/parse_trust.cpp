@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "codec/text.hpp"
 #include "keyring/listing_passes.hpp"
-#include "platform/text.hpp"
 
 namespace keyring {
 
@@ -12,7 +12,7 @@ void parse_trust(const Listing& listing, bool gathered_ok, KeyRing& ring) {
     auto& list = ring.trust_list;
     if (!listing_to_read(listing, gathered_ok, [&] { list.push_back({"", "", "", "none"}); }))
         return;
-    platform::TextLines lines(listing.text);
+    codec::TextLines lines(listing.text);
     skip_to_trust_table(lines);
     const ListingLayout& layout = ring.layout;
     while (!lines.eof()) {
@@ -21,7 +21,7 @@ void parse_trust(const Listing& listing, bool gathered_ok, KeyRing& ring) {
         // last key's line when that key has no signature and no further
         // user ID (a key made by PGP 2.6.2 or 2.3a), and that key keeps
         // its trust and validity.
-        const std::string_view key_id = platform::trimmed_view(cut(line, layout.check_key_id));
+        const std::string_view key_id = codec::trimmed_view(cut(line, layout.check_key_id));
         if (key_id.empty()) {
             list.emplace_back();
             continue;
@@ -29,9 +29,9 @@ void parse_trust(const Listing& listing, bool gathered_ok, KeyRing& ring) {
         const std::string_view column = cut(line, layout.check_key_user_id);
         std::string_view name = before_first(column, '<');
         if (name.empty()) name = column.substr(0, 40);
-        list.push_back({key_id, platform::trimmed_view(cut(line, layout.check_trust)),
-                        platform::trimmed_view(cut(line, layout.check_validity)),
-                        platform::trimmed_view(name)});
+        list.push_back({key_id, codec::trimmed_view(cut(line, layout.check_trust)),
+                        codec::trimmed_view(cut(line, layout.check_validity)),
+                        codec::trimmed_view(name)});
     }
 }
 

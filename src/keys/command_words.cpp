@@ -11,9 +11,9 @@ std::string without_quotes(std::string_view text) {
     return out;
 }
 
-pgp::ArgumentString command(std::string_view option, std::string_view key,
+pgp_runner::ArgumentString command(std::string_view option, std::string_view key,
                             std::string_view ring) {
-    pgp::ArgumentString a(option);
+    pgp_runner::ArgumentString a(option);
     a += key;
     a += " ";
     a.add_file(ring);
@@ -28,21 +28,21 @@ std::string signer_word(std::string_view my_name) {
     return name;
 }
 
-pgp::ArgumentString add_key_arguments(std::string_view key_file, std::string_view ring) {
-    pgp::ArgumentString a("-ka ");
+pgp_runner::ArgumentString add_key_arguments(std::string_view key_file, std::string_view ring) {
+    pgp_runner::ArgumentString a("-ka ");
     a.add_file(key_file);
     a += " ";
     a.add_file(ring);
     return a;
 }
 
-pgp::ArgumentString remove_key_arguments(std::string_view key, std::string_view ring) {
+pgp_runner::ArgumentString remove_key_arguments(std::string_view key, std::string_view ring) {
     return command("-kr ", key, ring);
 }
 
-pgp::ArgumentString extract_key_arguments(std::string_view key, std::string_view file,
+pgp_runner::ArgumentString extract_key_arguments(std::string_view key, std::string_view file,
                                           std::string_view ring) {
-    pgp::ArgumentString a("-kxa ");
+    pgp_runner::ArgumentString a("-kxa ");
     a += key;
     a += " ";
     a.add_file(file);
@@ -51,13 +51,13 @@ pgp::ArgumentString extract_key_arguments(std::string_view key, std::string_view
     return a;
 }
 
-pgp::ArgumentString edit_trust_arguments(std::string_view key, std::string_view ring) {
+pgp_runner::ArgumentString edit_trust_arguments(std::string_view key, std::string_view ring) {
     return command("-ke ", key, ring);
 }
 
-pgp::ArgumentString certify_key_arguments(std::string_view key, std::string_view my_name,
+pgp_runner::ArgumentString certify_key_arguments(std::string_view key, std::string_view my_name,
                                           std::string_view ring) {
-    pgp::ArgumentString a("-ks ");
+    pgp_runner::ArgumentString a("-ks ");
     a += key;
     // Without a name of their own PGP signs with its default key; "-u" with
     // nothing behind it would take the ring's path for the signer.
@@ -70,15 +70,15 @@ pgp::ArgumentString certify_key_arguments(std::string_view key, std::string_view
     return a;
 }
 
-pgp::ArgumentString remove_signatures_arguments(std::string_view key, std::string_view ring) {
+pgp_runner::ArgumentString remove_signatures_arguments(std::string_view key, std::string_view ring) {
     return command("-krs ", key, ring);
 }
 
-pgp::ArgumentString disable_key_arguments(std::string_view key, std::string_view ring) {
+pgp_runner::ArgumentString disable_key_arguments(std::string_view key, std::string_view ring) {
     return command("-kd ", key, ring);
 }
 
-void add_ring_setting(pgp::ArgumentString& arguments, std::string_view ring) {
+void add_ring_setting(pgp_runner::ArgumentString& arguments, std::string_view ring) {
     arguments += " +pubring=";
     arguments.add_file(ring);
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "pgp/argument_string.hpp"
+#include "pgp_runner/argument_string.hpp"
 
 namespace keys {
 
@@ -24,19 +24,19 @@ std::string signer_word(std::string_view my_name);
 //   -kd Q RING                      disable or re-enable it
 // where Q names the key ("0x" and its key ID, key_choice.hpp). File names
 // and the ring go as one word each (ArgumentString::add_file).
-pgp::ArgumentString add_key_arguments(std::string_view key_file, std::string_view ring);
-pgp::ArgumentString remove_key_arguments(std::string_view key, std::string_view ring);
-pgp::ArgumentString extract_key_arguments(std::string_view key, std::string_view file,
+pgp_runner::ArgumentString add_key_arguments(std::string_view key_file, std::string_view ring);
+pgp_runner::ArgumentString remove_key_arguments(std::string_view key, std::string_view ring);
+pgp_runner::ArgumentString extract_key_arguments(std::string_view key, std::string_view file,
                                           std::string_view ring);
-pgp::ArgumentString edit_trust_arguments(std::string_view key, std::string_view ring);
-pgp::ArgumentString certify_key_arguments(std::string_view key, std::string_view my_name,
+pgp_runner::ArgumentString edit_trust_arguments(std::string_view key, std::string_view ring);
+pgp_runner::ArgumentString certify_key_arguments(std::string_view key, std::string_view my_name,
                                           std::string_view ring);
-pgp::ArgumentString remove_signatures_arguments(std::string_view key, std::string_view ring);
-pgp::ArgumentString disable_key_arguments(std::string_view key, std::string_view ring);
+pgp_runner::ArgumentString remove_signatures_arguments(std::string_view key, std::string_view ring);
+pgp_runner::ArgumentString disable_key_arguments(std::string_view key, std::string_view ring);
 
 // Appends " +pubring=RING", with RING one word: PGP then takes RING as its
 // public key ring for everything it looks up there (recipients, signers,
 // the keys of a key command), whatever its configuration names.
-void add_ring_setting(pgp::ArgumentString& arguments, std::string_view ring);
+void add_ring_setting(pgp_runner::ArgumentString& arguments, std::string_view ring);
 
 }  // namespace keys

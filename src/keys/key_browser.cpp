@@ -19,8 +19,8 @@
 #include "keys/ring_setting.hpp"
 #include "keys/shown_text.hpp"
 #include "keys/user_id_list.hpp"
-#include "pgp/run_pgp.hpp"
-#include "pgp/settings.hpp"
+#include "pgp_runner/run_pgp.hpp"
+#include "pgp_runner/settings.hpp"
 #include "screen/cursor.hpp"
 #include "screen/display.hpp"
 #include "screen/environment_error.hpp"
@@ -68,7 +68,7 @@ std::vector<std::string_view> list_items() {
 
 void show_details() {
     const keyring::KeyRing& ring = key_data();
-    show_key_details(key_values(ring, key_browser_state().current), pgp::settings().my_name,
+    show_key_details(key_values(ring, key_browser_state().current), pgp_runner::settings().my_name,
                      ring.long_key_ids);
 }
 
@@ -173,20 +173,20 @@ void compose_to_marked() {
 }
 
 void add_a_key() {
-    const platform::PathText chosen =
-        screen::file_chooser(pgp::settings().pgp_dir, "*.asc *.pgp", 63, " Choose a PGP Key ");
+    const codec::PathText chosen =
+        screen::file_chooser(pgp_runner::settings().pgp_dir, "*.asc *.pgp", 63, " Choose a PGP Key ");
     if (chosen.empty() || !screen::chosen_path_fits(chosen)) return;
-    pgp_arguments() = add_key_arguments(chosen, pgp::settings().key_ring);
+    pgp_arguments() = add_key_arguments(chosen, pgp_runner::settings().key_ring);
     add_the_ring(pgp_arguments());
-    pgp::run_pgp(pgp_arguments());
+    pgp_runner::run_pgp(pgp_arguments());
     end_list_and_regather();
 }
 
 void choose_another_ring() {
-    const platform::PathText chosen =
-        screen::file_chooser(pgp::settings().pgp_dir, "*.pgp", 32, " Choose a PGP Key Ring File ");
+    const codec::PathText chosen =
+        screen::file_chooser(pgp_runner::settings().pgp_dir, "*.pgp", 32, " Choose a PGP Key Ring File ");
     if (chosen.empty() || !screen::chosen_path_fits(chosen)) return;
-    pgp::settings().key_ring = chosen;
+    pgp_runner::settings().key_ring = chosen;
     end_list_and_regather();
 }
 
@@ -306,7 +306,7 @@ void key_browser(const ComposeMessage& compose) {
         // After a key command the same key stays highlighted; another ring
         // starts at its first entry.
         const HighlightedKey highlighted = highlighted_key();
-        const std::string ring_before = pgp::settings().key_ring.str();
+        const std::string ring_before = pgp_runner::settings().key_ring.str();
         refresh_key_browser();
         // A refresh that leaves no key data ends the browser.
         if (user_id_list().count == 0) {
@@ -315,7 +315,7 @@ void key_browser(const ComposeMessage& compose) {
             screen::environment_error(key_data_error);
             return;
         }
-        start = pgp::settings().key_ring.view() == ring_before ? find_again(highlighted) : 1;
+        start = pgp_runner::settings().key_ring.view() == ring_before ? find_again(highlighted) : 1;
     }
     clear_list_callbacks();
     compose_message() = nullptr;

@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "codec/text.hpp"
 #include "keys/shown_text.hpp"
-#include "platform/text.hpp"
 #include "screen/message_boxes.hpp"
 
 namespace keys {
@@ -26,7 +26,7 @@ std::string user_id_line(const keyring::KeyRing& ring, const keyring::KeyEntry& 
 }  // namespace
 
 std::string key_id_word(std::string_view key_id) {
-    return "0x" + platform::trimmed(key_id);
+    return "0x" + codec::trimmed(key_id);
 }
 
 bool named_alone(const keyring::KeyRing& ring, int number) {

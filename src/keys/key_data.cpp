@@ -7,9 +7,9 @@
 
 #include "keyring/listing_files.hpp"
 #include "keyring/run_listings.hpp"
-#include "pgp/argument_string.hpp"
-#include "pgp/run_pgp.hpp"
-#include "pgp/settings.hpp"
+#include "pgp_runner/argument_string.hpp"
+#include "pgp_runner/run_pgp.hpp"
+#include "pgp_runner/settings.hpp"
 #include "platform/console.hpp"
 #include "screen/cursor.hpp"
 #include "screen/display.hpp"
@@ -78,12 +78,12 @@ bool offer_check_on_screen(std::string_view pgp_count_line) {
 
 // The check as the listing ran it, on the console: PGP asks, the user answers.
 void run_check_on_screen(std::string_view ring) {
-    pgp::ArgumentString arguments("-kc *");
+    pgp_runner::ArgumentString arguments("-kc *");
     if (!ring.empty()) {
         arguments += " ";
         arguments.add_file(ring);
     }
-    pgp::run_pgp(arguments);
+    pgp_runner::run_pgp(arguments);
 }
 
 }  // namespace
@@ -93,7 +93,7 @@ const keyring::KeyRing& key_data() {
 }
 
 keyring::Listings gather_key_data() {
-    const pgp::Settings& s = pgp::settings();
+    const pgp_runner::Settings& s = pgp_runner::settings();
     for (;;) {
         wipe_listings();
         // The box stays on the screen until the caller draws over it.
@@ -130,7 +130,7 @@ void free_key_lists() {
 }
 
 void wipe_listings() {
-    keyring::wipe_listings(pgp::settings().pgp_dir.view());
+    keyring::wipe_listings(pgp_runner::settings().pgp_dir.view());
 }
 
 }  // namespace keys

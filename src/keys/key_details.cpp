@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "codec/text.hpp"
 #include "keys/own_key.hpp"
 #include "keys/shown_text.hpp"
 #include "keys/user_id_list.hpp"
-#include "platform/text.hpp"
 #include "screen/display.hpp"
 #include "screen/primitives.hpp"
 

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "keys/command_words.hpp"
-#include "keys/key_choice.hpp"
 #include "keys/key_browser_state.hpp"
+#include "keys/key_choice.hpp"
 #include "keys/pgp_arguments.hpp"
 #include "keys/ring_setting.hpp"
-#include "pgp/run_pgp.hpp"
-#include "pgp/settings.hpp"
+#include "pgp_runner/run_pgp.hpp"
+#include "pgp_runner/settings.hpp"
 #include "screen/display.hpp"
 #include "screen/input_widgets.hpp"
 #include "screen/keys.hpp"
@@ -135,7 +135,7 @@ void key_operations_menu(const keyring::KeyRing& ring, int number) {
         run_key_operation(choice, ring, number);
 }
 
-bool ask_extract_file_name(platform::PathText& name) {
+bool ask_extract_file_name(codec::PathText& name) {
     screen::InputSettings& s = screen::input_settings();
     s.pad_char = 255;
     s.cursor_at_start = true;
@@ -145,7 +145,7 @@ bool ask_extract_file_name(platform::PathText& name) {
     name.clear();
     // Twelve cells that scroll over a whole path.
     screen::input_line(19, 22, 12, "File name to extract key to: ", 1, name,
-                       static_cast<int>(platform::PathText::capacity));
+                       static_cast<int>(codec::PathText::capacity));
     return s.last_key != screen::key::esc && !name.empty();
 }
 
@@ -159,14 +159,14 @@ void run_key_operation(int choice, const keyring::KeyRing& ring, int number) {
         return;
     }
     const std::string key = key_id_word(ring.key_list[static_cast<std::size_t>(number - 1)].key_id);
-    const std::string_view key_ring = pgp::settings().key_ring;
-    pgp::ArgumentString& arguments = pgp_arguments();
+    const std::string_view key_ring = pgp_runner::settings().key_ring;
+    pgp_runner::ArgumentString& arguments = pgp_arguments();
     switch (choice) {
         case key_operation::remove:
             arguments = remove_key_arguments(key, key_ring);
             break;
         case key_operation::extract: {
-            platform::PathText name;
+            codec::PathText name;
             if (!ask_extract_file_name(name)) {
                 put_back_screen();
                 return;
@@ -178,7 +178,7 @@ void run_key_operation(int choice, const keyring::KeyRing& ring, int number) {
             arguments = edit_trust_arguments(key, key_ring);
             break;
         case key_operation::certify:
-            arguments = certify_key_arguments(key, pgp::settings().my_name, key_ring);
+            arguments = certify_key_arguments(key, pgp_runner::settings().my_name, key_ring);
             break;
         case key_operation::remove_signatures:
             arguments = remove_signatures_arguments(key, key_ring);
@@ -188,7 +188,7 @@ void run_key_operation(int choice, const keyring::KeyRing& ring, int number) {
             break;
     }
     add_the_ring(arguments);
-    pgp::run_pgp(arguments);
+    pgp_runner::run_pgp(arguments);
     if (choice == key_operation::extract)
         put_back_screen();
     else

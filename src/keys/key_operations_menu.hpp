@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "codec/fixed_text.hpp"
 #include "keyring/key_ring.hpp"
-#include "platform/fixed_text.hpp"
 
 namespace keys {
 
@@ -33,6 +33,6 @@ void run_key_operation(int choice, const keyring::KeyRing& ring, int number);
 
 // "File name to extract key to: "; false when the user left with Esc or
 // typed nothing. The name may be a whole path.
-bool ask_extract_file_name(platform::PathText& name);
+bool ask_extract_file_name(codec::PathText& name);
 
 }  // namespace keys

@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <string>
 
+#include "codec/text.hpp"
 #include "keys/key_data.hpp"
-#include "pgp/settings.hpp"
-#include "platform/text.hpp"
+#include "pgp_runner/settings.hpp"
 #include "screen/message_boxes.hpp"
 
 namespace keys {
 
 bool my_name_names(std::string_view my_name, std::string_view user_id, std::string_view key_id) {
-    const platform::Text mine = platform::upper_case(my_name);
+    const codec::Text mine = codec::upper_case(my_name);
     const std::string_view m = mine.view();
     if (m.empty()) return false;
     if (m.size() > 2 && m.substr(0, 2) == "0X")
-        return platform::upper_case(key_id).view().find(m.substr(2)) != std::string_view::npos;
-    return platform::upper_case(user_id).view().find(m) != std::string_view::npos;
+        return codec::upper_case(key_id).view().find(m.substr(2)) != std::string_view::npos;
+    return codec::upper_case(user_id).view().find(m) != std::string_view::npos;
 }
 
 bool ring_holds_my_key(const keyring::KeyRing& ring, std::string_view my_name) {
@@ -29,7 +29,7 @@ bool ring_holds_my_key(const keyring::KeyRing& ring, std::string_view my_name) {
 }
 
 void say_if_own_key_is_missing() {
-    const pgp::Settings& s = pgp::settings();
+    const pgp_runner::Settings& s = pgp_runner::settings();
     if (!s.encrypt_to_self || s.my_name.empty() || ring_holds_my_key(key_data(), s.my_name.view()))
         return;
     std::string name = s.my_name.str();

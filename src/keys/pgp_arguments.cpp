@@ -2,8 +2,8 @@
 
 namespace keys {
 
-pgp::ArgumentString& pgp_arguments() {
-    static pgp::ArgumentString instance;
+pgp_runner::ArgumentString& pgp_arguments() {
+    static pgp_runner::ArgumentString instance;
     return instance;
 }
 

@@ -9,12 +9,12 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/fixed_text.hpp"
+#include "codec/fixed_text.hpp"
 
 namespace keys {
 
 constexpr std::size_t recipient_string_capacity = 4096;
-using RecipientString = platform::FixedText<recipient_string_capacity>;
+using RecipientString = codec::FixedText<recipient_string_capacity>;
 
 // The one recipient string of the run. Empty: no recipient was chosen.
 RecipientString& recipient_string();

@@ -4,7 +4,7 @@
 
 #include "keys/command_words.hpp"
 #include "keys/key_data.hpp"
-#include "pgp/settings.hpp"
+#include "pgp_runner/settings.hpp"
 
 namespace keys {
 
@@ -16,8 +16,8 @@ bool ring_setting_wanted(std::string_view ring, std::string_view pgp_dir,
     return layout == keyring::long_layout;
 }
 
-void add_the_ring(pgp::ArgumentString& arguments) {
-    const pgp::Settings& s = pgp::settings();
+void add_the_ring(pgp_runner::ArgumentString& arguments) {
+    const pgp_runner::Settings& s = pgp_runner::settings();
     if (ring_setting_wanted(s.key_ring.view(), s.pgp_dir.view(), key_data().layout))
         add_ring_setting(arguments, s.key_ring.view());
 }

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "keyring/listing_layout.hpp"
-#include "pgp/argument_string.hpp"
+#include "pgp_runner/argument_string.hpp"
 
 namespace keys {
 
@@ -22,6 +22,6 @@ bool ring_setting_wanted(std::string_view ring, std::string_view pgp_dir,
 
 // Appends " +pubring=RING" for the settings' key ring when it is wanted,
 // by the settings and the key data of the run.
-void add_the_ring(pgp::ArgumentString& arguments);
+void add_the_ring(pgp_runner::ArgumentString& arguments);
 
 }  // namespace keys

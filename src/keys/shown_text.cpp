@@ -1,6 +1,6 @@
 #include "keys/shown_text.hpp"
 
-#include "platform/text_codec.hpp"
+#include "codec/text_codec.hpp"
 
 namespace keys {
 namespace {
@@ -36,7 +36,7 @@ std::string shown_cells(std::string_view text, bool utf8) {
     std::string cells;
     if (!utf8) return std::string(text);
     cells.reserve(text.size());
-    platform::decode_line(without_split_end(text), platform::TextEncoding::utf8, cells);
+    codec::decode_line(without_split_end(text), codec::TextEncoding::utf8, cells);
     return cells;
 }
 

@@ -8,13 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "codec/fixed_text.hpp"
 #include "keyring/key_ring.hpp"
-#include "platform/fixed_text.hpp"
 
 namespace keys {
 
 constexpr std::size_t entry_capacity = 23;
-using UserIdEntry = platform::FixedText<entry_capacity>;
+using UserIdEntry = codec::FixedText<entry_capacity>;
 
 // The mark of an entry in the lists' mark column.
 namespace entry_mark {

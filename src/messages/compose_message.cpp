@@ -6,7 +6,7 @@
 #include "editor/edit_message.hpp"
 #include "messages/encryption_options.hpp"
 #include "messages/options_screen.hpp"
-#include "pgp/settings.hpp"
+#include "pgp_runner/settings.hpp"
 #include "platform/files.hpp"
 #include "platform/process.hpp"
 #include "platform/program_search.hpp"
@@ -24,11 +24,11 @@ namespace {
 constexpr std::string_view built_in_editor = "velkor";
 
 bool uses_built_in_editor() {
-    return pgp::settings().editor == built_in_editor;
+    return pgp_runner::settings().editor == built_in_editor;
 }
 
 void existing_message() {
-    const platform::PathText chosen = screen::file_chooser(pgp::settings().message_dir, "*.*", 63,
+    const codec::PathText chosen = screen::file_chooser(pgp_runner::settings().message_dir, "*.*", 63,
                                                        " Choose a text file ");
     if (chosen.empty() || !screen::chosen_path_fits(chosen)) return;
     if (uses_built_in_editor()) {
@@ -49,7 +49,7 @@ void new_message() {
     // The user saves the message under a name of their choosing, and then
     // picks that file.
     if (!run_external_editor({})) return;
-    const platform::PathText chosen = screen::file_chooser(pgp::settings().message_dir, "*.*", 63,
+    const codec::PathText chosen = screen::file_chooser(pgp_runner::settings().message_dir, "*.*", 63,
                                                        " Select File for Encryption ");
     if (chosen.empty() || !screen::chosen_path_fits(chosen)) return;
     path = chosen.view();
@@ -76,7 +76,7 @@ void compose_message() {
 }
 
 bool run_external_editor(std::string_view file) {
-    const std::string program = platform::find_program(pgp::settings().editor.view());
+    const std::string program = platform::find_program(pgp_runner::settings().editor.view());
     std::vector<std::string> args;
     // An editor, like PGP, would take a name that begins with "-" for an
     // option.

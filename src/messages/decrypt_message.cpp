@@ -8,13 +8,13 @@
 #include "keys/ring_setting.hpp"
 #include "messages/message_arguments.hpp"
 #include "messages/options_screen.hpp"
-#include "pgp/run_pgp.hpp"
-#include "pgp/settings.hpp"
+#include "pgp_runner/run_pgp.hpp"
+#include "pgp_runner/settings.hpp"
+#include "platform/files.hpp"
 #include "screen/cursor.hpp"
 #include "screen/file_chooser.hpp"
 #include "screen/input_widgets.hpp"
 #include "screen/text_viewer.hpp"
-#include "platform/files.hpp"
 
 namespace messages {
 namespace {
@@ -56,7 +56,7 @@ void decryption_options_help(std::uint8_t& key, int /*highlighted*/) {
 }
 
 void decrypt_message() {
-    const platform::PathText chosen = screen::file_chooser(pgp::settings().message_dir, "*.pgp *.asc",
+    const codec::PathText chosen = screen::file_chooser(pgp_runner::settings().message_dir, "*.pgp *.asc",
                                                        63, " Choose an Encrypted File ");
     if (chosen.empty() || !screen::chosen_path_fits(chosen)) return;
     decryption_options(chosen);
@@ -67,8 +67,8 @@ void decryption_options(std::string_view given) {
     screen::hide_cursor();
     std::string path(given);
     if (!platform::file_exists(path)) {
-        const platform::PathText chosen =
-            screen::file_chooser(pgp::settings().pgp_dir, "*.asc *.pgp *.txt *.doc", 63,
+        const codec::PathText chosen =
+            screen::file_chooser(pgp_runner::settings().pgp_dir, "*.asc *.pgp *.txt *.doc", 63,
                                  " Choose Encrypted File ");
         if (chosen.empty()) return;
         path = chosen.str();
@@ -86,7 +86,7 @@ void decryption_options(std::string_view given) {
     const std::string plaintext = plaintext_name(path);
     const std::optional<platform::FileStamp> before = platform::file_stamp(plaintext);
     int pgp_status = -1;
-    const std::uint8_t started = pgp::run_pgp(keys::pgp_arguments(), &pgp_status);
+    const std::uint8_t started = pgp_runner::run_pgp(keys::pgp_arguments(), &pgp_status);
     const std::optional<platform::FileStamp> after = platform::file_stamp(plaintext);
     if (started != 0 || pgp_status != 0 || marked[view_only_item] || plaintext.empty() ||
         !platform::file_exists(plaintext) || !after || after == before)

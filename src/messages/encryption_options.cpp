@@ -7,7 +7,7 @@
 #include "keys/ring_setting.hpp"
 #include "messages/message_arguments.hpp"
 #include "messages/options_screen.hpp"
-#include "pgp/run_pgp.hpp"
+#include "pgp_runner/run_pgp.hpp"
 #include "screen/cursor.hpp"
 #include "screen/message_boxes.hpp"
 
@@ -70,7 +70,7 @@ void encryption_options(std::string_view path) {
     keys::pgp_arguments() = encryption_arguments(marked, path, keys::recipient_string());
     keys::add_the_ring(keys::pgp_arguments());
     if (options_aborted()) return;
-    pgp::run_pgp(keys::pgp_arguments());
+    pgp_runner::run_pgp(keys::pgp_arguments());
 }
 
 }  // namespace messages

@@ -2,7 +2,7 @@
 
 namespace messages {
 
-pgp::ArgumentString encryption_arguments(const OptionMarks& marked, std::string_view path,
+pgp_runner::ArgumentString encryption_arguments(const OptionMarks& marked, std::string_view path,
                                          std::string_view recipients) {
     std::string options = "-at";
     if (marked[0]) options += 's';
@@ -14,7 +14,7 @@ pgp::ArgumentString encryption_arguments(const OptionMarks& marked, std::string_
     } else {
         options += 'e';
     }
-    pgp::ArgumentString arguments(options);
+    pgp_runner::ArgumentString arguments(options);
     arguments += " ";
     arguments.add_file(path);
     arguments += " ";
@@ -22,14 +22,14 @@ pgp::ArgumentString encryption_arguments(const OptionMarks& marked, std::string_
     return arguments;
 }
 
-pgp::ArgumentString decryption_arguments(const OptionMarks& marked, std::string_view path) {
+pgp_runner::ArgumentString decryption_arguments(const OptionMarks& marked, std::string_view path) {
     std::string options = "-";
     if (marked[0]) options += 'd';
     if (marked[1]) options += 'p';
     if (marked[2]) options += 'b';
     if (marked[3]) options += 'm';
     if (options == "-") options.clear();  // no lone "-"
-    pgp::ArgumentString arguments(options);
+    pgp_runner::ArgumentString arguments(options);
     arguments += " ";
     arguments.add_file(path);
     return arguments;

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "messages/options_screen.hpp"
-#include "pgp/argument_string.hpp"
+#include "pgp_runner/argument_string.hpp"
 
 namespace messages {
 
@@ -16,12 +16,12 @@ namespace messages {
 // (PGP then signs in clear text and does not encrypt); then a blank, the
 // file (one word) and a blank before the recipients, which end in a blank.
 //   none -ate P R    sign -atse P R    clear sign -sat +clearsig=on P R
-pgp::ArgumentString encryption_arguments(const OptionMarks& marked, std::string_view path,
+pgp_runner::ArgumentString encryption_arguments(const OptionMarks& marked, std::string_view path,
                                          std::string_view recipients);
 
 // Decryption, for the marks of d, p, b and m: "-" and the letters, a blank
 // and the file; without any letter only the blank and the file.
-pgp::ArgumentString decryption_arguments(const OptionMarks& marked, std::string_view path);
+pgp_runner::ArgumentString decryption_arguments(const OptionMarks& marked, std::string_view path);
 
 // The file PGP writes the plaintext of a ciphertext file into: the path
 // without the extension of its last component (letter.asc gives letter,

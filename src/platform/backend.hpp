@@ -6,8 +6,8 @@
 #include <deque>
 #include <string_view>
 
+#include "codec/input_event.hpp"
 #include "platform/cells.hpp"
-#include "platform/input_event.hpp"
 
 namespace platform {
 
@@ -20,7 +20,7 @@ class Backend {
     virtual void present(const CellGrid& cells, const CursorState& cursor) = 0;
     // Waits at most timeout_ms (negative: as long as it takes) until input
     // has arrived, and appends the decoded events to `out`.
-    virtual void wait_input(int timeout_ms, std::deque<InputEvent>& out) = 0;
+    virtual void wait_input(int timeout_ms, std::deque<codec::InputEvent>& out) = 0;
     // Milliseconds on a monotonic clock.
     virtual std::int64_t now_ms() = 0;
     virtual void sleep_ms(int ms) = 0;

@@ -14,7 +14,7 @@ struct Console {
     std::unique_ptr<Backend> backend;
     CellGrid cells{};
     CursorState cursor{};
-    std::deque<InputEvent> queue;
+    std::deque<codec::InputEvent> queue;
     // True while the terminal shows a child program's text instead of the
     // cells; the first draw afterwards repaints the cells.
     bool showing_console_text = false;
@@ -36,13 +36,13 @@ Console& console() {
 
 // A left press on the cell of the previous one, soon enough, is the second
 // press of a double click; a third press starts a new pair.
-void tell_double_click(Console& c, InputEvent& e) {
-    if (e.kind != InputEvent::Kind::mouse) return;
-    if (e.action == MouseAction::right_press) c.press_known = false;
-    if (e.action != MouseAction::left_press) return;
+void tell_double_click(Console& c, codec::InputEvent& e) {
+    if (e.kind != codec::InputEvent::Kind::mouse) return;
+    if (e.action == codec::MouseAction::right_press) c.press_known = false;
+    if (e.action != codec::MouseAction::left_press) return;
     if (c.press_known && e.col == c.press_col && e.row == c.press_row &&
-        e.at_ms - c.press_at <= double_click_ms) {
-        e.action = MouseAction::double_click;
+        e.at_ms - c.press_at <= codec::double_click_ms) {
+        e.action = codec::MouseAction::double_click;
         c.press_known = false;
         return;
     }
@@ -101,17 +101,17 @@ void present() {
     backend().present(c.cells, c.cursor);
 }
 
-std::optional<InputEvent> next_event(int timeout_ms) {
+std::optional<codec::InputEvent> next_event(int timeout_ms) {
     Console& c = console();
     present();
     if (c.queue.empty()) take_input(c, timeout_ms);
     if (c.queue.empty()) return std::nullopt;
-    InputEvent event = c.queue.front();
+    codec::InputEvent event = c.queue.front();
     c.queue.pop_front();
     return event;
 }
 
-const InputEvent* peek_event() {
+const codec::InputEvent* peek_event() {
     Console& c = console();
     if (c.queue.empty()) {
         present();

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string_view>
 
+#include "codec/input_event.hpp"
 #include "platform/backend.hpp"
 #include "platform/cells.hpp"
-#include "platform/input_event.hpp"
 
 namespace platform {
 
@@ -30,10 +30,10 @@ void present();
 
 // The next input event, waiting at most timeout_ms (negative: forever).
 // A left press on the cell of the previous left press, within
-// double_click_ms of it, comes as MouseAction::double_click.
-std::optional<InputEvent> next_event(int timeout_ms = -1);
+// codec::double_click_ms of it, comes as codec::MouseAction::double_click.
+std::optional<codec::InputEvent> next_event(int timeout_ms = -1);
 // The first waiting input event, without waiting and without taking it.
-const InputEvent* peek_event();
+const codec::InputEvent* peek_event();
 // Takes the first waiting event (after peek_event returned it).
 void drop_event();
 // Discards all waiting input, the terminal's included.

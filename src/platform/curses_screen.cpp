@@ -11,7 +11,7 @@
 #include <cwchar>
 #include <string>
 
-#include "platform/cp437.hpp"
+#include "codec/cp437.hpp"
 #include "platform/pc_colours.hpp"
 
 // ncurses last: its headers define many short names as macros.
@@ -113,9 +113,9 @@ std::unique_ptr<CursesScreen> CursesScreen::open(const Setup& setup, std::string
     s->utf8_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
     for (int code = 0; code < 256; ++code) {
         const auto c = static_cast<std::uint8_t>(code);
-        const auto u = static_cast<wchar_t>(cp437_to_unicode(c));
+        const auto u = static_cast<wchar_t>(codec::cp437_to_unicode(c));
         const bool unicode = s->utf8_ && wcwidth(u) == 1;
-        p.glyph[c] = unicode ? u : static_cast<wchar_t>(cp437_ascii_stand_in(c));
+        p.glyph[c] = unicode ? u : static_cast<wchar_t>(codec::cp437_ascii_stand_in(c));
     }
 
     if (!setup.monochrome && has_colors()) s->init_colours();

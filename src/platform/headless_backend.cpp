@@ -8,16 +8,16 @@ std::int64_t HeadlessBackend::last_script_time() const {
     return script_.empty() ? clock_ : std::max(clock_, script_.back().at_ms);
 }
 
-void HeadlessBackend::push(const InputEvent& event, std::int64_t delay_ms) {
+void HeadlessBackend::push(const codec::InputEvent& event, std::int64_t delay_ms) {
     script_.push_back({last_script_time() + delay_ms, event});
 }
 
 void HeadlessBackend::push_char(std::uint8_t ch, std::int64_t delay_ms) {
-    push(InputEvent::from_key(PcKey{ch, 0}), delay_ms);
+    push(codec::InputEvent::from_key(codec::PcKey{ch, 0}), delay_ms);
 }
 
 void HeadlessBackend::push_scan(std::uint8_t scan, std::int64_t delay_ms) {
-    push(InputEvent::from_key(PcKey{0, scan}), delay_ms);
+    push(codec::InputEvent::from_key(codec::PcKey{0, scan}), delay_ms);
 }
 
 void HeadlessBackend::push_text(std::string_view text) {
@@ -29,21 +29,21 @@ void HeadlessBackend::push_mouse(int col, int row, bool left, bool right, int wh
                                  std::int64_t delay_ms) {
     // What the report was follows from the buttons held before it, as a
     // terminal's press, release and motion reports tell.
-    MouseAction action = MouseAction::move;
+    codec::MouseAction action = codec::MouseAction::move;
     if (wheel != 0) {
-        action = wheel < 0 ? MouseAction::wheel_up : MouseAction::wheel_down;
+        action = wheel < 0 ? codec::MouseAction::wheel_up : codec::MouseAction::wheel_down;
     } else if (left && !left_held_) {
-        action = MouseAction::left_press;
+        action = codec::MouseAction::left_press;
     } else if (right && !right_held_) {
-        action = MouseAction::right_press;
+        action = codec::MouseAction::right_press;
     } else if ((!left && left_held_) || (!right && right_held_)) {
-        action = MouseAction::release;
+        action = codec::MouseAction::release;
     }
     if (wheel == 0) {
         left_held_ = left;
         right_held_ = right;
     }
-    push(InputEvent::mouse(col, row, left, right, wheel, action), delay_ms);
+    push(codec::InputEvent::mouse(col, row, left, right, wheel, action), delay_ms);
 }
 
 void HeadlessBackend::present(const CellGrid& cells, const CursorState& cursor) {
@@ -53,7 +53,7 @@ void HeadlessBackend::present(const CellGrid& cells, const CursorState& cursor) 
     if (on_present) on_present(cells);
 }
 
-void HeadlessBackend::wait_input(int timeout_ms, std::deque<InputEvent>& out) {
+void HeadlessBackend::wait_input(int timeout_ms, std::deque<codec::InputEvent>& out) {
     if (script_.empty()) {
         if (timeout_ms < 0) throw ScriptExhausted();
         clock_ += timeout_ms;
@@ -68,7 +68,7 @@ void HeadlessBackend::wait_input(int timeout_ms, std::deque<InputEvent>& out) {
         clock_ = due;
     }
     while (!script_.empty() && script_.front().at_ms <= clock_) {
-        InputEvent event = script_.front().event;
+        codec::InputEvent event = script_.front().event;
         event.at_ms = script_.front().at_ms;
         out.push_back(event);
         script_.pop_front();

@@ -30,12 +30,12 @@ class HeadlessBackend final : public Backend {
   public:
     struct Scripted {
         std::int64_t at_ms;  // virtual time from which the event is waiting
-        InputEvent event;
+        codec::InputEvent event;
     };
 
     // Script input. `delay_ms` counts from the time of the previous scripted
     // event (or from now, for the first one still waiting).
-    void push(const InputEvent& event, std::int64_t delay_ms = 0);
+    void push(const codec::InputEvent& event, std::int64_t delay_ms = 0);
     void push_char(std::uint8_t ch, std::int64_t delay_ms = 0);
     void push_scan(std::uint8_t scan, std::int64_t delay_ms = 0);
     void push_text(std::string_view text);
@@ -65,7 +65,7 @@ class HeadlessBackend final : public Backend {
 
     // Backend
     void present(const CellGrid& cells, const CursorState& cursor) override;
-    void wait_input(int timeout_ms, std::deque<InputEvent>& out) override;
+    void wait_input(int timeout_ms, std::deque<codec::InputEvent>& out) override;
     std::int64_t now_ms() override { return clock_; }
     void sleep_ms(int ms) override;
     void beep(int hz, int ms) override;

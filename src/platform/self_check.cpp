@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/crc32.hpp"
+#include "codec/crc32.hpp"
 #include "platform/files.hpp"
 
 namespace platform {
@@ -47,7 +47,7 @@ std::optional<std::uint32_t> crc_of_body(std::FILE* f, std::int64_t length) {
             std::min<std::int64_t>(left, static_cast<std::int64_t>(buffer.size())));
         const std::size_t got = std::fread(buffer.data(), 1, want, f);
         if (got != want) return std::nullopt;
-        crc = crc32(buffer.data(), got, crc);
+        crc = codec::crc32(buffer.data(), got, crc);
         left -= static_cast<std::int64_t>(got);
     }
     return crc;

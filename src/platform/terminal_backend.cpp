@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/cp437.hpp"
+#include "codec/cp437.hpp"
 #include "platform/job_control.hpp"
 #include "platform/pc_colours.hpp"
 #include "platform/terminal_restore.hpp"
@@ -186,7 +186,7 @@ bool TerminalBackend::set_up(int tty_fd, std::string& error) {
     colour_ = !monochrome && screen_->has_colour();
     const cc_t erase = found_.c_cc[VERASE];
     // An erase character switched off (_POSIX_VDISABLE, 0 on Linux) counts as DEL.
-    decoder_ = KeyDecoder({erase != 0 ? erase : std::uint8_t{127}, screen_->utf8()});
+    decoder_ = codec::KeyDecoder({erase != 0 ? erase : std::uint8_t{127}, screen_->utf8()});
     check_size();
     return true;
 }
@@ -291,7 +291,7 @@ void TerminalBackend::show_size_notice() {
     shape_sent_ = -1;
 }
 
-void TerminalBackend::wait_input(int timeout_ms, std::deque<InputEvent>& out) {
+void TerminalBackend::wait_input(int timeout_ms, std::deque<codec::InputEvent>& out) {
     if (closed_) return;
     const std::int64_t start = now_ms();
     const std::size_t before = out.size();
@@ -343,7 +343,7 @@ void TerminalBackend::wait_input(int timeout_ms, std::deque<InputEvent>& out) {
     }
 }
 
-void TerminalBackend::read_terminal(std::deque<InputEvent>& out) {
+void TerminalBackend::read_terminal(std::deque<codec::InputEvent>& out) {
     std::array<char, 4096> buffer{};
     const ssize_t n = ::read(in_fd_, buffer.data(), buffer.size());
     if (n > 0) {
@@ -456,9 +456,9 @@ void TerminalBackend::console_write(std::string_view text, int fg) {
                 break;
             default:
                 if (screen_->utf8()) {
-                    append_utf8(s, cp437_to_unicode(code));
+                    append_utf8(s, codec::cp437_to_unicode(code));
                 } else {
-                    s += cp437_ascii_stand_in(code);
+                    s += codec::cp437_ascii_stand_in(code);
                 }
         }
     }

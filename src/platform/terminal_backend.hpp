@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "codec/key_decoder.hpp"
 #include "platform/backend.hpp"
 #include "platform/curses_screen.hpp"
-#include "platform/key_decoder.hpp"
 
 namespace platform {
 
@@ -28,7 +28,7 @@ class TerminalBackend final : public Backend {
     TerminalBackend& operator=(const TerminalBackend&) = delete;
 
     void present(const CellGrid& cells, const CursorState& cursor) override;
-    void wait_input(int timeout_ms, std::deque<InputEvent>& out) override;
+    void wait_input(int timeout_ms, std::deque<codec::InputEvent>& out) override;
     std::int64_t now_ms() override;
     void sleep_ms(int ms) override;
     void beep(int hz, int ms) override;
@@ -48,7 +48,7 @@ class TerminalBackend final : public Backend {
     void apply_cursor_shape(CursorShape shape);
     void check_size();
     void show_size_notice();
-    void read_terminal(std::deque<InputEvent>& out);
+    void read_terminal(std::deque<codec::InputEvent>& out);
     // SIGTSTP: the terminal given back, the program stopped, the terminal
     // taken again and repainted when it goes on.
     void stop();
@@ -61,7 +61,7 @@ class TerminalBackend final : public Backend {
     struct termios found_ {};
     struct termios raw_ {};
     std::unique_ptr<CursesScreen> screen_;
-    KeyDecoder decoder_;
+    codec::KeyDecoder decoder_;
 
     std::string mouse_on_;
     std::string mouse_off_;

@@ -1,8 +1,6 @@
 #include "screen/display.hpp"
 
 #include "platform/console.hpp"
-#include "screen/keys.hpp"
-#include "screen/snapshots.hpp"
 
 namespace screen {
 namespace {
@@ -41,14 +39,12 @@ void set_text_colour(int fg) {
     a = static_cast<std::uint8_t>((a & 0xF0) | (fg & 0x0F));
 }
 
-void prepare_display() {
+void decide_display() {
     DisplayState& s = state();
     s.colour = platform::colour_terminal();
     // A terminal shows light grey on black where the PC found the cell under
     // the cursor; the blink bit is never set.
     s.text_attribute = 0x07;
-    discard_all_screens();
-    reset_key_reading();
 }
 
 }  // namespace screen

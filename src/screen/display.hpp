@@ -32,9 +32,8 @@ std::uint8_t text_attribute();
 // Console text colour: changes the foreground of the current text attribute.
 void set_text_colour(int fg);
 
-// The start-up preparation of the display: decides colour_display, empties
-// the snapshot slots, sets up the key reading (which decides the mouse) and
-// records the start-up state that restore_text_mode returns to.
-void prepare_display();
+// Decides colour_display from the terminal and sets the text attribute to
+// light grey on black (prepare_display.hpp does this at start-up).
+void decide_display();
 
 }  // namespace screen

@@ -52,7 +52,7 @@ constexpr Line kind2_lines[] = {
 void wait_keyboard_key() {
     for (;;) {
         const auto e = platform::next_event();
-        if (e && e->kind == platform::InputEvent::Kind::key) return;
+        if (e && e->kind == codec::InputEvent::Kind::key) return;
     }
 }
 

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
+#include "codec/text.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
-#include "platform/text.hpp"
 #include "screen/file_chooser_dialog.hpp"
 #include "screen/keys.hpp"
 #include "screen/message_boxes.hpp"
@@ -108,17 +108,17 @@ bool name_is_picked(const Chooser& ch) {
     return !ch.picked_name.empty() && ch.name.view() == ch.picked_name;
 }
 
-std::optional<platform::PathText> press_ok(Chooser& ch) {
-    if (name_is_picked(ch)) return platform::PathText(ch.picked_path);
+std::optional<codec::PathText> press_ok(Chooser& ch) {
+    if (name_is_picked(ch)) return codec::PathText(ch.picked_path);
     const std::string_view typed = ch.name.view();
-    if (!platform::trimmed(typed).empty() && !has_wildcards(typed)) {
+    if (!codec::trimmed(typed).empty() && !has_wildcards(typed)) {
         if (platform::is_directory(typed)) {
             // A directory is shown, not returned.
             if (!go_to(ch, typed)) refuse();
             set_name(ch, ch.mask);
             return std::nullopt;
         }
-        return platform::PathText(typed);
+        return codec::PathText(typed);
     }
     if (ch.files.entries.empty()) {
         refuse();
@@ -130,16 +130,16 @@ std::optional<platform::PathText> press_ok(Chooser& ch) {
         return std::nullopt;
     }
     const std::string path = join(ch.dir, entry);
-    if (!platform::PathText::fits(path)) {
+    if (!codec::PathText::fits(path)) {
         error_box("", "The path of this file is too long!", "");
         return std::nullopt;
     }
-    return platform::PathText(path);
+    return codec::PathText(path);
 }
 
 }  // namespace chooser
 
-platform::PathText file_chooser(std::string_view start_dir, std::string_view mask, int attribute,
+codec::PathText file_chooser(std::string_view start_dir, std::string_view mask, int attribute,
                             std::string_view title) {
     using namespace chooser;
     const platform::CellGrid under = platform::cells_view();
@@ -147,13 +147,13 @@ platform::PathText file_chooser(std::string_view start_dir, std::string_view mas
 
     Chooser ch;
     ch.dir = starting_directory(start_dir);
-    ch.mask = platform::trimmed(mask).empty() ? std::string("*.*") : std::string(mask);
+    ch.mask = codec::trimmed(mask).empty() ? std::string("*.*") : std::string(mask);
     ch.attribute = attribute;
     ch.title = title;
     set_name(ch, mask);
     fill_lists(ch);
 
-    std::optional<platform::PathText> result;
+    std::optional<codec::PathText> result;
     Outcome outcome = Outcome::stay;
     forget_last_click();
     while (outcome == Outcome::stay) {
@@ -169,7 +169,7 @@ platform::PathText file_chooser(std::string_view start_dir, std::string_view mas
 
     platform::cells() = under;
     platform::cursor() = cursor_before;
-    return outcome == Outcome::chosen ? *result : platform::PathText();
+    return outcome == Outcome::chosen ? *result : codec::PathText();
 }
 
 }  // namespace screen

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/fixed_text.hpp"
+#include "codec/fixed_text.hpp"
 
 namespace screen {
 
@@ -23,7 +23,7 @@ constexpr int read_only = 1, hidden = 2, system = 4, volume_label = 8, directory
 // chosen file's path, or the empty text when the user cancels. A name typed
 // without wildcards is returned as typed. The current directory and the
 // screen are the same afterwards as before.
-platform::PathText file_chooser(std::string_view start_dir, std::string_view mask, int attribute,
+codec::PathText file_chooser(std::string_view start_dir, std::string_view mask, int attribute,
                             std::string_view title);
 
 // The help the chooser shows for Help, Alt-H and F1; the control with the
@@ -46,7 +46,7 @@ bool mask_matches(std::string_view mask, std::string_view name);
 // Callers keep a chosen path in a path text (4,096 characters). True when
 // the path fits; otherwise an error box says so and the caller must not
 // use it.
-constexpr std::size_t chosen_path_capacity = platform::PathText::capacity;
+constexpr std::size_t chosen_path_capacity = codec::PathText::capacity;
 bool chosen_path_fits(std::string_view path);
 
 }  // namespace screen

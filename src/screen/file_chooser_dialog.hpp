@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "codec/fixed_text.hpp"
 #include "platform/files.hpp"
-#include "platform/fixed_text.hpp"
 #include "screen/keys.hpp"
 #include "screen/list_cursor.hpp"
 
@@ -85,7 +85,7 @@ struct Chooser {
     std::string mask;  // the mask the file list was filled with
     int attribute = 0;
     std::string_view title;
-    platform::PathText name;  // the name box
+    codec::PathText name;  // the name box
     std::size_t name_cursor = 0;
     std::size_t name_scroll = 0;
     // The mask the dialog put into the name box is selected: the first
@@ -143,7 +143,7 @@ void apply_mask(Chooser& ch);
 // True while the name box holds the name a click on a file put there.
 bool name_is_picked(const Chooser& ch);
 // OK: the chosen path, or nothing when the dialog stays open.
-std::optional<platform::PathText> press_ok(Chooser& ch);
+std::optional<codec::PathText> press_ok(Chooser& ch);
 // A beep for what cannot be done.
 void refuse();
 
@@ -152,8 +152,8 @@ void refuse();
 enum class Outcome { stay, chosen, cancelled };
 // Acts on one key; the chosen path goes into `result`.
 Outcome handle_key(Chooser& ch, std::uint8_t k, bool extended,
-                   std::optional<platform::PathText>& result);
+                   std::optional<codec::PathText>& result);
 // Acts on one mouse action.
-Outcome handle_pointer(Chooser& ch, const MouseReport& m, std::optional<platform::PathText>& result);
+Outcome handle_pointer(Chooser& ch, const MouseReport& m, std::optional<codec::PathText>& result);
 
 }  // namespace screen::chooser

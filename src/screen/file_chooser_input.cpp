@@ -10,7 +10,7 @@ namespace screen::chooser {
 namespace {
 
 void edit_name(Chooser& ch, std::uint8_t k, bool extended) {
-    platform::PathText& name = ch.name;
+    codec::PathText& name = ch.name;
     std::size_t& cur = ch.name_cursor;
     const bool typed = !extended && k >= 32 && k != key::ctrl_backspace;
     const bool erased = (!extended && k == key::backspace) || (extended && k == key::del);
@@ -24,7 +24,7 @@ void edit_name(Chooser& ch, std::uint8_t k, bool extended) {
     if (erased && name.empty()) {
         // Nothing left to erase.
     } else if (typed) {
-        if (name.size() < platform::PathText::capacity) {
+        if (name.size() < codec::PathText::capacity) {
             name.insert(cur, static_cast<char>(k));
             ++cur;
         }
@@ -55,7 +55,7 @@ void jump_to_letter(ListState& list, char c) {
     });
 }
 
-Outcome choose_entry(Chooser& ch, ListState& list, std::optional<platform::PathText>& result) {
+Outcome choose_entry(Chooser& ch, ListState& list, std::optional<codec::PathText>& result) {
     if (&list == &ch.dirs) {
         if (list.count() > 0) enter_directory(ch, list.entry(list.cursor.current));
         return Outcome::stay;
@@ -64,7 +64,7 @@ Outcome choose_entry(Chooser& ch, ListState& list, std::optional<platform::PathT
     return result ? Outcome::chosen : Outcome::stay;
 }
 
-Outcome press_button(Chooser& ch, Focus button, std::optional<platform::PathText>& result) {
+Outcome press_button(Chooser& ch, Focus button, std::optional<codec::PathText>& result) {
     switch (button) {
         case Focus::ok:
             result = press_ok(ch);
@@ -145,7 +145,7 @@ void scroll_bar(ListState& list, int offset) {
 void pick(Chooser& ch, int item) {
     const std::string& entry = ch.files.entry(item);
     const std::string path = join(ch.dir, entry);
-    if (!platform::PathText::fits(path)) {
+    if (!codec::PathText::fits(path)) {
         ch.picked_name.clear();
         set_name(ch, ch.mask);
         return;
@@ -156,7 +156,7 @@ void pick(Chooser& ch, int item) {
 }
 
 // A double click on an entry: a directory is shown, a file taken.
-Outcome open_entry(Chooser& ch, ListState& list, int item, std::optional<platform::PathText>& result) {
+Outcome open_entry(Chooser& ch, ListState& list, int item, std::optional<codec::PathText>& result) {
     const std::string& entry = list.entry(item);
     if (&list == &ch.dirs || entry.back() == '/') {
         enter_directory(ch, entry);
@@ -167,7 +167,7 @@ Outcome open_entry(Chooser& ch, ListState& list, int item, std::optional<platfor
     return result ? Outcome::chosen : Outcome::stay;
 }
 
-Outcome click(Chooser& ch, const MouseReport& at, std::optional<platform::PathText>& result) {
+Outcome click(Chooser& ch, const MouseReport& at, std::optional<codec::PathText>& result) {
     if (inside(at.col, at.row, name_col, name_row, name_col + name_width - 1, name_row)) {
         ch.focus = Focus::name;
         ch.name_selected = false;
@@ -219,7 +219,7 @@ void hover(Chooser& ch, const MouseReport& at) {
 }  // namespace
 
 Outcome handle_key(Chooser& ch, std::uint8_t k, bool extended,
-                   std::optional<platform::PathText>& result) {
+                   std::optional<codec::PathText>& result) {
     if (!extended && k == key::esc) return Outcome::cancelled;
     if (!extended && k == key::tab) {
         ch.focus = static_cast<Focus>((static_cast<int>(ch.focus) + 1) % focus_count);
@@ -268,7 +268,7 @@ Outcome handle_key(Chooser& ch, std::uint8_t k, bool extended,
     }
 }
 
-Outcome handle_pointer(Chooser& ch, const MouseReport& m, std::optional<platform::PathText>& result) {
+Outcome handle_pointer(Chooser& ch, const MouseReport& m, std::optional<codec::PathText>& result) {
     switch (m.kind) {
         case MouseKind::move:
             hover(ch, m);

@@ -212,7 +212,7 @@ Ending run_field(int left, int row, int field_length, int text_length, std::stri
 
 template <std::size_t Capacity>
 void input_text(int left, int row, int field_length, std::string_view prompt, int border_style,
-                platform::FixedText<Capacity>& text, int text_length) {
+                codec::FixedText<Capacity>& text, int text_length) {
     std::string edited = text.str();
     if (run_field(left, row, field_length, text_length, prompt, border_style, edited, false,
                   static_cast<int>(Capacity)) == Ending::store)
@@ -232,12 +232,12 @@ void reset_input_settings() {
 }
 
 void input_line(int left, int row, int field_length, std::string_view prompt, int border_style,
-                platform::Text& text, int text_length) {
+                codec::Text& text, int text_length) {
     input_text(left, row, field_length, prompt, border_style, text, text_length);
 }
 
 void input_line(int left, int row, int field_length, std::string_view prompt, int border_style,
-                platform::PathText& text, int text_length) {
+                codec::PathText& text, int text_length) {
     input_text(left, row, field_length, prompt, border_style, text, text_length);
 }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/fixed_text.hpp"
+#include "codec/fixed_text.hpp"
 #include "screen/key_set.hpp"
 
 namespace screen {
@@ -34,10 +34,10 @@ void reset_input_settings();
 // With a text_length above field_length the text may hold that many
 // characters, the field scrolling sideways to keep the cursor in view.
 void input_line(int left, int row, int field_length, std::string_view prompt, int border_style,
-                platform::Text& text, int text_length = 0);
+                codec::Text& text, int text_length = 0);
 // The same for a path, which may hold up to 4,096 characters.
 void input_line(int left, int row, int field_length, std::string_view prompt, int border_style,
-                platform::PathText& text, int text_length = 0);
+                codec::PathText& text, int text_length = 0);
 
 // A one-cell Y/N field; `answer` is true exactly when the field ends as "Y".
 void yes_no_prompt(int left, int row, std::string_view prompt, int border_style, bool& answer);

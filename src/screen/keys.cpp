@@ -1,9 +1,12 @@
 #include "screen/keys.hpp"
 
+#include <cstdio>
 #include <deque>
 
 #include "platform/console.hpp"
-#include "screen/message_boxes.hpp"
+#include "screen/cursor.hpp"
+#include "screen/display.hpp"
+#include "screen/primitives.hpp"
 
 namespace screen {
 namespace {
@@ -42,14 +45,14 @@ struct VirtualPointer {
     int row = 13;
 };
 
-void note_pointer(const platform::InputEvent& e) {
+void note_pointer(const codec::InputEvent& e) {
     KeyState& s = state();
     s.pointer_known = true;
     s.pointer_col = e.col;
     s.pointer_row = e.row;
 }
 
-void follow(VirtualPointer& p, const platform::InputEvent& e) {
+void follow(VirtualPointer& p, const codec::InputEvent& e) {
     KeyState& s = state();
     if (s.pointer_known) {
         p.col += e.col - s.pointer_col;
@@ -63,7 +66,7 @@ void wait_release(bool left_button, VirtualPointer& p) {
     platform::sleep_ms(200);
     for (;;) {
         const auto e = platform::next_event();
-        if (!e || e->kind != platform::InputEvent::Kind::mouse) continue;
+        if (!e || e->kind != codec::InputEvent::Kind::mouse) continue;
         follow(p, *e);
         if (left_button ? !e->left : !e->right) return;
     }
@@ -96,8 +99,8 @@ std::uint8_t move_code(int col, int row) {
 // when it means nothing (a button let go, a move within the cell, a button
 // the program does not use, the second press of a double click whose first
 // the screen did not see).
-std::uint8_t pointing_code(const platform::InputEvent& e, MouseKind& kind) {
-    using platform::MouseAction;
+std::uint8_t pointing_code(const codec::InputEvent& e, MouseKind& kind) {
+    using codec::MouseAction;
     KeyState& s = state();
     switch (e.action) {
         case MouseAction::move:
@@ -126,8 +129,8 @@ std::uint8_t pointing_code(const platform::InputEvent& e, MouseKind& kind) {
     }
 }
 
-bool is_text_event(const platform::InputEvent& e) {
-    using Kind = platform::InputEvent::Kind;
+bool is_text_event(const codec::InputEvent& e) {
+    using Kind = codec::InputEvent::Kind;
     return e.kind == Kind::unshowable || e.kind == Kind::paste;
 }
 
@@ -136,8 +139,8 @@ bool is_text_event(const platform::InputEvent& e) {
 // any other is delivered as typed characters. Outside the editor, text is
 // typed into one-line fields, so a paste's line ends, tabs and other
 // control characters are left out: it never presses Enter, Tab or Esc.
-void take_text_event(const platform::InputEvent& e) {
-    if (e.kind == platform::InputEvent::Kind::unshowable) {
+void take_text_event(const codec::InputEvent& e) {
+    if (e.kind == codec::InputEvent::Kind::unshowable) {
         character_refused_box(e.character, false);
         return;
     }
@@ -163,14 +166,14 @@ std::optional<std::uint8_t> next_pasted() {
 
 }  // namespace
 
-std::optional<std::uint8_t> key_code(platform::PcKey k) {
+std::optional<std::uint8_t> key_code(codec::PcKey k) {
     if (k.ch != 0) return k.ch;
     if (!mapped_scan(k.scan)) return std::nullopt;
     if (k.scan >= 128) return static_cast<std::uint8_t>(k.scan + 6);
     return static_cast<std::uint8_t>(128 + k.scan);
 }
 
-platform::PcKey pc_key_for_extended(std::uint8_t code) {
+codec::PcKey pc_key_for_extended(std::uint8_t code) {
     const int as_low = code - 128;  // 128 + scan for scan codes up to 127
     if (as_low >= 15 && mapped_scan(as_low)) return {0, static_cast<std::uint8_t>(as_low)};
     return {0, static_cast<std::uint8_t>(code - 6)};
@@ -198,7 +201,7 @@ bool mouse_present() {
 }
 
 std::uint8_t read_key() {
-    using platform::MouseAction;
+    using codec::MouseAction;
     state().from_mouse = false;
     VirtualPointer pointer;
     bool mouse_muted = false;  // after a dropped key, only the keyboard counts
@@ -210,7 +213,7 @@ std::uint8_t read_key() {
             take_text_event(*e);
             continue;
         }
-        if (e->kind == platform::InputEvent::Kind::key) {
+        if (e->kind == codec::InputEvent::Kind::key) {
             if (const auto code = key_code(e->key)) {
                 state().extended = e->key.extended();
                 return *code;
@@ -255,7 +258,7 @@ std::uint8_t read_pointer_key() {
             take_text_event(*e);
             continue;
         }
-        if (e->kind == platform::InputEvent::Kind::key) {
+        if (e->kind == codec::InputEvent::Kind::key) {
             if (const auto code = key_code(e->key)) {
                 s.extended = e->key.extended();
                 return *code;
@@ -276,8 +279,8 @@ std::uint8_t read_pointer_key() {
 
 bool key_waiting() {
     if (!state().pasted.empty()) return true;
-    while (const platform::InputEvent* e = platform::peek_event()) {
-        if (e->kind == platform::InputEvent::Kind::key || is_text_event(*e)) return true;
+    while (const codec::InputEvent* e = platform::peek_event()) {
+        if (e->kind == codec::InputEvent::Kind::key || is_text_event(*e)) return true;
         if (mouse_present()) note_pointer(*e);
         platform::drop_event();
     }
@@ -294,7 +297,7 @@ void take_waiting_key() {
         s.pasted.clear();
         return;
     }
-    const platform::InputEvent* e = platform::peek_event();
+    const codec::InputEvent* e = platform::peek_event();
     if (e != nullptr && is_text_event(*e)) {
         platform::drop_event();
         return;
@@ -316,7 +319,7 @@ void wait_key_or_timeout(int timeout_ms) {
 }
 
 void wait_key_or_click() {
-    using platform::MouseAction;
+    using codec::MouseAction;
     KeyState& s = state();
     if (!s.pasted.empty()) {
         s.pasted.clear();
@@ -325,7 +328,7 @@ void wait_key_or_click() {
     for (;;) {
         const auto e = platform::next_event();
         if (!e) continue;
-        if (e->kind != platform::InputEvent::Kind::mouse) return;
+        if (e->kind != codec::InputEvent::Kind::mouse) return;
         if (!mouse_present()) continue;
         note_pointer(*e);
         if (e->action == MouseAction::left_press || e->action == MouseAction::right_press ||
@@ -333,5 +336,27 @@ void wait_key_or_click() {
             return;
     }
 }
+
+std::string unicode_name(char32_t ch) {
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(ch));
+    return text;
+}
+
+void character_refused_box(char32_t ch, bool pasted) {
+    const platform::CellGrid under = platform::cells_view();
+    const platform::CursorState cursor = platform::cursor();
+    hide_cursor();
+    draw_box(10, 7, 70, 14, colour::black, colour::magenta, 1);
+    put_centered(9, colour::white, colour::magenta, "Character Refused");
+    put_between(10, 70, 11, colour::yellow, colour::magenta,
+                "The character " + unicode_name(ch) + " cannot be shown on this screen,");
+    put_between(10, 70, 12, colour::yellow, colour::magenta,
+                pasted ? "so nothing of the pasted text was taken." : "so it was not typed.");
+    wait_key_or_timeout(10000);
+    platform::cells() = under;
+    platform::cursor() = cursor;
+}
+
 
 }  // namespace screen

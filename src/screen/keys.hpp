@@ -7,8 +7,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
-#include "platform/input_event.hpp"
+#include "codec/input_event.hpp"
 
 namespace screen {
 
@@ -29,10 +30,10 @@ constexpr std::uint8_t ctrl_left = 243, ctrl_right = 244, ctrl_end = 245, ctrl_p
 
 // The code of a keystroke in its raw PC form; nullopt for an extended key
 // outside the mapped ranges.
-std::optional<std::uint8_t> key_code(platform::PcKey k);
+std::optional<std::uint8_t> key_code(codec::PcKey k);
 // The raw PC form that gives an extended code (for scripting keys in tests
 // and for the editor); codes 128..133 are the mouse's and have none.
-platform::PcKey pc_key_for_extended(std::uint8_t code);
+codec::PcKey pc_key_for_extended(std::uint8_t code);
 
 // Waits for the next key or mouse action and returns its code. The mouse
 // works as the PC's did: a virtual pointer starts on the centre cell at each
@@ -105,5 +106,15 @@ bool mouse_present();
 
 // A key waiting on the keyboard (mouse actions waiting are dropped).
 bool key_waiting();
+
+// The notice for a typed (or pasted) character that the screen cannot show,
+// naming it by its Unicode number: it was not taken (nothing of a paste that
+// holds it). The key reading shows it itself; the editor, which takes pastes
+// whole, shows it too. Shaped as error_box (message_boxes.hpp), it closes
+// the same way and leaves the screen and the cursor exactly as they were; no
+// snapshot slot is used, so that it may come up over any box or screen.
+void character_refused_box(char32_t ch, bool pasted);
+// "U+20AC": how the notice names a character.
+std::string unicode_name(char32_t ch);
 
 }  // namespace screen

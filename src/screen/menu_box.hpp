@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/fixed_text.hpp"
+#include "codec/fixed_text.hpp"
 
 namespace screen {
 
-using MenuText = platform::FixedText<40>;
+using MenuText = codec::FixedText<40>;
 
 constexpr int menu_max_items = 30;
 

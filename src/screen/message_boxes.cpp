@@ -47,25 +47,4 @@ void error_box(std::string_view title, std::string_view line1, std::string_view 
     normal_cursor();
 }
 
-std::string unicode_name(char32_t ch) {
-    char text[16];
-    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(ch));
-    return text;
-}
-
-void character_refused_box(char32_t ch, bool pasted) {
-    const platform::CellGrid under = platform::cells_view();
-    const platform::CursorState cursor = platform::cursor();
-    hide_cursor();
-    draw_box(10, 7, 70, 14, colour::black, colour::magenta, 1);
-    put_centered(9, colour::white, colour::magenta, "Character Refused");
-    put_between(10, 70, 11, colour::yellow, colour::magenta,
-                "The character " + unicode_name(ch) + " cannot be shown on this screen,");
-    put_between(10, 70, 12, colour::yellow, colour::magenta,
-                pasted ? "so nothing of the pasted text was taken." : "so it was not typed.");
-    wait_key_or_timeout(10000);
-    platform::cells() = under;
-    platform::cursor() = cursor;
-}
-
 }  // namespace screen

@@ -21,20 +21,20 @@ std::size_t utf8_length(unsigned char lead) {
 
 // The bytes of the well-formed UTF-8 character at s[i] (a byte from 0x80
 // up), or 0 when there is none: no over-long form, surrogate or code point
-// past U+10FFFF, by the rules of platform::is_utf8.
+// past U+10FFFF, by the rules of codec::is_utf8.
 std::size_t utf8_char_length(std::string_view s, std::size_t i) {
     const auto lead = static_cast<unsigned char>(s[i]);
     const std::size_t length = utf8_length(lead);
     if (lead < 0xC2 || lead > 0xF4 || length > s.size() - i) return 0;
     // Two bytes, as accented letters are: any continuation byte will do.
     if (length == 2) return (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80 ? 2 : 0;
-    return platform::is_utf8(s.substr(i, length)) ? length : 0;
+    return codec::is_utf8(s.substr(i, length)) ? length : 0;
 }
 
 }  // namespace
 
 ViewerText::ViewerText(std::string bytes) : bytes_(std::move(bytes)) {
-    bytes_.resize(platform::text_before_ctrl_z(bytes_).size());
+    bytes_.resize(codec::text_before_ctrl_z(bytes_).size());
     const std::size_t n = bytes_.size();
     starts_.clear();
     starts_.reserve(n / 32 + 2);
@@ -100,7 +100,7 @@ ViewerText::ViewerText(std::string bytes) : bytes_(std::move(bytes)) {
     longest_utf8 = std::max(longest_utf8, as_utf8);
     longest_bytes = std::max(longest_bytes, as_bytes);
     starts_.push_back(n);
-    encoding_ = utf8 ? platform::TextEncoding::utf8 : platform::TextEncoding::cp437;
+    encoding_ = utf8 ? codec::TextEncoding::utf8 : codec::TextEncoding::cp437;
     const std::size_t longest = utf8 ? longest_utf8 : longest_bytes;
     if (starts_.size() > static_cast<std::size_t>(INT_MAX) || longest > static_cast<std::size_t>(INT_MAX))
         throw std::length_error("too many lines or too long a line");
@@ -123,7 +123,7 @@ std::string ViewerText::cells(int line, int from, int count) const {
     std::string out;
     if (line < 1 || line > line_count() || count <= 0) return out;
     const std::string_view bytes = line_bytes(line);
-    const bool utf8 = encoding_ == platform::TextEncoding::utf8;
+    const bool utf8 = encoding_ == codec::TextEncoding::utf8;
     const auto first = static_cast<std::size_t>(std::max(from, 1) - 1);
     const std::size_t last = first + static_cast<std::size_t>(count);
     std::size_t col = 0;  // the cell of the next character, from 0
@@ -138,7 +138,7 @@ std::string ViewerText::cells(int line, int from, int count) const {
         }
         const std::size_t length =
             utf8 && c >= 0x80 ? std::min(utf8_length(c), bytes.size() - i) : std::size_t{1};
-        if (col >= first) platform::decode_line(bytes.substr(i, length), encoding_, out);
+        if (col >= first) codec::decode_line(bytes.substr(i, length), encoding_, out);
         ++col;
         i += length;
     }

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/text_codec.hpp"
+#include "codec/text_codec.hpp"
 
 namespace screen {
 
@@ -37,7 +37,7 @@ class ViewerText {
     [[nodiscard]] std::string_view line_bytes(int line) const;
 
     std::string bytes_;
-    platform::TextEncoding encoding_ = platform::TextEncoding::utf8;
+    codec::TextEncoding encoding_ = codec::TextEncoding::utf8;
     // Line n starts at starts_[n - 1]; the last entry is where the text
     // after the last line would start (its end).
     std::vector<std::size_t> starts_{0};

@@ -17,6 +17,7 @@
 #include "platform/terminal_backend.hpp"
 #include "screen/display.hpp"
 #include "screen/input_widgets.hpp"
+#include "screen/prepare_display.hpp"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -27,7 +27,7 @@ namespace {
 
 using platform::Cell;
 using platform::CursorShape;
-using platform::InputEvent;
+using codec::InputEvent;
 
 void put(int col, int row, int fg, int bg, std::string_view text) {
     auto& cells = platform::cells();

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/cp437.hpp"
+#include "codec/cp437.hpp"
 
 extern char** environ;
 
@@ -50,7 +50,7 @@ void append_utf8(std::string& s, char32_t u) {
 int cp437_of(char32_t u) {
     if (u == U' ') return ' ';
     for (int code = 1; code < 255; ++code) {
-        if (platform::cp437_to_unicode(static_cast<std::uint8_t>(code)) == u) return code;
+        if (codec::cp437_to_unicode(static_cast<std::uint8_t>(code)) == u) return code;
     }
     return -1;
 }

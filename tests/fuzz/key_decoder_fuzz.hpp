@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp437.hpp"
-#include "platform/key_decoder.hpp"
+#include "codec/cp437.hpp"
+#include "codec/key_decoder.hpp"
 
 namespace key_decoder_fuzz {
 
@@ -22,19 +22,19 @@ inline void check(bool ok) {
     if (!ok) std::abort();
 }
 
-inline void check_events(const std::deque<platform::InputEvent>& events) {
-    for (const platform::InputEvent& e : events) {
-        if (e.kind == platform::InputEvent::Kind::key) {
+inline void check_events(const std::deque<codec::InputEvent>& events) {
+    for (const codec::InputEvent& e : events) {
+        if (e.kind == codec::InputEvent::Kind::key) {
             // A key is a character or 0 + a scan code, never neither.
             check(e.key.ch != 0 ? e.key.scan == 0 : e.key.scan != 0);
-        } else if (e.kind == platform::InputEvent::Kind::unshowable) {
+        } else if (e.kind == codec::InputEvent::Kind::unshowable) {
             // A character beyond ASCII that has no CP437 cell.
             check(e.character >= 0x80 && e.character <= 0x10FFFF);
-            check(!platform::unicode_to_cp437(e.character).has_value());
-        } else if (e.kind == platform::InputEvent::Kind::paste) {
+            check(!codec::unicode_to_cp437(e.character).has_value());
+        } else if (e.kind == codec::InputEvent::Kind::paste) {
             // Line ends are one CR each; a lacking character has no cell.
             check(e.text.find('\n') == std::string::npos);
-            check(e.character == 0 || !platform::unicode_to_cp437(e.character).has_value());
+            check(e.character == 0 || !codec::unicode_to_cp437(e.character).has_value());
         } else {
             check(e.col >= 1 && e.row >= 1);
             check(e.wheel >= -1 && e.wheel <= 1);
@@ -46,8 +46,8 @@ inline int run(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const std::uint8_t options = data[0];
     const std::uint8_t erase = (options & 3) == 0 ? 8 : (options & 3) == 1 ? 127 : options;
-    platform::KeyDecoder decoder({erase, (options & 4) == 0});
-    std::deque<platform::InputEvent> out;
+    codec::KeyDecoder decoder({erase, (options & 4) == 0});
+    std::deque<codec::InputEvent> out;
     std::int64_t now = 1000;
     std::size_t i = 1;
     while (i < size) {
@@ -60,7 +60,7 @@ inline int run(const std::uint8_t* data, std::size_t size) {
         if (const auto due = decoder.deadline()) check(*due > now - 1000);
         decoder.tick(now, out);
     }
-    decoder.tick(now + platform::KeyDecoder::esc_quiet_ms, out);
+    decoder.tick(now + codec::KeyDecoder::esc_quiet_ms, out);
     check(!decoder.deadline().has_value());
     check_events(out);
     return 0;

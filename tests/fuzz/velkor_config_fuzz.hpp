@@ -14,7 +14,7 @@
 #include <string>
 
 #include "app/load_settings.hpp"
-#include "pgp/settings.hpp"
+#include "pgp_runner/settings.hpp"
 #include "platform/console.hpp"
 #include "platform/headless_backend.hpp"
 
@@ -42,13 +42,13 @@ inline int run(const std::uint8_t* data, std::size_t size) {
     auto backend = std::make_unique<platform::HeadlessBackend>();
     backend->push_char(' ', 10);  // an error screen, if any, takes a key
     platform::use_backend(std::move(backend));
-    pgp::settings() = pgp::Settings{};
+    pgp_runner::settings() = pgp_runner::Settings{};
     int cut_line = app::read_config(config_path());
     if (cut_line < 0) std::abort();
-    const pgp::Settings& s = pgp::settings();
-    if (s.my_name.view().size() > platform::Text::capacity) std::abort();
-    for (const platform::PathText* path : {&s.key_ring, &s.editor, &s.message_dir}) {
-        if (path->view().size() > platform::PathText::capacity) std::abort();
+    const pgp_runner::Settings& s = pgp_runner::settings();
+    if (s.my_name.view().size() > codec::Text::capacity) std::abort();
+    for (const codec::PathText* path : {&s.key_ring, &s.editor, &s.message_dir}) {
+        if (path->view().size() > codec::PathText::capacity) std::abort();
     }
     return 0;
 }

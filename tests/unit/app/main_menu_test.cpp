@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/startup.hpp"
-#include "pgp/settings.hpp"
+#include "pgp_runner/settings.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 #include "screen/display.hpp"
@@ -158,9 +158,9 @@ class MainMenuFileTest : public MainMenuTest {
   protected:
     void SetUp() override {
         MainMenuTest::SetUp();
-        pgp::settings() = pgp::Settings{};
-        pgp::settings().message_dir = dir.str();
-        pgp::settings().pgp_exe = VELKOR_RECORDING_PGP;
+        pgp_runner::settings() = pgp_runner::Settings{};
+        pgp_runner::settings().message_dir = dir.str();
+        pgp_runner::settings().pgp_exe = VELKOR_RECORDING_PGP;
         std::string text;
         for (int i = 1; i <= 100; ++i)
             text += "line " + std::to_string(i) + "\r\n";

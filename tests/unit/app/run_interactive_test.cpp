@@ -8,7 +8,7 @@
 
 #include "app/startup.hpp"
 #include "keys/key_data.hpp"
-#include "pgp/settings.hpp"
+#include "pgp_runner/settings.hpp"
 #include "platform/console.hpp"
 #include "platform/headless_backend.hpp"
 #include "support/headless.hpp"
@@ -28,10 +28,10 @@ TEST_F(RunInteractiveTest, GathersAndParsesThenFreesAndWipesAfterTheMenu) {
            "echo 'Type Bits/KeyID    Date       User ID'\n"
            "echo 'pub  1024/5A3C19E7 1995/03/14 Anna <a@example.org>'\n";
     std::filesystem::permissions(dir.str() + "/pgp", std::filesystem::perms::owner_all);
-    pgp::settings() = pgp::Settings{};
-    pgp::settings().pgp_dir = dir.str();
-    pgp::settings().pgp_exe = dir.str() + "/pgp";
-    pgp::settings().key_ring = dir.str() + "/pubring.pgp";
+    pgp_runner::settings() = pgp_runner::Settings{};
+    pgp_runner::settings().pgp_dir = dir.str();
+    pgp_runner::settings().pgp_exe = dir.str() + "/pgp";
+    pgp_runner::settings().key_ring = dir.str() + "/pubring.pgp";
     app::prepare();
 
     // With no keys scripted the run stops in the main menu, after the parse.
@@ -54,7 +54,7 @@ TEST_F(RunInteractiveTest, GathersAndParsesThenFreesAndWipesAfterTheMenu) {
     EXPECT_TRUE(keys::key_data().signature_list.empty());
     for (const char* name : {"OUTPUT.1", "OUTPUT.2", "OUTPUT.3"})
         EXPECT_FALSE(std::filesystem::exists(dir.str() + "/" + name)) << name;
-    pgp::settings() = pgp::Settings{};
+    pgp_runner::settings() = pgp_runner::Settings{};
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "pgp/settings.hpp"
+#include "pgp_runner/settings.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 #include "screen/display.hpp"
+#include "screen/prepare_display.hpp"
 #include "support/contains.hpp"
 #include "support/headless.hpp"
 #include "support/temp_dir.hpp"
@@ -39,7 +40,7 @@ class SettingsTest : public HeadlessTest {
         }
         cwd_ = fs::current_path();
         screen::prepare_display();
-        pgp::settings() = pgp::Settings{};
+        pgp_runner::settings() = pgp_runner::Settings{};
         // A pgp to be found, unless a test says otherwise.
         set("PATH", fs::path(VELKOR_RECORDING_PGP).parent_path().string());
     }
@@ -105,7 +106,7 @@ TEST_F(SettingsTest, ConfigFileContents) {
         SetUp();
         TempDir home;
         load_with_config(home, c.config);
-        const pgp::Settings& s = pgp::settings();
+        const pgp_runner::Settings& s = pgp_runner::settings();
         const auto expect = [](const std::string& wanted, const std::string& fallback) {
             return wanted == "*" ? fallback : wanted;
         };
@@ -128,7 +129,7 @@ TEST_F(SettingsTest, ALineTooLongForATextIsNotUsed) {
     const std::string too_long = "velkorkeyfile = \"/" + std::string(4096, 'k') + "\"";
     const std::string long_name = "myname = \"" + std::string(256, 'n') + "\"";
     load_with_config(home, fits + "\n" + too_long + "\n" + long_name + "\nvelkoreditor = \"vi\"\n");
-    const pgp::Settings& s = pgp::settings();
+    const pgp_runner::Settings& s = pgp_runner::settings();
     EXPECT_EQ(s.message_dir.str(), "/" + std::string(4095, 'm'));
     EXPECT_EQ(s.key_ring.str(), home.str() + "/pubring.pgp");
     EXPECT_EQ(s.my_name.str(), "");
@@ -144,8 +145,8 @@ TEST_F(SettingsTest, ReadConfigReportsTheFirstCutLine) {
         "config.txt", "x\n" + std::string(9000, 'a') + "\n" + "myname " + std::string(9000, 'b') +
                           "\nvelkoreditor " + std::string(9000, '"') + "\n");
     EXPECT_EQ(app::read_config(file.string()), 3);
-    EXPECT_TRUE(pgp::settings().my_name.empty());
-    EXPECT_TRUE(pgp::settings().editor.empty());
+    EXPECT_TRUE(pgp_runner::settings().my_name.empty());
+    EXPECT_TRUE(pgp_runner::settings().editor.empty());
 }
 
 // PGP's EncryptToSelf, read as PGP reads it: the keyword (or a prefix)
@@ -171,7 +172,7 @@ TEST_F(SettingsTest, EncryptToSelfAsPgpReadsIt) {
     TempDir home;
     for (const Case& c : cases) {
         load_with_config(home, c.config);
-        EXPECT_EQ(pgp::settings().encrypt_to_self, c.on) << c.config;
+        EXPECT_EQ(pgp_runner::settings().encrypt_to_self, c.on) << c.config;
     }
 }
 
@@ -186,7 +187,7 @@ TEST_F(SettingsTest, WithoutPgppathTheHomesPgpFolder) {
         else
             unsetenv("PGPPATH");
         app::load_settings();
-        const pgp::Settings& s = pgp::settings();
+        const pgp_runner::Settings& s = pgp_runner::settings();
         EXPECT_EQ(s.pgp_dir.str(), home / ".pgp");
         EXPECT_EQ(s.key_ring.str(), home / ".pgp/pubring.pgp");
         EXPECT_EQ(term().scripted_left(), 0u);
@@ -205,7 +206,7 @@ TEST_F(SettingsTest, EnvironmentWithoutPgppathOrHome) {
             unsetenv("PGPPATH");
         term().push_char('k', 10);
         app::load_settings();
-        const pgp::Settings& s = pgp::settings();
+        const pgp_runner::Settings& s = pgp_runner::settings();
         EXPECT_EQ(s.pgp_dir.str(), "");
         EXPECT_EQ(s.key_ring.str(), "/pubring.pgp");
         EXPECT_EQ(s.editor.str(), "velkor");
@@ -230,7 +231,7 @@ TEST_F(SettingsTest, NoPgpProgramIsSaidInABox) {
         };
         term().push_char('k', 100);
         app::load_settings();
-        EXPECT_EQ(pgp::settings().pgp_exe.empty(), !found);
+        EXPECT_EQ(pgp_runner::settings().pgp_exe.empty(), !found);
         EXPECT_EQ(term().scripted_left(), found ? 1u : 0u);
         if (found) continue;
         platform::cells() = box;
@@ -248,7 +249,7 @@ TEST_F(SettingsTest, EnvironmentWithPgppathAndNoConfig) {
     term().set_colour(false);
     screen::prepare_display();
     app::load_settings();
-    const pgp::Settings& s = pgp::settings();
+    const pgp_runner::Settings& s = pgp_runner::settings();
     EXPECT_EQ(s.pgp_dir.str(), home.str());
     EXPECT_EQ(s.key_ring.str(), home.str() + "/pubring.pgp");
     EXPECT_EQ(s.editor.str(), "velkor");
@@ -266,8 +267,8 @@ TEST_F(SettingsTest, ConfigThatCannotBeReadLeavesTheDefaults) {
     fs::create_directories(home.path() / "config.txt");
     set("PGPPATH", home.str());
     app::load_settings();
-    EXPECT_EQ(pgp::settings().editor.str(), "velkor");
-    EXPECT_EQ(pgp::settings().key_ring.str(), home.str() + "/pubring.pgp");
+    EXPECT_EQ(pgp_runner::settings().editor.str(), "velkor");
+    EXPECT_EQ(pgp_runner::settings().key_ring.str(), home.str() + "/pubring.pgp");
 }
 
 // Only a regular file is read: a FIFO (or a device) named config.txt is a
@@ -286,8 +287,8 @@ TEST_F(SettingsTest, AConfigThatIsAFifoIsNotRead) {
         } while (loading.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready);
         FAIL() << "load_settings waited on the FIFO";
     }
-    EXPECT_EQ(pgp::settings().editor.str(), "velkor");
-    EXPECT_EQ(pgp::settings().key_ring.str(), home.str() + "/pubring.pgp");
+    EXPECT_EQ(pgp_runner::settings().editor.str(), "velkor");
+    EXPECT_EQ(pgp_runner::settings().key_ring.str(), home.str() + "/pubring.pgp");
 }
 
 TEST_F(SettingsTest, PgppathTooLongIsRefused) {
@@ -303,8 +304,8 @@ TEST_F(SettingsTest, PgppathTooLongIsRefused) {
     term().push_char('k', 100);  // closes the error box
     term().push_char('k', 100);  // and the kind-1 screen
     app::load_settings();
-    EXPECT_EQ(pgp::settings().pgp_dir.str(), "");
-    EXPECT_EQ(pgp::settings().key_ring.str(), "/pubring.pgp");
+    EXPECT_EQ(pgp_runner::settings().pgp_dir.str(), "");
+    EXPECT_EQ(pgp_runner::settings().key_ring.str(), "/pubring.pgp");
     EXPECT_EQ(term().scripted_left(), 0u);
     // The box said why, inside its frame.
     platform::cells() = box;
@@ -319,8 +320,8 @@ TEST_F(SettingsTest, PgppathTooLongIsRefused) {
     const std::string longest = "/" + std::string(app::max_pgp_dir_length - 1, 'd');
     set("PGPPATH", longest);
     app::load_settings();
-    EXPECT_EQ(pgp::settings().key_ring.str(), longest + "/pubring.pgp");
-    EXPECT_EQ(pgp::settings().key_ring.size(), platform::PathText::capacity);
+    EXPECT_EQ(pgp_runner::settings().key_ring.str(), longest + "/pubring.pgp");
+    EXPECT_EQ(pgp_runner::settings().key_ring.size(), codec::PathText::capacity);
 }
 
 TEST_F(SettingsTest, FindPgpExeSearchOrderAndJoins) {
@@ -359,7 +360,7 @@ TEST_F(SettingsTest, FindPgpExeSearchOrderAndJoins) {
         EXPECT_EQ(app::find_pgp_exe().str(), k.result) << k.path << " | " << k.pgppath;
     }
     // A candidate that does not fit a path is passed over.
-    const std::string deep = "/" + std::string(platform::PathText::capacity - 4, 'x');
+    const std::string deep = "/" + std::string(codec::PathText::capacity - 4, 'x');
     EXPECT_EQ(app::search_directory_list("pgp", deep + ":" + b).str(), b + "/pgp");
 }
 
@@ -371,7 +372,7 @@ TEST_F(SettingsTest, TheMessageDirectoryIsTheCurrentDirectoryAtStartUp) {
     fs::current_path(work);
     set("PGPPATH", home.str());
     app::load_settings();
-    EXPECT_EQ(pgp::settings().message_dir.str(), work + "/");
+    EXPECT_EQ(pgp_runner::settings().message_dir.str(), work + "/");
     fs::current_path("/");
     EXPECT_EQ(app::program_directory().str(), "/");
 }

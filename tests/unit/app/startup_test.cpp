@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pgp/settings.hpp"
+#include "pgp_runner/settings.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 #include "screen/input_widgets.hpp"
@@ -46,11 +46,11 @@ TEST_F(StartupTest, SingleArgumentLoadsTheSettings) {
     // A pgp to be found, so that no box says it is missing.
     velkor_test::ScopedEnv path("PATH",
                                 std::filesystem::path(VELKOR_RECORDING_PGP).parent_path().string());
-    pgp::settings() = pgp::Settings{};
+    pgp_runner::settings() = pgp_runner::Settings{};
     term().push_char('k', 10);  // the kind-1 screen waits for it
     term().push_char(screen::key::esc);  // no such file: the choice is cancelled
     EXPECT_EQ(app::velkor_main({"message.asc"}), 0);
-    EXPECT_EQ(pgp::settings().key_ring.str(), "/pubring.pgp");
+    EXPECT_EQ(pgp_runner::settings().key_ring.str(), "/pubring.pgp");
     EXPECT_TRUE(area_has_attr(1, 1, 80, 25, 0x07));
     EXPECT_EQ(platform::cursor().shape, platform::CursorShape::startup);
     EXPECT_EQ(term().scripted_left(), 0u);
@@ -66,13 +66,13 @@ TEST_F(StartupTest, SingleArgumentDecryptsThatFileAndEnds) {
     std::filesystem::copy_file(VELKOR_RECORDING_PGP, home / "pgp");
     velkor_test::ScopedEnv recording("VELKOR_PGP_RECORD", home / "record");
     const std::string letter = home.write("letter.asc", "x\n").string();
-    pgp::settings() = pgp::Settings{};
+    pgp_runner::settings() = pgp_runner::Settings{};
     EXPECT_THROW(app::velkor_main({letter}), platform::ScriptExhausted);
     EXPECT_EQ(text_at(31, 6, 18), "Decryption Options");
     EXPECT_FALSE(contains(row_text(17), "Velkor v 3.2a"));
 
     SetUp();
-    pgp::settings() = pgp::Settings{};
+    pgp_runner::settings() = pgp_runner::Settings{};
     term().push_char(screen::key::enter);
     term().push_char('x', 1000);  // PGP's last screen
     EXPECT_EQ(app::velkor_main({letter}), 0);
@@ -97,7 +97,7 @@ class KeyRingCheckTest : public HeadlessTest {
         home.write("listing",
                    "\nKey ring: 'pubring.pgp'\nType Bits/KeyID    Date       User ID\n"
                    "pub  1024/5A3C19E7 1995/03/14 Anna <a@example.org>\n");
-        pgp::settings() = pgp::Settings{};
+        pgp_runner::settings() = pgp_runner::Settings{};
     }
     velkor_test::TempDir home;
     velkor_test::TempDir no_programs;
@@ -134,7 +134,7 @@ TEST_F(KeyRingCheckTest, AcceptingRunsTheKeyGenerationAndThenTheMenu) {
     const std::string ring = home / "pubring.pgp";
     EXPECT_EQ(velkor_test::read_file(log),
               "[-kg]\n[-kv][*][" + ring + "]\n[-kc][*][" + ring + "]\n[-kvc][*][" + ring + "]\n");
-    EXPECT_EQ(pgp::settings().pgp_exe.str(), home / "pgp");
+    EXPECT_EQ(pgp_runner::settings().pgp_exe.str(), home / "pgp");
     EXPECT_EQ(term().scripted_left(), 0u);
 }
 
@@ -174,7 +174,7 @@ TEST_F(KeyRingCheckTest, TheFirstKeyIsOfferedAsMyName) {
         EXPECT_NE(question.find("0x5A3C19E7  Anna <a@example.org>"), std::string::npos)
             << question;
         EXPECT_EQ(velkor_test::read_file(home / "config.txt"), c.config_after);
-        EXPECT_EQ(pgp::settings().my_name.str(), c.answer == 'y' ? "0X5A3C19E7" : "");
+        EXPECT_EQ(pgp_runner::settings().my_name.str(), c.answer == 'y' ? "0X5A3C19E7" : "");
         if (!c.config_before.empty()) {
             EXPECT_EQ(std::filesystem::status(home / "config.txt").permissions(),
                       std::filesystem::perms(0640));
@@ -186,7 +186,7 @@ TEST_F(KeyRingCheckTest, TheFirstKeyIsOfferedAsMyName) {
 
 TEST_F(KeyRingCheckTest, AnExistingKeyRingSkipsTheOffer) {
     home.write("pubring.pgp", "");
-    pgp::settings().key_ring = home / "pubring.pgp";
+    pgp_runner::settings().key_ring = home / "pubring.pgp";
     EXPECT_TRUE(app::key_ring_found_or_created());
     EXPECT_EQ(term().children_started, 0);
     EXPECT_EQ(term().presents, 0) << "nothing shown";

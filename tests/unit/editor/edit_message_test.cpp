@@ -16,6 +16,7 @@
 #include "platform/headless_backend.hpp"
 #include "screen/display.hpp"
 #include "screen/input_widgets.hpp"
+#include "screen/prepare_display.hpp"
 #include "support/contains.hpp"
 #include "support/headless.hpp"
 #include "support/temp_dir.hpp"
@@ -328,10 +329,10 @@ TEST_F(EditMessageTest, PastesGoInWholeAndUnshowableCharactersAreRefused) {
     };
     const std::string url = "https://example.org/" + std::string(80, 'q') + "/end";
     type("see ");
-    term().push(platform::InputEvent::pasted(url + "\rnext\tline", 0));
-    term().push(platform::InputEvent::unshowable_character(U'\u20ac'));
+    term().push(codec::InputEvent::pasted(url + "\rnext\tline", 0));
+    term().push(codec::InputEvent::unshowable_character(U'\u20ac'));
     key('x');  // closes the notice
-    term().push(platform::InputEvent::pasted("a\xfe", U'\u015b'));
+    term().push(codec::InputEvent::pasted("a\xfe", U'\u015b'));
     key('x');
     type("!");
     key(esc);

@@ -223,7 +223,7 @@ TEST_F(LineOperationsTest, TheWrapGivesTheSameTextWhateverItRemembers) {
     for (int i = 0; i < 20000; ++i) {
         seed = seed * 1103515245u + 12345u;
         const unsigned pick = (seed >> 8) % 100;
-        platform::PcKey k{};
+        codec::PcKey k{};
         if (pick < 75)
             k = {chars[pick % sizeof chars], 0};
         else if (pick < 98)

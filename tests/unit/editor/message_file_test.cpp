@@ -14,8 +14,8 @@ using namespace editor;
 using editor_test::cursor_at;
 using editor_test::Lines;
 using editor_test::lines_of;
-using platform::LineEnd;
-using platform::TextEncoding;
+using codec::LineEnd;
+using codec::TextEncoding;
 
 TEST(MessageFile, Loading) {
     const std::string w120(120, 'w');

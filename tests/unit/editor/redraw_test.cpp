@@ -23,7 +23,7 @@ class RedrawTest : public velkor_test::HeadlessTest {
     // Draws the whole editor screen, marks every row with a character that
     // the editor never draws, runs one key as the editing loop does, and
     // returns the rows drawn again.
-    std::vector<int> rows_drawn(EditorState& s, platform::PcKey key) {
+    std::vector<int> rows_drawn(EditorState& s, codec::PcKey key) {
         s.redraw = redraw::all;
         draw_requested(s);
         place_cursor(s);

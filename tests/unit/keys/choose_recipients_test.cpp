@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "codec/text.hpp"
 #include "keys/key_data.hpp"
 #include "keys/user_id_list.hpp"
 #include "keys_screen_test.hpp"
 #include "platform/console.hpp"
-#include "platform/text.hpp"
 #include "screen/display.hpp"
 #include "screen/keys.hpp"
 #include "screen/primitives.hpp"
@@ -129,7 +129,7 @@ TEST_F(ChooseRecipientsTest, F1ShowsTheHelp) {
     term().on_present = [&](const platform::CellGrid&) {
         if (help.empty() && char_at(10, 7) == 218)
             for (int row : {9, 11, 12, 13, 14, 15, 16})
-                help.push_back(platform::trimmed(text_at(11, row, 59)));
+                help.push_back(codec::trimmed(text_at(11, row, 59)));
     };
     keys().keys({key::f1});
     keys().type('x', 100);
@@ -154,9 +154,9 @@ TEST_F(ChooseRecipientsTest, MoreRecipientsThanFitAreRefusedWithABox) {
     std::string box;
     term().on_present = [&](const platform::CellGrid&) {
         if (char_at(10, 7) == 218 && char_at(70, 14) == 217)
-            box = platform::trimmed(text_at(11, 9, 59)) + "|" +
-                  platform::trimmed(text_at(11, 11, 59)) + "|" +
-                  platform::trimmed(text_at(11, 12, 59));
+            box = codec::trimmed(text_at(11, 9, 59)) + "|" +
+                  codec::trimmed(text_at(11, 11, 59)) + "|" +
+                  codec::trimmed(text_at(11, 12, 59));
     };
     // 372 key IDs fit in 4,096 characters; 400 do not.
     for (int i = 0; i < 400; ++i)

@@ -12,8 +12,8 @@
 #include "keys/key_choice.hpp"
 #include "keys/recipient_string.hpp"
 #include "keys/ring_setting.hpp"
-#include "platform/process.hpp"
 #include "keys/user_id_list.hpp"
+#include "platform/process.hpp"
 
 namespace {
 
@@ -28,7 +28,7 @@ TEST(CommandWords, KeysGoByTheirKeyIdsAsListed) {
 TEST(CommandWords, TheSixKeyOperationsAndAddingAKey) {
     const std::string q = key_id_word("5A3C19E7");
     struct Case {
-        pgp::ArgumentString arguments;
+        pgp_runner::ArgumentString arguments;
         std::string expected;
     };
     const std::string ring = "/home/al/.pgp/pubring.pgp";
@@ -71,11 +71,11 @@ TEST(CommandWords, TheSixKeyOperationsAndAddingAKey) {
 // whatever the path holds; PGP 2.3a (six-digit key IDs) knows no such
 // setting and gets none for its default ring.
 TEST(CommandWords, TheRingSetting) {
-    pgp::ArgumentString a("-ate letter.txt 0x5A3C19E7 ");
+    pgp_runner::ArgumentString a("-ate letter.txt 0x5A3C19E7 ");
     add_ring_setting(a, "/k/my ring.pgp");
     EXPECT_EQ(a.text().view(), "-ate letter.txt 0x5A3C19E7  +pubring=\"/k/my ring.pgp\"");
     EXPECT_EQ(platform::split_dos_words(a.text().view()).back(), "+pubring=/k/my ring.pgp");
-    pgp::ArgumentString b("-kv");
+    pgp_runner::ArgumentString b("-kv");
     add_ring_setting(b, "-odd.pgp");
     EXPECT_EQ(platform::split_dos_words(b.text().view()).back(), "+pubring=./-odd.pgp");
 

@@ -16,11 +16,11 @@
 #include "keys/key_data.hpp"
 #include "keys/key_finder.hpp"
 #include "keys_screen_test.hpp"
-#include "pgp/settings.hpp"
+#include "pgp_runner/settings.hpp"
 #include "platform/console.hpp"
 #include "platform/headless_backend.hpp"
-#include "support/contains.hpp"
 #include "screen/keys.hpp"
+#include "support/contains.hpp"
 #include "test_ring.hpp"
 
 namespace {
@@ -56,8 +56,8 @@ class FindTest : public keys_test::KeysScreenTest {
   protected:
     void SetUp() override {
         KeysScreenTest::SetUp();
-        pgp::settings().pgp_dir = dir.str();
-        pgp::settings().key_ring = dir / "pubring.pgp";
+        pgp_runner::settings().pgp_dir = dir.str();
+        pgp_runner::settings().key_ring = dir / "pubring.pgp";
         keys_test::use_keys(find_ring());
     }
     // Runs the browser until it waits for a key the script does not hold.
@@ -137,7 +137,7 @@ TEST_F(FindTest, ACharacterTheScreenCannotShowIsRefusedWithANotice) {
         platform::cells() = saved;
     };
     find("we");
-    term().push(platform::InputEvent::unshowable_character(U'\u015b'));
+    term().push(codec::InputEvent::unshowable_character(U'\u015b'));
     keys().type('x', 1000);  // closes the notice
     keys().type("x");
     browse();

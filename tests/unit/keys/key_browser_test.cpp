@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "codec/text.hpp"
 #include "keys/key_browser_screen.hpp"
 #include "keys/key_browser_state.hpp"
 #include "keys/key_data.hpp"
@@ -19,9 +20,8 @@
 #include "keys/recipient_string.hpp"
 #include "keys/user_id_list.hpp"
 #include "keys_screen_test.hpp"
-#include "pgp/settings.hpp"
+#include "pgp_runner/settings.hpp"
 #include "platform/console.hpp"
-#include "platform/text.hpp"
 #include "screen/display.hpp"
 #include "screen/input_widgets.hpp"
 #include "screen/keys.hpp"
@@ -85,9 +85,9 @@ class KeyBrowserTest : public keys_test::KeysScreenTest {
   protected:
     void SetUp() override {
         KeysScreenTest::SetUp();
-        pgp::settings().my_name = "ANNA";
-        pgp::settings().pgp_dir = dir.str();
-        pgp::settings().key_ring = dir / "pubring.pgp";
+        pgp_runner::settings().my_name = "ANNA";
+        pgp_runner::settings().pgp_dir = dir.str();
+        pgp_runner::settings().key_ring = dir / "pubring.pgp";
         keys_test::use_keys(example_ring());
     }
 
@@ -253,14 +253,14 @@ TEST_F(KeyBrowserTest, TheDetailsOfKeysByCase) {
          {},
          "",
          "Your personal trust of Odd Validity is: untrusted",
-         platform::trimmed(validity_line),
+         codec::trimmed(validity_line),
          "o@x",
          ""},
         {{"Full Validity <v@x>", "66666666", fingerprint_for(16), "<3>", "full"},
          {},
          "",
          "Your personal trust of Full Validity is: <3>",
-         platform::trimmed(validity_line),
+         codec::trimmed(validity_line),
          "v@x",
          ""},
     };
@@ -315,7 +315,7 @@ TEST_F(KeyBrowserTest, ADisabledAndARevokedKey) {
 }
 
 TEST_F(KeyBrowserTest, WithoutMyNameTheTrustLinesAlwaysShow) {
-    pgp::settings().my_name = "";
+    pgp_runner::settings().my_name = "";
     run_until_it_waits();
     EXPECT_EQ(value_at(16, 9), "Anna Lindqvist");
     EXPECT_EQ(value_at(3, 22), "Your personal trust of Anna Lindqvist is: ultimate");
@@ -690,9 +690,9 @@ class KeyBrowserRunTest : public KeyBrowserTest {
             "esac\n",
             0700);
         std::filesystem::remove(dir / "bin/log");
-        pgp::settings().pgp_exe = dir / "bin/pgp";
-        pgp::settings().pgp_dir = dir.make_dir("home");
-        pgp::settings().key_ring = ring();
+        pgp_runner::settings().pgp_exe = dir / "bin/pgp";
+        pgp_runner::settings().pgp_dir = dir.make_dir("home");
+        pgp_runner::settings().key_ring = ring();
         write_listings("", example_ring());
         std::vector<TestKey> more = example_ring();
         more.insert(more.begin() + 1, TestKey{"Ellen Frost <ellen@example.net>",
@@ -748,7 +748,7 @@ TEST_F(KeyBrowserRunTest, F5AndTheLeftButtonChooseAnotherRingForTheRestOfTheRun)
             keys().keys({key::f5});
         keys().keys({key::tab, 's', key::alt_o, key::esc});
         keys::key_browser(compose);
-        EXPECT_EQ(pgp::settings().key_ring.str(), dir / "home/second.pgp");
+        EXPECT_EQ(pgp_runner::settings().key_ring.str(), dir / "home/second.pgp");
         EXPECT_EQ(log(), listed(dir / "home/second.pgp"));
     }
 }
@@ -758,12 +758,12 @@ TEST_F(KeyBrowserRunTest, F5TakesARingOfALongPathWhole) {
     std::string folders = "home/";
     for (int i = 0; i < 12; ++i)
         folders += std::string(250, static_cast<char>('a' + i)) + "/";
-    pgp::settings().pgp_dir = dir.make_dir(folders);
+    pgp_runner::settings().pgp_dir = dir.make_dir(folders);
     const std::string second = dir.write(folders + "second.pgp", "").string();
     ASSERT_GT(second.size(), 3000u);
     keys().keys({key::f5, key::tab, 's', key::alt_o, key::esc});
     keys::key_browser(compose);
-    EXPECT_EQ(pgp::settings().key_ring.str(), second);
+    EXPECT_EQ(pgp_runner::settings().key_ring.str(), second);
     EXPECT_EQ(log(), listed(second));
 }
 

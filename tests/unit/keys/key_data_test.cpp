@@ -11,7 +11,7 @@
 #include <sstream>
 #include <vector>
 
-#include "pgp/settings.hpp"
+#include "pgp_runner/settings.hpp"
 #include "platform/console.hpp"
 #include "support/contains.hpp"
 #include "support/headless.hpp"
@@ -26,15 +26,15 @@ class KeyDataTest : public velkor_test::HeadlessTest {
   protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        pgp::settings() = pgp::Settings{};
-        pgp::settings().pgp_dir = dir.str();
-        pgp::settings().pgp_exe = velkor_test::write_listing_stand_in(dir);
-        pgp::settings().key_ring = dir / "pubring.pgp";
+        pgp_runner::settings() = pgp_runner::Settings{};
+        pgp_runner::settings().pgp_dir = dir.str();
+        pgp_runner::settings().pgp_exe = velkor_test::write_listing_stand_in(dir);
+        pgp_runner::settings().key_ring = dir / "pubring.pgp";
         keys::free_key_lists();
     }
     void TearDown() override {
         keys::free_key_lists();
-        pgp::settings() = pgp::Settings{};
+        pgp_runner::settings() = pgp_runner::Settings{};
         HeadlessTest::TearDown();
     }
     bool no_listing_left() const {
@@ -93,7 +93,7 @@ TEST_F(KeyDataTest, TheWaitBoxIsShownAgainAfterEachRun) {
 // No keeps the key data of the listings, Yes runs the check where PGP can
 // ask, and the key data are gathered again.
 TEST_F(KeyDataTest, AQuestionPgpCouldNotAskIsOfferedOnTheScreen) {
-    pgp::settings().pgp_exe = velkor_test::write_asking_stand_in(dir);
+    pgp_runner::settings().pgp_exe = velkor_test::write_asking_stand_in(dir);
     bool offered = false;
     term().on_present = [&](const platform::CellGrid& cells) {
         platform::CellGrid saved = platform::cells_view();
@@ -119,7 +119,7 @@ TEST_F(KeyDataTest, AQuestionPgpCouldNotAskIsOfferedOnTheScreen) {
     EXPECT_TRUE(offered);
     EXPECT_EQ(term().scripted_left(), 0u);
     EXPECT_EQ(term().children_started, 3 + 3 + 1 + 3);
-    const std::string ring = pgp::settings().key_ring.str();
+    const std::string ring = pgp_runner::settings().key_ring.str();
     const std::string calls = velkor_test::read_file(dir / "bin/calls");
     EXPECT_TRUE(velkor_test::contains(calls, "call [-kc] [*] [" + ring + "]\ncall [-kvc] [*] [" +
                                                  ring + "]\ncall [-kc] [*] [" + ring +
@@ -149,7 +149,7 @@ TEST_F(KeyDataTest, GatheredListingsParseIntoTheKeyData) {
 TEST_F(KeyDataTest, StaleListingsAreWipedBeforeAFailedStart) {
     for (const char* name : {"OUTPUT.1", "OUTPUT.2", "OUTPUT.3"})
         dir.write(name, "stale listing\n");
-    pgp::settings().pgp_exe = dir / "no-such-pgp";
+    pgp_runner::settings().pgp_exe = dir / "no-such-pgp";
     keys::parse_key_listings(keys::gather_key_data());
     EXPECT_EQ(keys::key_data().key_list.size(), 1u);
     EXPECT_EQ(keys::key_data().key_list[0].user_id, "Key ring error");
@@ -202,7 +202,7 @@ TEST_F(KeyDataTest, WipeListingsAtTheEnd) {
     keys::wipe_listings();
     EXPECT_TRUE(no_listing_left());
     // With no PGP directory nothing is wiped: a file of that name elsewhere is not ours.
-    pgp::settings().pgp_dir = "";
+    pgp_runner::settings().pgp_dir = "";
     keys::wipe_listings();
 }
 

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "codec/text.hpp"
 #include "keys/key_browser_state.hpp"
 #include "keys/key_data.hpp"
 #include "keys/pgp_arguments.hpp"
 #include "keys_screen_test.hpp"
-#include "pgp/settings.hpp"
+#include "pgp_runner/settings.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
-#include "platform/text.hpp"
 #include "screen/display.hpp"
 #include "screen/input_widgets.hpp"
 #include "screen/keys.hpp"
@@ -43,8 +43,8 @@ class KeyOperationsTest : public keys_test::KeysScreenTest {
   protected:
     void SetUp() override {
         KeysScreenTest::SetUp();
-        pgp::settings().pgp_exe = VELKOR_RECORDING_PGP;
-        pgp::settings().key_ring = "/k/pubring.pgp";
+        pgp_runner::settings().pgp_exe = VELKOR_RECORDING_PGP;
+        pgp_runner::settings().key_ring = "/k/pubring.pgp";
         keys_test::use_keys({{"Alice Smith <alice>", "5A3C19E7", keys_test::fingerprint_for(1)}});
         // The browser's screen, as its key handler saved it.
         fill_area(1, 1, 80, 25, 14, 1, '.');
@@ -120,7 +120,7 @@ TEST_F(KeyOperationsTest, F1ShowsTheHighlightedItemsHelp) {
         term().on_present = [&](const platform::CellGrid&) {
             if (char_at(10, 7) == 218 && char_at(70, 20) == 217 && shown.empty())
                 for (int row : {9, 11, 12, 13, 14, 15, 16})
-                    shown.push_back(platform::trimmed(text_at(11, row, 59)));
+                    shown.push_back(codec::trimmed(text_at(11, row, 59)));
         };
         for (int i = 1; i < c.item; ++i)
             keys().press(key::down);
@@ -137,7 +137,7 @@ TEST_F(KeyOperationsTest, F1ShowsTheHighlightedItemsHelp) {
 }
 
 TEST_F(KeyOperationsTest, EachOperationRunsItsCommandThenRefreshesOrPutsTheScreenBack) {
-    pgp::settings().my_name = "ALICE";
+    pgp_runner::settings().my_name = "ALICE";
     // The key goes by its ID, and PGP is told the ring it is on.
     const std::string ring = "+pubring=/k/pubring.pgp\n";
     struct Case {

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "codec/text.hpp"
 #include "keys/key_browser_state.hpp"
 #include "keys/key_data.hpp"
-#include "pgp/settings.hpp"
-#include "platform/text.hpp"
+#include "pgp_runner/settings.hpp"
 #include "screen/display.hpp"
 #include "screen/input_widgets.hpp"
+#include "screen/prepare_display.hpp"
 #include "screen/snapshots.hpp"
 #include "screen/tag_list.hpp"
 
@@ -21,7 +22,7 @@ void KeysScreenTest::SetUp() {
     screen::reset_input_settings();
     screen::reset_tag_list_settings();
     screen::discard_all_screens();
-    pgp::settings() = pgp::Settings{};
+    pgp_runner::settings() = pgp_runner::Settings{};
     keys::key_browser_state() = keys::KeyBrowserState{};
     keys::free_key_lists();
     script_.emplace(term());
@@ -30,12 +31,12 @@ void KeysScreenTest::SetUp() {
 void KeysScreenTest::TearDown() {
     keys::free_key_lists();
     screen::discard_all_screens();
-    pgp::settings() = pgp::Settings{};
+    pgp_runner::settings() = pgp_runner::Settings{};
     HeadlessTest::TearDown();
 }
 
 std::string KeysScreenTest::value_at(int col, int row, int length) {
-    return platform::trimmed(text_at(col, row, std::min(length, 80 - col)));
+    return codec::trimmed(text_at(col, row, std::min(length, 80 - col)));
 }
 
 }  // namespace keys_test

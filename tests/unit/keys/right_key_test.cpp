@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "codec/text.hpp"
 #include "keys/choose_recipients.hpp"
 #include "keys/key_browser.hpp"
 #include "keys/key_browser_state.hpp"
 #include "keys/key_data.hpp"
 #include "keys/user_id_list.hpp"
 #include "keys_screen_test.hpp"
-#include "pgp/settings.hpp"
+#include "pgp_runner/settings.hpp"
 #include "platform/console.hpp"
-#include "platform/text.hpp"
 #include "screen/keys.hpp"
 #include "screen/tag_list.hpp"
 #include "support/mouse_script.hpp"
@@ -78,9 +78,9 @@ class RightKeyTest : public keys_test::KeysScreenTest {
                   "esac\n",
                   0700);
         std::filesystem::remove(dir / "bin/log");
-        pgp::settings().pgp_exe = dir / "bin/pgp";
-        pgp::settings().pgp_dir = dir.make_dir("home");
-        pgp::settings().key_ring = ring();
+        pgp_runner::settings().pgp_exe = dir / "bin/pgp";
+        pgp_runner::settings().pgp_dir = dir.make_dir("home");
+        pgp_runner::settings().key_ring = ring();
     }
     std::string ring() const { return dir / "home/pubring.pgp"; }
     std::string second() const { return dir / "home/second.pgp"; }
@@ -130,9 +130,9 @@ class RightKeyTest : public keys_test::KeysScreenTest {
         boxes.clear();
         term().on_present = [this](const platform::CellGrid&) {
             if (char_at(10, 7) != 218 || char_at(70, 20) != 217) return;
-            std::string box = platform::trimmed(text_at(11, 9, 59));
+            std::string box = codec::trimmed(text_at(11, 9, 59));
             for (int row = 11; row <= 16; ++row)
-                box += "|" + platform::trimmed(text_at(11, row, 59));
+                box += "|" + codec::trimmed(text_at(11, row, 59));
             if (boxes.empty() || boxes.back() != box) boxes.push_back(box);
         };
     }
@@ -410,8 +410,8 @@ TEST_F(RightKeyTest, EncryptToSelfWithoutTheOwnKeyOnTheRingIsSaidFirst) {
     use_ring(ring(), troubled_ring());
     for (const Case& c : cases) {
         watch_boxes();
-        pgp::settings().my_name = c.my_name;
-        pgp::settings().encrypt_to_self = c.encrypt_to_self;
+        pgp_runner::settings().my_name = c.my_name;
+        pgp_runner::settings().encrypt_to_self = c.encrypt_to_self;
         composed = 0;
         keys().keys({' ', key::enter});
         if (c.box) keys().type('x', 1000);
@@ -428,7 +428,7 @@ TEST_F(RightKeyTest, EncryptToSelfWithoutTheOwnKeyOnTheRingIsSaidFirst) {
     }
     // The browser's F3 says it too.
     watch_boxes();
-    pgp::settings().my_name = "OLGA";
+    pgp_runner::settings().my_name = "OLGA";
     keys().keys({' ', key::f3});
     keys().type('x', 1000);
     browse();
@@ -438,7 +438,7 @@ TEST_F(RightKeyTest, EncryptToSelfWithoutTheOwnKeyOnTheRingIsSaidFirst) {
 // A MyName of the form 0x... names the user's key by its ID.
 TEST_F(RightKeyTest, MyNameAsAKeyIdMarksTheUsersOwnKey) {
     use_ring(ring(), troubled_ring());
-    pgp::settings().my_name = "0X9E01F6A8";
+    pgp_runner::settings().my_name = "0X9E01F6A8";
     keys().keys({key::down, key::down});
     browse();
     EXPECT_EQ(value_at(3, 22), "This is your key...");

@@ -15,7 +15,7 @@
 #include "keys/key_data.hpp"
 #include "keys/user_id_list.hpp"
 #include "keys_screen_test.hpp"
-#include "pgp/settings.hpp"
+#include "pgp_runner/settings.hpp"
 #include "platform/console.hpp"
 #include "screen/keys.hpp"
 #include "test_ring.hpp"
@@ -54,8 +54,8 @@ class UserIdBytesTest : public keys_test::KeysScreenTest {
   protected:
     void SetUp() override {
         KeysScreenTest::SetUp();
-        pgp::settings().pgp_dir = dir.str();
-        pgp::settings().key_ring = dir / "pubring.pgp";
+        pgp_runner::settings().pgp_dir = dir.str();
+        pgp_runner::settings().key_ring = dir / "pubring.pgp";
         keys_test::use_keys(utf8_ring());
     }
     void browse() { EXPECT_THROW(keys::key_browser(compose), platform::ScriptExhausted); }

@@ -21,7 +21,7 @@ class ComposeTest : public velkor_test::MessagesTest {
     void SetUp() override {
         MessagesTest::SetUp();
         keys::recipient_string() = "\"Anna\" \"Bruno\" ";
-        pgp::settings().editor = "velkor";
+        pgp_runner::settings().editor = "velkor";
         letter = dir.write("messages/letter.txt", "Dear Anna,\n").string();
         // The external editor: appends a line to the file it is given, or
         // writes a new message of its own without one.
@@ -32,7 +32,7 @@ class ComposeTest : public velkor_test::MessagesTest {
                              0755)
                        .string();
     }
-    void use_external_editor() { pgp::settings().editor = external; }
+    void use_external_editor() { pgp_runner::settings().editor = external; }
 
     std::string letter;
     std::string external;
@@ -165,7 +165,7 @@ TEST_F(ComposeTest, AnEditorThatCannotBeStartedGivesTheErrorBox) {
                                       not_executable}) {
         for (bool new_message : {true, false}) {
             SetUp();
-            pgp::settings().editor = editor;
+            pgp_runner::settings().editor = editor;
             keys().keys({new_message ? std::uint8_t{'y'} : std::uint8_t{'n'}});
             if (!new_message) keys().keys({key::alt_o});
             EXPECT_THROW(messages::compose_message(), ScriptExhausted);
@@ -182,7 +182,7 @@ TEST_F(ComposeTest, AnEditorThatCannotBeStartedGivesTheErrorBox) {
             }
             // A key closes it, and nothing is encrypted.
             SetUp();
-            pgp::settings().editor = editor;
+            pgp_runner::settings().editor = editor;
             keys().keys({new_message ? std::uint8_t{'y'} : std::uint8_t{'n'}});
             if (!new_message) keys().keys({key::alt_o});
             keys().keys({'x'});
@@ -200,7 +200,7 @@ TEST_F(ComposeTest, TheExternalEditorIsFoundAlongPathAndGetsTheFileAsAName) {
                                  "'\n",
               0755);
     velkor_test::ScopedEnv path("PATH", dir / "path");
-    pgp::settings().editor = "myedit";
+    pgp_runner::settings().editor = "myedit";
     EXPECT_TRUE(messages::run_external_editor("-dash.txt"));
     EXPECT_EQ(velkor_test::read_file(args_file), "./-dash.txt\n");
     EXPECT_TRUE(messages::run_external_editor(letter));

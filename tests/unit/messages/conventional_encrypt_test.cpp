@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <string>
 
-#include "pgp/settings.hpp"
+#include "pgp_runner/settings.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
-#include "screen/display.hpp"
 #include "screen/keys.hpp"
+#include "screen/prepare_display.hpp"
 #include "support/contains.hpp"
 #include "support/headless.hpp"
 #include "support/temp_dir.hpp"
@@ -27,12 +27,12 @@ class ConventionalEncryptTest : public HeadlessTest {
     void SetUp() override {
         HeadlessTest::SetUp();
         screen::prepare_display();
-        pgp::settings() = pgp::Settings{};
-        pgp::settings().pgp_exe = VELKOR_RECORDING_PGP;
-        pgp::settings().message_dir = messages_dir;
+        pgp_runner::settings() = pgp_runner::Settings{};
+        pgp_runner::settings().pgp_exe = VELKOR_RECORDING_PGP;
+        pgp_runner::settings().message_dir = messages_dir;
     }
     void press(std::uint8_t extended_code) {
-        term().push(platform::InputEvent::from_key(screen::pc_key_for_extended(extended_code)));
+        term().push(codec::InputEvent::from_key(screen::pc_key_for_extended(extended_code)));
     }
 
     TempDir dir;
@@ -93,7 +93,7 @@ TEST_F(ConventionalEncryptTest, ACancelledChoiceRunsNothing) {
 // encrypted as it stands.
 TEST_F(ConventionalEncryptTest, ALongPathIsEncryptedWhole) {
     const std::string deep = dir.make_dir("messages/" + std::string(200, 'd'));
-    pgp::settings().message_dir = dir / "messages";
+    pgp_runner::settings().message_dir = dir / "messages";
     dir.write("messages/" + std::string(200, 'd') + "/file.txt", "x\n");
     ASSERT_GT(deep.size() + 9, 96u);
     // Into the long directory by the file list, then OK on its file.

@@ -245,7 +245,7 @@ TEST_F(DecryptTest, ALongChosenPathIsDecryptedWhole) {
     const std::string deep = dir.make_dir(folders);
     const std::string long_letter = dir.write(folders + "letter.asc", "x\n").string();
     ASSERT_GT(long_letter.size(), 3000u);
-    pgp::settings().message_dir = deep;
+    pgp_runner::settings().message_dir = deep;
     keys().keys({key::alt_o, key::space, key::enter});
     end_pgp_screen();
     messages::decrypt_message();

@@ -28,7 +28,7 @@ TEST(EncryptionArgumentsTest, TheLettersFollowTheMarkedOptions) {
         {{X, X, X, o}, "-atswme /msg/letter.txt " + recipients},
     };
     for (const Case& c : cases) {
-        const pgp::ArgumentString args =
+        const pgp_runner::ArgumentString args =
             messages::encryption_arguments(c.marked, "/msg/letter.txt", recipients);
         EXPECT_EQ(args.text().str(), c.expected);
         EXPECT_TRUE(args.usable());

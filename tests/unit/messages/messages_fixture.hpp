@@ -6,10 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "pgp/settings.hpp"
+#include "pgp_runner/settings.hpp"
 #include "platform/headless_backend.hpp"
 #include "screen/display.hpp"
 #include "screen/input_widgets.hpp"
+#include "screen/prepare_display.hpp"
 #include "screen/tag_list.hpp"
 #include "support/headless.hpp"
 #include "support/key_script.hpp"
@@ -26,10 +27,10 @@ class MessagesTest : public HeadlessTest {
         screen::choose_help_colours();
         screen::reset_input_settings();
         screen::reset_tag_list_settings();
-        pgp::settings() = pgp::Settings{};
-        pgp::settings().pgp_exe = VELKOR_RECORDING_PGP;
-        pgp::settings().message_dir = messages_dir;
-        pgp::settings().pgp_dir = pgp_dir;
+        pgp_runner::settings() = pgp_runner::Settings{};
+        pgp_runner::settings().pgp_exe = VELKOR_RECORDING_PGP;
+        pgp_runner::settings().message_dir = messages_dir;
+        pgp_runner::settings().pgp_dir = pgp_dir;
         script.emplace(term());
     }
     KeyScript& keys() { return *script; }

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "codec/text.hpp"
 #include "keys/recipient_string.hpp"
 #include "messages/decrypt_message.hpp"
 #include "messages/encryption_options.hpp"
 #include "platform/console.hpp"
-#include "platform/text.hpp"
 #include "screen/keys.hpp"
 #include "unit/messages/messages_fixture.hpp"
 
@@ -34,7 +34,7 @@ class RingAndOptionsTest : public velkor_test::MessagesTest {
 // does the default ring once a listing said that PGP knows the setting.
 TEST_F(RingAndOptionsTest, TheRingShownIsTheRingPgpUses) {
     const std::string second = pgp_dir + "/second.pgp";
-    pgp::settings().key_ring = second;
+    pgp_runner::settings().key_ring = second;
     keys().keys({key::enter});
     end_pgp_screen();
     messages::encryption_options(message);
@@ -47,7 +47,7 @@ TEST_F(RingAndOptionsTest, TheRingShownIsTheRingPgpUses) {
 
     // PGP's own default ring, before any listing: as PGP takes it anyway,
     // and a PGP 2.3a would refuse the setting.
-    pgp::settings().key_ring = pgp_dir + "/pubring.pgp";
+    pgp_runner::settings().key_ring = pgp_dir + "/pubring.pgp";
     keys().keys({key::enter});
     end_pgp_screen();
     messages::decryption_options(cipher);
@@ -58,9 +58,9 @@ TEST_F(RingAndOptionsTest, EyesOnlyAndAClearSignatureAreRefusedTogether) {
     std::vector<std::string> boxes;
     term().on_present = [&boxes](const platform::CellGrid&) {
         if (char_at(10, 7) != 218 || char_at(70, 20) != 217) return;
-        std::string box = platform::trimmed(text_at(11, 9, 59));
+        std::string box = codec::trimmed(text_at(11, 9, 59));
         for (int row = 11; row <= 16; ++row)
-            box += "|" + platform::trimmed(text_at(11, row, 59));
+            box += "|" + codec::trimmed(text_at(11, row, 59));
         if (boxes.empty() || boxes.back() != box) boxes.push_back(box);
     };
     struct Case {

@@ -9,7 +9,7 @@
 
 namespace {
 
-using platform::MouseAction;
+using codec::MouseAction;
 
 struct Press {
     int col, row;

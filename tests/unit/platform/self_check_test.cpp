@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/crc32.hpp"
+#include "codec/crc32.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -16,10 +16,10 @@ namespace fs = std::filesystem;
 using platform::SelfCheck;
 
 TEST(Crc32, KnownValues) {
-    EXPECT_EQ(platform::crc32("", 0), 0u);
-    EXPECT_EQ(platform::crc32("123456789", 9), 0xCBF43926u);
+    EXPECT_EQ(codec::crc32("", 0), 0u);
+    EXPECT_EQ(codec::crc32("123456789", 9), 0xCBF43926u);
     // Continuing over a second part gives the CRC of the whole.
-    EXPECT_EQ(platform::crc32("6789", 4, platform::crc32("12345", 5)), 0xCBF43926u);
+    EXPECT_EQ(codec::crc32("6789", 4, codec::crc32("12345", 5)), 0xCBF43926u);
 }
 
 class SelfCheckFile : public ::testing::Test {

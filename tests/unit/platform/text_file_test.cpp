@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "codec/text_lines.hpp"
 #include "platform/headless_backend.hpp"
-#include "platform/text_lines.hpp"
 #include "support/headless.hpp"
 #include "support/temp_dir.hpp"
 
@@ -29,7 +29,7 @@ class TextReaderTest : public velkor_test::HeadlessTest {
         EXPECT_EQ(reader.read_line(max), "");
         EXPECT_TRUE(reader.eof());
 
-        platform::TextLines in_memory(bytes);
+        codec::TextLines in_memory(bytes);
         std::vector<std::string> same;
         while (!in_memory.eof())
             same.emplace_back(in_memory.read_line(max));

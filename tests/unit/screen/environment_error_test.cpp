@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/console.hpp"
-#include "screen/display.hpp"
+#include "screen/prepare_display.hpp"
 #include "support/headless.hpp"
 
 namespace {

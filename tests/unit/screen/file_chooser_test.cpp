@@ -11,8 +11,8 @@
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 #include "screen/cursor.hpp"
-#include "screen/display.hpp"
 #include "screen/keys.hpp"
+#include "screen/prepare_display.hpp"
 #include "screen/primitives.hpp"
 #include "support/contains.hpp"
 #include "support/headless.hpp"
@@ -114,7 +114,7 @@ class FileChooserTest : public HeadlessTest, protected ChooserFiles {
         cwd_ = platform::current_directory();
     }
     void press(std::uint8_t extended_code) {
-        term().push(platform::InputEvent::from_key(pc_key_for_extended(extended_code)));
+        term().push(codec::InputEvent::from_key(pc_key_for_extended(extended_code)));
     }
     void type(std::string_view text) { term().push_text(text); }
     void clear_name() { press(key::alt_d); }

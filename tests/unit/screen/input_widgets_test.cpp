@@ -9,8 +9,8 @@
 
 #include "platform/console.hpp"
 #include "screen/cursor.hpp"
-#include "screen/display.hpp"
 #include "screen/keys.hpp"
+#include "screen/prepare_display.hpp"
 #include "screen/primitives.hpp"
 #include "support/headless.hpp"
 #include "support/key_script.hpp"
@@ -48,7 +48,7 @@ class InputWidgetsTest : public HeadlessTest {
 
 TEST_F(InputWidgetsTest, LayoutInABox) {
     prompt_colours();
-    platform::Text text = "abc";
+    codec::Text text = "abc";
     EXPECT_THROW(input_line(10, 12, 8, "Name: ", 1, text), platform::ScriptExhausted);
     // Width 8 + 6 + 1: the box spans columns 10 to 25, rows 11 to 13.
     EXPECT_EQ(char_at(10, 11), 218);
@@ -79,7 +79,7 @@ TEST_F(InputWidgetsTest, LayoutCorrections) {
     };
     for (const Case& c : cases) {
         SetUp();
-        platform::Text text;
+        codec::Text text;
         keys().type(key::enter);
         input_line(c.left, c.row, 5, "Go: ", c.border_style, text);
         const std::string where = std::to_string(c.left) + "," + std::to_string(c.row) + "," +
@@ -136,7 +136,7 @@ TEST_F(InputWidgetsTest, InputLineKeys) {
         s.exit_keys = KeySet{13, 27, 133};
         for (std::uint8_t k : c.keys)
             keys().keys({k});
-        platform::Text text = c.start;
+        codec::Text text = c.start;
         input_line(5, 5, c.field_length, "> ", 1, text);
         std::string keys_text;
         for (std::uint8_t k : c.keys)
@@ -202,7 +202,7 @@ TEST_F(InputWidgetsTest, TheMouseOnTheFields) {
             yes_no_prompt(20, 10, "Really? ", 1, answer);
             result = answer ? "Y" : "N";
         } else {
-            platform::Text text = "abc";
+            codec::Text text = "abc";
             input_line(5, 5, 8, "> ", 1, text);
             result = text.str();
         }
@@ -214,7 +214,7 @@ TEST_F(InputWidgetsTest, TheMouseOnTheFields) {
 
 TEST_F(InputWidgetsTest, AFieldShorterThanItsTextScrolls) {
     // Five cells for a text of up to ten characters.
-    platform::Text text = "abcdefgh";
+    codec::Text text = "abcdefgh";
     keys().type("ij");
     EXPECT_THROW(input_line(10, 12, 5, "> ", 0, text, 10), platform::ScriptExhausted);
     EXPECT_EQ(text_at(12, 12, 5), "fghij");
@@ -230,7 +230,7 @@ TEST_F(InputWidgetsTest, AFieldShorterThanItsTextScrolls) {
 
     // Insert mode: the text stops at its length; Home shows the start.
     input_settings().insert_mode = true;
-    platform::Text short_text = "xy";
+    codec::Text short_text = "xy";
     keys().press(key::end);
     keys().type("123456789");
     keys().press(key::home);
@@ -238,14 +238,14 @@ TEST_F(InputWidgetsTest, AFieldShorterThanItsTextScrolls) {
     EXPECT_EQ(text_at(12, 12, 5), "xy123");
     keys().press(key::end);
     keys().type(key::enter);
-    platform::Text again = "xy";
+    codec::Text again = "xy";
     input_line(10, 12, 5, "> ", 0, again, 10);
     EXPECT_EQ(again.view(), "xy");  // nothing typed this time
 
     // A click on a cell of the scrolled field puts the cursor on the place
     // shown there.
     input_settings().insert_mode = false;
-    platform::Text long_text = "abcdefghi";  // shown from f, behind the text
+    codec::Text long_text = "abcdefghi";  // shown from f, behind the text
     MouseScript(term()).click(13, 12);       // the second cell: g
     keys().type("Z\r");
     input_line(10, 12, 5, "> ", 0, long_text, 10);
@@ -256,27 +256,27 @@ TEST_F(InputWidgetsTest, AFieldShorterThanItsTextScrolls) {
 // capacity stops at its 255 characters.
 TEST_F(InputWidgetsTest, APathFieldHoldsAWholePath) {
     const std::string typed = std::string(4000, 'p') + "/name.txt";
-    platform::PathText path;
+    codec::PathText path;
     keys().type(typed + "\r");
-    input_line(10, 12, 12, "> ", 0, path, static_cast<int>(platform::PathText::capacity));
+    input_line(10, 12, 12, "> ", 0, path, static_cast<int>(codec::PathText::capacity));
     EXPECT_EQ(path.view(), typed);
     EXPECT_EQ(text_at(12, 12, 11), "pp/name.txt") << "scrolled to the end";
 
-    platform::PathText full;
+    codec::PathText full;
     keys().type(std::string(4096, 'q') + "xyz\r");
-    input_line(10, 12, 12, "> ", 0, full, static_cast<int>(platform::PathText::capacity));
+    input_line(10, 12, 12, "> ", 0, full, static_cast<int>(codec::PathText::capacity));
     EXPECT_EQ(full.view(), std::string(4095, 'q') + "z");
 
-    platform::Text text;
+    codec::Text text;
     keys().type(std::string(300, 't') + "\r");
     input_line(10, 12, 12, "> ", 0, text, 4096);
-    EXPECT_EQ(text.size(), platform::Text::capacity);
+    EXPECT_EQ(text.size(), codec::Text::capacity);
 }
 
 TEST_F(InputWidgetsTest, ExitKeysEscAndTheRightButton) {
     InputSettings& s = input_settings();
     // Without Esc among the exit keys a plain Esc does nothing at all.
-    platform::Text text = "keep";
+    codec::Text text = "keep";
     keys().keys({key::esc, 'x', key::enter});
     input_line(5, 5, 10, "> ", 1, text);
     EXPECT_EQ(text.str(), "keepx");
@@ -307,7 +307,7 @@ TEST_F(InputWidgetsTest, CursorShapesStartAndRestore) {
     InputSettings& s = input_settings();
     move_cursor(3, 4);
     hide_cursor();
-    platform::Text text = "abc";
+    codec::Text text = "abc";
     s.cursor_at_start = true;
     s.pad_char = 255;
     keys().keys({key::ins, 'Z'});
@@ -377,7 +377,7 @@ TEST_F(InputWidgetsTest, SettingsCarryOverUntilReset) {
     s.pad_char = '_';
     s.field_bg = 3;
     s.exit_keys = KeySet{27};
-    platform::Text text;
+    codec::Text text;
     keys().keys({key::enter, key::esc});  // Enter ends it all the same
     input_line(5, 5, 4, "> ", 1, text);
     EXPECT_EQ(s.last_key, key::enter);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/console.hpp"
-#include "screen/display.hpp"
+#include "screen/prepare_display.hpp"
 #include "screen/primitives.hpp"
 #include "support/contains.hpp"
 #include "support/headless.hpp"
@@ -15,7 +15,7 @@ namespace {
 
 using velkor_test::HeadlessTest;
 using namespace screen;
-using platform::PcKey;
+using codec::PcKey;
 
 TEST(KeyCodeTest, ExtendedKeysMapByScanCode) {
     struct Case {
@@ -306,10 +306,10 @@ TEST_F(ReadKeyTest, CharactersTheScreenCannotShowAreRefusedWithANotice) {
     };
     for (const bool pointing : {false, true}) {
         notices.clear();
-        term().push(platform::InputEvent::unshowable_character(U'\u20ac'));
+        term().push(codec::InputEvent::unshowable_character(U'\u20ac'));
         term().push_char('x', 1000);  // closes the notice
-        term().push(platform::InputEvent::pasted("ab\r\tc", 0), 100);
-        term().push(platform::InputEvent::pasted("d\xfe", U'\u2014'), 100);
+        term().push(codec::InputEvent::pasted("ab\r\tc", 0), 100);
+        term().push(codec::InputEvent::pasted("d\xfe", U'\u2014'), 100);
         term().push_char(' ', 1000);  // closes the notice
         term().push_char('z', 100);
         std::string got;
@@ -331,8 +331,8 @@ TEST_F(ReadKeyTest, CharactersTheScreenCannotShowAreRefusedWithANotice) {
 // A character or a paste ends a wait for a key, taken whole.
 TEST_F(TimedWaitTest, ACharacterOrAPasteEndsItAndIsTakenWhole) {
     prepare_display();
-    term().push(platform::InputEvent::pasted("abc", 0), 300);
-    term().push(platform::InputEvent::unshowable_character(U'\u20ac'), 300);
+    term().push(codec::InputEvent::pasted("abc", 0), 300);
+    term().push(codec::InputEvent::unshowable_character(U'\u20ac'), 300);
     term().push_char('q', 300);
     wait_key_or_timeout(20000);
     wait_key_or_timeout(20000);

@@ -9,8 +9,8 @@
 
 #include "platform/console.hpp"
 #include "screen/cursor.hpp"
-#include "screen/display.hpp"
 #include "screen/keys.hpp"
+#include "screen/prepare_display.hpp"
 #include "screen/primitives.hpp"
 #include "support/headless.hpp"
 #include "support/key_script.hpp"

@@ -6,6 +6,7 @@
 #include "screen/cursor.hpp"
 #include "screen/display.hpp"
 #include "screen/keys.hpp"
+#include "screen/prepare_display.hpp"
 #include "screen/primitives.hpp"
 #include "screen/snapshots.hpp"
 #include "support/headless.hpp"

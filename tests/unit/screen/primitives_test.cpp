@@ -4,6 +4,7 @@
 
 #include "platform/console.hpp"
 #include "screen/display.hpp"
+#include "screen/prepare_display.hpp"
 #include "support/headless.hpp"
 
 namespace {

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "codec/fixed_text.hpp"
 #include "platform/console.hpp"
-#include "platform/fixed_text.hpp"
 #include "screen/display.hpp"
 #include "screen/keys.hpp"
+#include "screen/prepare_display.hpp"
 #include "support/headless.hpp"
 #include "support/key_script.hpp"
 #include "support/mouse_script.hpp"
@@ -531,7 +532,7 @@ TEST_F(TagListTest, StartUpValuesAndMonochrome) {
 }
 
 TEST_F(TagListTest, FixedTextItemsBeyond255) {
-    std::vector<platform::FixedText<23>> items(300, platform::FixedText<23>("x"));
+    std::vector<codec::FixedText<23>> items(300, codec::FixedText<23>("x"));
     items[0] = "first";
     tag_list_settings().visible_rows = 3;
     keys().keys({key::end, ' ', key::up, ' ', key::enter});

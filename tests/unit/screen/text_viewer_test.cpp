@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "codec/text_codec.hpp"
 #include "platform/console.hpp"
-#include "platform/text_codec.hpp"
 #include "screen/cursor.hpp"
-#include "screen/display.hpp"
 #include "screen/keys.hpp"
+#include "screen/prepare_display.hpp"
 #include "screen/primitives.hpp"
 #include "screen/viewer_text.hpp"
 #include "support/contains.hpp"
@@ -47,7 +47,7 @@ class TextViewerTest : public HeadlessTest {
         before_ = platform::cells_view();
     }
     void press(std::uint8_t extended_code, std::int64_t delay_ms = 0) {
-        term().push(platform::InputEvent::from_key(pc_key_for_extended(extended_code)), delay_ms);
+        term().push(codec::InputEvent::from_key(pc_key_for_extended(extended_code)), delay_ms);
     }
     void click(int col, int row) {
         term().push_mouse(col, row);
@@ -240,12 +240,12 @@ TEST(ViewerTextTest, LinesAreTheFileDecodedWhole) {
         std::string(300, 'w') + "\t!",
     };
     for (const std::string& text : texts) {
-        const platform::DecodedText whole = platform::decode_text(text);
+        const codec::DecodedText whole = codec::decode_text(text);
         const screen::ViewerText viewer(text);
         ASSERT_EQ(viewer.line_count(), static_cast<int>(whole.lines.size())) << text;
         int longest = 0;
         for (std::size_t i = 0; i < whole.lines.size(); ++i) {
-            const std::string cells = platform::expand_tabs(whole.lines[i]);
+            const std::string cells = codec::expand_tabs(whole.lines[i]);
             longest = std::max(longest, static_cast<int>(cells.size()));
             const int line = static_cast<int>(i) + 1;
             EXPECT_EQ(viewer.cells(line, 1, 1000), cells) << text << " line " << line;

@@ -1,0 +1,10 @@
+#include "pgp_runner/settings.hpp"
+
+namespace pgp_runner {
+
+Settings& settings() {
+    static Settings instance;
+    return instance;
+}
+
+}  // namespace pgp_runner
