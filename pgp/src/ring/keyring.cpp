@@ -108,13 +108,6 @@ std::optional<RingListing> list_without_trust(const GpgHome& home, Listing what,
     RingListing listing;
     listing.ok = true;
     listing.keys = parse_colon_listing(result.out);
-    // A whole ring holds a listed key for each of its key packets (gpg
-    // leaves out, with exit 0, keys it cannot use); else the user's home
-    // tells what is wrong.
-    if (names.empty()) {
-        auto held = primary_key_count(read_whole_file(home.ring).value_or(""));
-        if (!held || *held != listing.keys.size()) return std::nullopt;
-    }
     for (Key& key : listing.keys) {
         key.disabled = disabled->count(key.fingerprint) != 0;
         // Validity comes only with trust (the user's home gives it to no
