@@ -21,6 +21,9 @@ void uncached_check_figure(Bench& bench, int n, const std::string& home);
 // pgp's listings of a PGP 2.x ring of n keys against the gpg1 calls.
 void pgp2_figures(Bench& bench, int n);
 
+// -ka of a PGP 2.x key with very many user IDs (target: under 5 s).
+void pgp2_add_figure(Bench& bench, int user_ids);
+
 // Decrypt, verify, clear-sign and encrypt (1 MB to 1 and to 20 recipients,
 // 100 MB to one) against gpg's own operation on the same home.
 void message_figures(Bench& bench, int n, const std::string& home);

@@ -112,4 +112,33 @@ void pgp2_figures(Bench& bench, int n) {
     }
 }
 
+void pgp2_add_figure(Bench& bench, int user_ids) {
+    // A key of PGP 2.x's with very many user IDs into a ring without it
+    // (genuine's ring after -kr Piet), each run on a fresh copy of the ring;
+    // against gpg1 reading every packet of the same file (--list-packets:
+    // gpg1's --import refuses a key of more than about 250 user IDs).
+    const std::string name = "pgp -ka, a PGP 2.x key with " + thousands(user_ids) + " user IDs";
+    const std::string home = pgp2_home(bench, 4);
+    const std::string genuine = bench.options.source + "/pgp/tests/pgp2-home/home/pubring.pgp";
+    const std::string without = bench.options.source +
+                                "/pgp/tests/pgp2-home-after/05b-kr-piet-after-03/pubring.pgp";
+    const std::string file = bench.work + "/many-user-ids.pgp";
+    output_of(Run{{bench.options.build + "/bench/make_pgp2_key_file", genuine,
+                   std::to_string(user_ids), file},
+                  environment_with({})});
+    const std::vector<std::string> env = plain_environment(bench, home);
+    const std::string ring = home + "/pubring.pgp";
+    bench.progress(name);
+    const Pairs p = bench.pairs(
+        [&] {
+            fs::copy_file(without, ring, fs::copy_options::overwrite_existing);
+            return measure(Run{{pgp_program(bench), "-ka", file, ring, "+batchmode"}, env, home});
+        },
+        [&] {
+            return measure(
+                Run{{"gpg1", "--homedir", home, "--no-options", "--list-packets", file}, env});
+        });
+    bench.figures.push_back(time_figure(name, "gpg1 --list-packets", p, "<5"));
+}
+
 }  // namespace bench

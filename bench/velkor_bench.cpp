@@ -137,6 +137,7 @@ int main(int argc, char** argv) {
         end_agent(bench, home);
     }
     pgp2_figures(bench, o.smoke ? 30 : 1000);
+    pgp2_add_figure(bench, o.smoke ? 1000 : 100000);
 
     const std::string runs = std::to_string(o.smoke ? 1 : 7);
     auto on_listings = [&](const std::string& program) {

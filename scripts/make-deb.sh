@@ -26,11 +26,7 @@ cd "$top"
 export DEB_BUILD_MAINT_OPTIONS=${DEB_BUILD_MAINT_OPTIONS-hardening=+all}
 flags() { dpkg-buildflags --get "$1"; }
 cppflags=$(flags CPPFLAGS)
-# With _FORTIFY_SOURCE, glibc declares write() warn_unused_result, and GCC
-# warns even where the code casts the result to void to say that it is
-# ignored on purpose (a best-effort wake-up of a guard process). The other
-# builds, without _FORTIFY_SOURCE, never meet it.
-cxxflags="$(flags CXXFLAGS) $cppflags -Wno-unused-result"
+cxxflags="$(flags CXXFLAGS) $cppflags"
 # Build type None: the compiler flags are dpkg-buildflags' alone (CMake adds
 # no -O or -g of its own), as Debian builds CMake projects.
 cmake -S "$top" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=None \

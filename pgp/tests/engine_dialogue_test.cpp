@@ -97,6 +97,25 @@ TEST_P(EngineDialogue, EachCaseGivesTheSameWordsAndCode) {
     }
 }
 
+// A binary key goes into a key file that is there, beside its keys; the
+// same key twice is refused, as PGP refuses it.
+TEST_P(EngineDialogue, ExtractedKeysGoIntoAKeyFile) {
+    const EngineHome& engine = GetParam();
+    TempDir dir;
+    std::string home = engine.make(dir);
+    homes.push_back(home);
+    ASSERT_EQ(run_pgp(home, {"-kx", engine.other, "keys"}).exit_code, 0);
+    std::string one = read_text(home + "/keys.pgp");
+    ASSERT_EQ(run_pgp(home, {"-kx", engine.own, "keys.pgp"}).exit_code, 0);
+    std::string two = read_text(home + "/keys.pgp");
+    EXPECT_GT(two.size(), one.size());
+    EXPECT_EQ(two.compare(0, one.size(), one), 0) << "the first key is not kept as it was";
+    PgpRun again = run_pgp(home, {"-kx", engine.other, "keys.pgp"});
+    EXPECT_EQ(again.exit_code, 13) << again.out;
+    EXPECT_TRUE(contains(again.out, " is already included in key ring 'keys.pgp'.")) << again.out;
+    EXPECT_TRUE(read_text(home + "/keys.pgp") == two);
+}
+
 std::string engine_name(const ::testing::TestParamInfo<EngineHome>& engine) {
     return engine.param.name;
 }

@@ -98,6 +98,32 @@ TEST_F(Pgp2Add, DamagedKeyFilesChangeNothing) {
     EXPECT_TRUE(ring() == intact);
 }
 
+// Maren's key with her compromise certificate (genuine's, from
+// pgp2-home-after/10): new to a ring, it is shown revoked; to a ring that
+// has her key, the certificate is what is new.
+TEST_F(Pgp2Add, RevokedKeysAndRevocations) {
+    std::string revoked = key_file_of(
+        read_text(std::string(PGP_SOURCE_DIR) + "/pgp/tests/pgp2-home-after/10-kd-maren-revoke/pubring.pgp"),
+        3);
+    write_text(dir / "maren.pgp", revoked);
+    PgpRun merged = pgp({"-ka", "maren.pgp", "+batchmode"});
+    EXPECT_EQ(merged.exit_code, 0) << merged.out << merged.err;
+    EXPECT_TRUE(contains(merged.out, "Key revocation certificate from \"Maren Holt <maren@example.org>\".\n"))
+        << merged.out;
+    EXPECT_TRUE(contains(merged.out, "   1 new revocation(s)\n")) << merged.out;
+    EXPECT_TRUE(contains(pgp({"-kv", "Maren"}).out, "*** KEY REVOKED ***"));
+
+    auto parsed = parse_ring(genuine_ring());
+    parsed->keys.pop_back();  // Maren's key out
+    write_text(home + "/pubring.pgp", ring_bytes(*parsed));
+    PgpRun fresh = pgp({"-ka", "maren.pgp", "+batchmode"});
+    EXPECT_EQ(fresh.exit_code, 0) << fresh.out << fresh.err;
+    EXPECT_TRUE(contains(fresh.out, "\npub# 1024/77B97B39 2026/12/21  Maren Holt <maren@example.org>\n"
+                                    "Key has been revoked.\n"))
+        << fresh.out;
+    EXPECT_EQ(pgp2_ring_problem(home + "/pubring.pgp"), "");
+}
+
 // A key (from PGP 2.3a, without a self-signature) whose user ID is in
 // Latin-1: added, listed, found, certified and extracted with its bytes.
 TEST_F(Pgp2Add, Latin1UserIdsPassThrough) {

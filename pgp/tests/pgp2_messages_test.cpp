@@ -108,6 +108,36 @@ TEST_F(Pgp2Messages, WrongPassPhrases) {
     EXPECT_FALSE(exists(dir / "out"));
 }
 
+// The words genuine PGP 2.6.3i prints here: a bad signature with the time it
+// was made, the conventional pass phrase's sentence before each try, and
+// the plaintext's name before the question about the file that is there.
+TEST_F(Pgp2Messages, WordsAsGenuineSaysThem) {
+    std::string clear = file("clear.asc");
+    clear.replace(clear.find("From"), 4, "Fro!");
+    write_text(dir / "bad.asc", clear);
+    PgpRun bad = pgp({"bad.asc", "-o", "bad.txt"});
+    EXPECT_EQ(bad.exit_code, 0) << bad.out << bad.err;
+    EXPECT_TRUE(contains(bad.out, "\nBad signature from user \"Maren Holt <maren@example.org>\".\n"
+                                  "Signature made 2026/12/21 00:53 GMT using 1024-bit key, key ID "
+                                  "77B97B39\n"))
+        << bad.out;
+
+    PgpRun second = pgp({"archive.pgp", "-o", "out"}, "wrong\nold archive\n");
+    EXPECT_EQ(second.exit_code, 0) << second.out << second.err;
+    EXPECT_TRUE(contains(second.out, "Error:  Bad pass phrase.\n"
+                                     "\nYou need a pass phrase to decrypt this file. \n"
+                                     "Enter pass phrase: "))
+        << second.out;
+
+    PgpRun named = pgp({"to-maren.asc", "-o", "to-maren.txt"}, "maren pass\ny\n");
+    EXPECT_EQ(named.exit_code, 0) << named.out << named.err;
+    EXPECT_TRUE(contains(named.out, "\nPlaintext filename: to-maren.txt\n"
+                                    "\n\aOutput file 'to-maren.txt' already exists.  Overwrite (y/N)? "))
+        << named.out;
+    EXPECT_EQ(named.out.find("Plaintext filename"), named.out.rfind("Plaintext filename"));
+    EXPECT_EQ(file("to-maren.txt").size(), 59u);
+}
+
 // What pgp writes for PGP 2.x keys: version 3 session keys for each
 // recipient, IDEA data without an integrity packet, version 3 MD5
 // signatures; and pgp reads it back.

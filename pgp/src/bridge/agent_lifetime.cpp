@@ -285,7 +285,9 @@ void stop_started_agents() {
         // The guard's work is done: it ends without looking.
         if (watched[i].guard_fd >= 0) {
             char done = 'd';
-            (void)write(watched[i].guard_fd, &done, 1);
+            // Best effort: a guard that is already gone needs no word.
+            if (write(watched[i].guard_fd, &done, 1) < 0) {
+            }
             close(watched[i].guard_fd);
             watched[i].guard_fd = -1;
         }

@@ -23,7 +23,8 @@ const std::vector<std::string> hidden_variables = {"PGPPASS", "PGPPASSFD", "LANG
                                                    "LC_MESSAGES"};
 
 std::vector<std::string> message_locale() {
-    std::vector<std::string> set = {"LC_MESSAGES=C"};
+    // The dates in its messages too (gpg1 says when a bad signature was made).
+    std::vector<std::string> set = {"LC_MESSAGES=C", "LC_TIME=C"};
     const char* all = std::getenv("LC_ALL");
     if (all != nullptr && *all != '\0' && std::getenv("LC_CTYPE") == nullptr)
         set.push_back(std::string("LC_CTYPE=") + all);

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 
@@ -111,6 +113,47 @@ GpgResult unwrap_with_session_key(const GpgHome& home, GpgCall call) {
     return result;
 }
 
+// gpg1 says when each signature was made only on stderr: "gpg: Signature
+// made Mon Dec 21 00:52:45 2026 UTC using RSA key ID 77B97B39" (its date in
+// the C locale, in local time). Each as seconds since 1970, in the order of
+// the signatures; an empty one where the date cannot be read.
+std::vector<std::string> signature_times(const std::string& err) {
+    static constexpr const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::vector<std::string> out;
+    for_each_line(err, [&](std::string_view line) {
+        constexpr std::string_view made = "gpg: Signature made ";
+        if (!starts_with(line, made)) return;
+        std::string rest(line.substr(made.size()));
+        char weekday[8] = {};
+        char month[8] = {};
+        std::tm when{};
+        int day = 0;
+        int hour = 0;
+        int minute = 0;
+        int second = 0;
+        int year = 0;
+        std::string seconds;
+        if (std::sscanf(rest.c_str(), "%3s %3s %d %d:%d:%d %d", weekday, month, &day, &hour,
+                        &minute, &second, &year) == 7) {
+            for (int m = 0; m < 12; ++m) {
+                if (std::string_view(month) != months[m]) continue;
+                when.tm_year = year - 1900;
+                when.tm_mon = m;
+                when.tm_mday = day;
+                when.tm_hour = hour;
+                when.tm_min = minute;
+                when.tm_sec = second;
+                when.tm_isdst = -1;
+                std::time_t t = std::mktime(&when);
+                if (t != static_cast<std::time_t>(-1)) seconds = std::to_string(t);
+            }
+        }
+        out.push_back(seconds);
+    });
+    return out;
+}
+
 bool signature_report(const std::string& keyword) {
     return keyword == "SIG_ID" || keyword == "GOODSIG" || keyword == "BADSIG" ||
            keyword == "ERRSIG" || keyword == "EXPSIG" || keyword == "EXPKEYSIG" ||
@@ -169,12 +212,16 @@ GpgResult run_gpg1(const GpgHome& home, const GpgCall& call) {
 }
 
 void adjust_gpg1_result(GpgResult& result) {
+    std::vector<std::string> times = signature_times(result.err);
+    std::size_t signatures = 0;
     std::vector<StatusLine> status;
     status.reserve(result.status.size() + 2);
     bool in_signature = false;
     for (StatusLine& line : result.status) {
         if (signature_report(line.keyword) && !in_signature) {
             status.push_back({"NEWSIG", {}});
+            if (signatures < times.size()) status.push_back({"SIG_TIME", {times[signatures]}});
+            ++signatures;
             in_signature = true;
         }
         if (ends_signature(line.keyword)) in_signature = false;

@@ -108,6 +108,9 @@ int make_pipes(const ChildRun& run, Pipes& pipes) {
         pipes.feeds.push_back(f);
     }
     if (!run.inherit_stdout && !pipes.out.open()) return errno;
+    // A long listing taken piece by piece: a pipe of 1 MB lets gpg write on
+    // while pgp is not reading (see exchange).
+    if (run.out_sink) fcntl(pipes.out.read_end, F_SETPIPE_SZ, 1 << 20);
     if (!run.inherit_stderr && !pipes.err.open()) return errno;
     if (run.extra_output_fd >= 0 && !pipes.extra.open()) return errno;
     return 0;
@@ -207,6 +210,13 @@ void exchange(const ChildRun& run, Pipes& pipes, ChildResult& result) {
                 ssize_t n = read(*s.fd, buffer.data(), buffer.size());
                 if (n > 0 && s.into == &result.out && run.out_sink) {
                     run.out_sink(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+                    // gpg writes a listing a few kilobytes at a time: taken
+                    // as it comes, every write would wake pgp. Waiting a
+                    // moment after a short read lets the pipe fill instead.
+                    if (static_cast<std::size_t>(n) < buffer.size()) {
+                        const timespec moment{0, 500 * 1000};
+                        nanosleep(&moment, nullptr);
+                    }
                 } else if (n > 0) {
                     s.into->append(buffer.data(), static_cast<std::size_t>(n));
                 } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {

@@ -38,6 +38,7 @@ std::string report(const std::vector<AddedItem>& items) {
                 out += key_line("pub", mark, k.bits, short_key_id(k.key_id), k.created,
                                 " " + first_user_id(k)) +
                        "\n";
+                if (k.revoked) out += "Key has been revoked.\n";
                 break;
             }
             case AddedItem::Kind::user_id:
@@ -72,11 +73,8 @@ std::string checked_lines(const KeysAdded& added) {
             for (const Signature& sig : uid.signatures) {
                 auto name = added.names.find(sig.signer);
                 if (name == added.names.end()) continue;
-                char mark = pgp_check_mark(sig.check);
-                out += checked_signature_line(mark, short_key_id(sig.signer), true, sig.date,
-                                              name->second) +
-                       "\n";
-                if (mark == '*') out += check_failure_line("\a**** BAD SIGNATURE! ****") + "\n";
+                append_checked_signature(out, pgp_check_mark(sig.check), sig.signer, true, sig.date,
+                                         name->second);
             }
         }
     }
@@ -119,10 +117,14 @@ int add_key_file(Session& session, RingEngine& engine, const std::string& key_fi
             return add_error(session);
         case KeysAdded::Outcome::failed:
             return add_error(session);
-        case KeysAdded::Outcome::nothing_new:
-            session.say(report(added.items) + "No new keys or signatures in keyfile.\n" +
-                        added.note);
+        case KeysAdded::Outcome::nothing_new: {
+            // What was left out after its check is shown as checked.
+            std::string checks = checked_lines(added);
+            session.say(report(added.items) +
+                        (checks.empty() ? "" : "\nChecking signatures...\n" + checks + "\n") +
+                        "No new keys or signatures in keyfile.\n" + added.note);
             return exit_code::ok;
+        }
         case KeysAdded::Outcome::added:
             break;
     }

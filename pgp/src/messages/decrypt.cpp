@@ -87,8 +87,12 @@ std::string planned_output(const Session& session, const Request& request) {
 
 // The name under which a decrypted file is kept, the overwrite question
 // asked. std::nullopt: not kept.
+// PGP names the plaintext file before it asks about one that is there
+// already ("Plaintext filename: NAME", then "Output file 'NAME' already
+// exists."): *announced says whether the name was said here.
 std::optional<std::string> settle_output_name(Session& session, const Request& request,
-                                              const std::string& sender_name) {
+                                              const std::string& sender_name,
+                                              bool* announced = nullptr) {
     std::string name = planned_output(session, request);
     if (request.original_name && !session.line.output) {
         std::string refusal;
@@ -99,6 +103,11 @@ std::optional<std::string> settle_output_name(Session& session, const Request& r
             session.say("\n\aThe original file name " + refusal + "; the plaintext goes to '" +
                         name + "' instead.\n");
         }
+    }
+    if (announced != nullptr && session.settings.verbose < 2 && !session.settings.force &&
+        !session.batch() && name != "-" && file_exists(name)) {
+        session.say("\nPlaintext filename: " + name + "\n");
+        *announced = true;
     }
     return confirm_output_name(session, name);
 }
@@ -371,7 +380,8 @@ int split_and_check(Session& session, const MessageRing& ring, const Request& re
         return eyes_only(session, *temporary);
     }
     if (request.show_only) return show_and_split(session, ring, request, split.message);
-    auto name = settle_output_name(session, request, literal.name);
+    bool announced = false;
+    auto name = settle_output_name(session, request, literal.name, &announced);
     if (!name) return session.fail(exit_code::unknown_file);
     if (!write_output_file(*name, literal.data)) {
         session.say("\n\aCannot write the output file '" + *name + "'.\n");
@@ -387,7 +397,8 @@ int split_and_check(Session& session, const MessageRing& ring, const Request& re
         report = report_signatures(session, ring, verify_detached(session, *sig_name, *name));
         session.say("\nWriting signature certificate to '" + *sig_name + "'\n");
     }
-    if (session.settings.verbose < 2) session.say("\nPlaintext filename: " + *name + "\n");
+    if (!announced && session.settings.verbose < 2)
+        session.say("\nPlaintext filename: " + *name + "\n");
     return finish_batch(session, report, exit_code::ok);
 }
 
@@ -404,9 +415,11 @@ int keep_clear_signed(Session& session, const Request& request) {
     auto text = read_whole_file(request.input);
     if (!text) return session.fail(exit_code::unknown_file);
     session.say("\nThis file has a signature, which will be left in place.\n");
-    auto name = settle_output_name(session, request, "");
+    bool announced = false;
+    auto name = settle_output_name(session, request, "", &announced);
     if (!name || !write_output_file(*name, *text)) return session.fail(exit_code::unknown_file);
-    if (session.settings.verbose < 2) session.say("\nPlaintext filename: " + *name + "\n");
+    if (!announced && session.settings.verbose < 2)
+        session.say("\nPlaintext filename: " + *name + "\n");
     return exit_code::ok;
 }
 
@@ -519,13 +532,15 @@ int keep_unwrapped(Session& session, const Request& request, const std::string& 
     if (signed_message) {
         session.say("\nThis file has a signature, which will be left in place.\n");
     }
-    auto name = settle_output_name(session, request, split.message.literal.name);
+    bool announced = false;
+    auto name = settle_output_name(session, request, split.message.literal.name, &announced);
     if (!name || !commit_output(temporary, *name)) {
         discard_output(temporary, true);
         return session.fail(exit_code::unknown_file);
     }
     std::string kept = signed_message ? offer_pgp_name(session, *name) : *name;
-    if (session.settings.verbose < 2) session.say("\nPlaintext filename: " + kept + "\n");
+    if (!announced && session.settings.verbose < 2)
+        session.say("\nPlaintext filename: " + kept + "\n");
     return exit_code::ok;
 }
 
@@ -534,7 +549,8 @@ int keep_unwrapped(Session& session, const Request& request, const std::string& 
 int split_clear_signed(Session& session, const Request& request, const std::string& temporary,
                        const std::string& sender_name, const SignatureReport& report) {
     auto block = clear_signature_block(request.input);
-    auto name = settle_output_name(session, request, sender_name);
+    bool announced = false;
+    auto name = settle_output_name(session, request, sender_name, &announced);
     if (!name || !commit_output(temporary, *name)) {
         discard_output(temporary, true);
         return session.fail(exit_code::unknown_file);
@@ -546,14 +562,16 @@ int split_clear_signed(Session& session, const Request& request, const std::stri
         }
         session.say("\nWriting signature certificate to '" + *sig_name + "'\n");
     }
-    if (session.settings.verbose < 2) session.say("\nPlaintext filename: " + *name + "\n");
+    if (!announced && session.settings.verbose < 2)
+        session.say("\nPlaintext filename: " + *name + "\n");
     return finish_batch(session, report, exit_code::ok);
 }
 
 // The plaintext becomes the output file.
 int commit_plaintext(Session& session, const Request& request, const std::string& temporary,
                      const std::string& sender_name, const SignatureReport& report) {
-    auto name = settle_output_name(session, request, sender_name);
+    bool announced = false;
+    auto name = settle_output_name(session, request, sender_name, &announced);
     if (!name) {
         discard_output(temporary, true);
         return session.fail(exit_code::unknown_file);
@@ -563,7 +581,8 @@ int commit_plaintext(Session& session, const Request& request, const std::string
         session.say("\n\aCannot write the output file '" + *name + "'.\n");
         return session.fail(exit_code::unknown_file);
     }
-    if (session.settings.verbose < 2) session.say("\nPlaintext filename: " + *name + "\n");
+    if (!announced && session.settings.verbose < 2)
+        session.say("\nPlaintext filename: " + *name + "\n");
     int code = report.unreadable > 0 ? exit_code::signature_check : exit_code::ok;
     return finish_batch(session, report, code);
 }

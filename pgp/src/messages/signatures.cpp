@@ -51,10 +51,14 @@ SignatureReport report_signatures(Session& session, const MessageRing& ring,
                                   const GpgResult& result) {
     SignatureReport report;
     const StatusLine* pending = nullptr;  // GOODSIG and its kin, waiting for VALIDSIG
+    std::string made;                     // SIG_TIME: gpg1 gave the time of this one
     for (const StatusLine& s : result.status) {
-        if (s.keyword == "NEWSIG") {
+        if (s.keyword == "SIG_TIME") {
+            made = s.args.empty() ? std::string() : s.args.front();
+        } else if (s.keyword == "NEWSIG") {
             ++report.signatures;
             pending = nullptr;
+            made.clear();
             session.say("\nFile has signature.  Public key is required to check signature.\n.");
         } else if (s.keyword == "GOODSIG" || s.keyword == "EXPSIG" || s.keyword == "EXPKEYSIG" ||
                    s.keyword == "REVKEYSIG") {
@@ -86,6 +90,11 @@ SignatureReport report_signatures(Session& session, const MessageRing& ring,
                 "\a\nWARNING: Bad signature, doesn't match file contents!\a\n\nBad "
                 "signature from user \"" +
                 uid + "\".\n");
+            if (!made.empty() && key != nullptr) {
+                session.say("Signature made " + format_minute(number(made) + 30) + " GMT using " +
+                            std::to_string(key->bits) + "-bit key, key ID " +
+                            short_key_id(key->key_id) + "\n");
+            }
             ++report.bad;
         } else if (s.keyword == "ERRSIG" && s.args.size() >= 6) {
             if (s.args[5] == "9") {

@@ -68,6 +68,7 @@ PassphraseDialogue secret_key_dialogue(const Key* key, bool key_already_shown) {
 PassphraseDialogue conventional_decryption_dialogue() {
     PassphraseDialogue dialogue;
     dialogue.introduction = "\nYou need a pass phrase to decrypt this file. ";
+    dialogue.introduction_each_try = true;  // as PGP says it before its second try
     dialogue.accepted = "Just a moment....Pass phrase appears good. .";
     dialogue.checking = "Just a moment....";
     dialogue.given_up = "";
@@ -116,8 +117,8 @@ UnlockOutcome ask_for_passphrase(Session& session, const PassphraseDialogue& dia
         session.say(dialogue.rejected);
         return UnlockOutcome::bad_passphrase;
     }
-    session.say(dialogue.introduction);
     for (int i = 0; i < dialogue.tries; ++i) {
+        if (i == 0 || dialogue.introduction_each_try) session.say(dialogue.introduction);
         std::optional<std::string> answer = ask_secret(session, dialogue.prompt);
         if (!answer || answer->empty()) {
             session.say(dialogue.given_up);

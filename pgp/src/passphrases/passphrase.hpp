@@ -51,6 +51,7 @@ using PassphraseAttempt = std::function<PassphraseVerdict(const std::string& pas
 // The words around the prompts.
 struct PassphraseDialogue {
     std::string introduction;                         // before the first prompt
+    bool introduction_each_try = false;               // and before every one
     std::string prompt = "\nEnter pass phrase: ";     // before every answer
     std::string accepted = "Pass phrase is good.  ";  // after a typed pass phrase that worked
     std::string checking = "Just a moment...";        // after a typed pass phrase that failed

@@ -118,12 +118,27 @@ std::optional<RingListing> list_without_trust(const GpgHome& home, Listing what,
     return listing;
 }
 
+// gpg also leaves out, with exit 0, keys it cannot use, and steps over some
+// damage: the listing of the whole ring holds every key of a file whose
+// packets run to its end, or it is not whole (and then lists nothing).
+bool holds_every_key(RingListing& listing, const std::string& ring) {
+    auto held = primary_key_count(read_whole_file(ring).value_or(""));
+    if (held && *held == listing.keys.size()) return true;
+    listing.ok = false;
+    listing.keys.clear();
+    listing.error = "Could not read key from file '" + ring + "'.";
+    return false;
+}
+
 }  // namespace
 
 RingListing list_ring(const Session& session, const std::string& ring, Listing what,
                       const std::vector<std::string>& names) {
     if (what == Listing::keys || what == Listing::signatures) {
-        if (auto listing = list_without_trust(session.gpg_for(ring), what, names)) return *listing;
+        if (auto listing = list_without_trust(session.gpg_for(ring), what, names)) {
+            if (names.empty()) holds_every_key(*listing, ring);
+            return *listing;
+        }
     }
     RingListing listing;
     GpgCall call;
@@ -162,17 +177,7 @@ RingListing list_ring(const Session& session, const std::string& ring, Listing w
         return listing;
     }
     listing.keys = parse_colon_listing(result.out);
-    // gpg also leaves out, with exit 0, keys it cannot use, and steps over
-    // some damage: the listing of the whole ring holds every key of a file
-    // whose packets run to its end, or it is not whole.
-    if (names.empty()) {
-        auto held = primary_key_count(read_whole_file(ring).value_or(""));
-        if (!held || *held != listing.keys.size()) {
-            listing.keys.clear();
-            listing.error = "Could not read key from file '" + ring + "'.";
-            return listing;
-        }
-    }
+    if (names.empty() && !holds_every_key(listing, ring)) return listing;
     for (Key& key : listing.keys) {
         if (secret.count(key.key_id) != 0) key.has_secret = true;
     }

@@ -12,7 +12,7 @@ namespace pgp26 {
 
 namespace {
 
-constexpr std::size_t chunk = 1 << 20;
+constexpr std::size_t chunk = 1 << 18;
 
 }  // namespace
 
