@@ -26,6 +26,7 @@
 #include "engine/message_plan.hpp"
 #include "engine/message_ring.hpp"
 #include "passphrases/passphrase.hpp"
+#include "ring/checked_keys.hpp"
 
 namespace pgp26 {
 
@@ -96,10 +97,10 @@ class RingEngine {
     // --- Listings (-kv, -kc, a key file given as a message) ---
     // False when the ring cannot be read (the reason is said).
     virtual bool list(const ListingWish& wish, ListedKeys& listed) = 0;
-    // -kc: each signature of the matching keys with gpg's check (letter in
-    // Signature::check); for the whole ring also the trust of every key,
-    // user ID and signature.
-    virtual bool check(const ListingWish& wish, ListedKeys& listed) = 0;
+    // -kc: each signature of the matching keys (their matching user IDs)
+    // with gpg's check letter; for the whole ring also the trust of every
+    // key, user ID and signature.
+    virtual bool check(const ListingWish& wish, CheckedKeys& checked) = 0;
     // The keys of a key file, with their signatures.
     virtual bool list_key_file(const std::string& path, ListedKeys& listed) = 0;
 

@@ -17,7 +17,7 @@ class GnupgRing final : public RingEngine {
     GnupgRing(Session& session, std::string ring);
 
     bool list(const ListingWish& wish, ListedKeys& listed) override;
-    bool check(const ListingWish& wish, ListedKeys& listed) override;
+    bool check(const ListingWish& wish, CheckedKeys& checked) override;
     bool list_key_file(const std::string& path, ListedKeys& listed) override;
 
     bool load() override;

@@ -65,21 +65,23 @@ std::string key_lines(const ListedKeys& listed, const ListingWish& wish, int& ma
     return out;
 }
 
-// The table, handed to `flush` after each key (which may write it out and
-// empty it: the table of a large ring is not held whole).
+// The trust table, handed to `flush` after each key (which may write it out
+// and empty it: the table of a large ring is not held whole).
 template <typename Flush>
-void append_trust_table(std::string& out, const ListedKeys& listed, Flush flush) {
+void append_trust_table(std::string& out, const CheckedKeys& checked, Flush flush) {
     append_line(out, trust_header());
-    for (const Key& key : listed.keys) {
+    for (std::size_t k = 0; k < checked.keys.size(); ++k) {
         flush(out);
+        const CheckedKey& key = checked.keys[k];
         char mark = ' ';
         if (key.revoked) {
             mark = '#';
         } else if (key.has_secret && key.owner_trust == 'u') {
             mark = '*';
         }
-        for (std::size_t i = 0; i < key.user_ids.size(); ++i) {
-            const UserId& uid = key.user_ids[i];
+        const auto uids = checked.user_ids_of(k);
+        for (std::size_t i = 0; i < uids.size(); ++i) {
+            const CheckedUserId& uid = uids[i];
             if (i == 0) {
                 append_line(out, trust_key_line(mark, short_key_id(key.key_id),
                                                 owner_trust_word(key.owner_trust),
@@ -87,17 +89,20 @@ void append_trust_table(std::string& out, const ListedKeys& listed, Flush flush)
             } else {
                 append_line(out, trust_user_id_line(validity_word(uid.validity), uid.text));
             }
-            for (const Signature& sig : uid.signatures) {
-                auto signer = listed.names.find(sig.signer);
+            for (const CheckedSignature& sig :
+                 checked.signatures_of(key.first_user_id + i)) {
+                const auto name = checked.name(sig.signer);
                 append_line(out, trust_signature_line(
                                      sig.on_trust_path, owner_trust_word(sig.trust),
-                                     signer != listed.names.end()
-                                         ? signer->second
-                                         : "(KeyID: " + short_key_id(sig.signer) + ")"));
+                                     name ? std::string(*name)
+                                          : "(KeyID: " + short_key_id(sig.signer) + ")"));
             }
         }
     }
 }
+
+// Written a piece at a time: a listing of the whole ring is never held whole.
+constexpr std::size_t written_piece = 1u << 16;
 
 }  // namespace
 
@@ -156,35 +161,33 @@ int check_keys(Session& session, RingEngine& engine) {
     }
     ListingWish wish;
     wish.search = request.search;
-    ListedKeys listed;
-    if (!engine.check(wish, listed)) {
+    CheckedKeys checked;
+    if (!engine.check(wish, checked)) {
         session.say("\aKeyring check error.\n");
         return session.fail(exit_code::keyring_check);
     }
-    // Written a part at a time: a listing of the whole ring is never held whole.
     std::string out;
     out += session.verbose() ? key_ring_line(request) : "\n";
     append_line(out, listing_header());
-    for (const Key& key : listed.keys) {
-        if (out.size() >= (1u << 20)) {
+    for (std::size_t k = 0; k < checked.keys.size(); ++k) {
+        if (out.size() >= written_piece) {
             write_text(stdout, out);
             out.clear();
         }
-        std::vector<const UserId*> uids = matching_user_ids(key, request.search);
-        if (uids.empty()) continue;
+        const CheckedKey& key = checked.keys[k];
+        const auto uids = checked.user_ids_of(k);
         for (std::size_t i = 0; i < uids.size(); ++i) {
-            const UserId& uid = *uids[i];
+            const CheckedUserId& uid = uids[i];
             if (i == 0) {
-                append_key_head(out, key, key.readable ? ' ' : '?', &uid, 32);
+                append_key_head(out, key.key_id, key.bits, key.created, key.revoked,
+                                key.readable ? ' ' : '?', &uid.text, 32);
             } else {
                 append_line(out, user_id_line(uid.text));
             }
-            for (const Signature& sig : uid.signatures) {
-                auto name = listed.names.find(sig.signer);
-                bool known = name != listed.names.end();
-                append_checked_signature(out, known ? pgp_check_mark(sig.check) : '?', sig.signer,
-                                         known, sig.date,
-                                         known ? std::string_view(name->second) : "");
+            for (const CheckedSignature& sig : checked.signatures_of(key.first_user_id + i)) {
+                const auto name = checked.name(sig.signer);
+                append_checked_signature(out, name ? pgp_check_mark(sig.check) : '?', sig.signer,
+                                         name.has_value(), sig.date, name.value_or(""));
             }
         }
     }
@@ -192,9 +195,9 @@ int check_keys(Session& session, RingEngine& engine) {
     write_out(out);
     if (!request.search.empty()) return exit_code::ok;
 
-    std::string table = listed.note;
-    append_trust_table(table, listed, [&](std::string& part) {
-        if (part.size() < (1u << 20)) return;
+    std::string table = checked.note;
+    append_trust_table(table, checked, [&](std::string& part) {
+        if (part.size() < written_piece) return;
         session.say(part);
         part.clear();
     });

@@ -131,7 +131,8 @@ bool Pgp2Engine::list(const ListingWish& wish, ListedKeys& listed) {
     return true;
 }
 
-bool Pgp2Engine::check(const ListingWish& wish, ListedKeys& listed) {
+bool Pgp2Engine::check(const ListingWish& wish, CheckedKeys& out) {
+    ListedKeys listed;
     Pgp2Ring ring;
     if (!read_or_complain(session_, ring_, ring)) return false;
     auto checked = check_certifications(session_, ring_);
@@ -150,6 +151,9 @@ bool Pgp2Engine::check(const ListingWish& wish, ListedKeys& listed) {
     if (wish.search.empty() && !ring.secret_ring_found) {
         listed.note = "\nCan't open secret key ring file '" + secret_ring_name(session_) + "'\n";
     }
+    // The ring's own trust values stay: nothing is taken from a trust listing.
+    out = checked_keys(std::move(listed.keys), {}, listed.names, wish.search);
+    out.note = std::move(listed.note);
     return true;
 }
 

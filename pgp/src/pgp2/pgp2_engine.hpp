@@ -23,7 +23,7 @@ class Pgp2Engine final : public RingEngine {
     Pgp2Engine(Session& session, std::string ring) : RingEngine(session, std::move(ring)) {}
 
     bool list(const ListingWish& wish, ListedKeys& listed) override;
-    bool check(const ListingWish& wish, ListedKeys& listed) override;
+    bool check(const ListingWish& wish, CheckedKeys& checked) override;
     bool list_key_file(const std::string& path, ListedKeys& listed) override;
 
     bool load() override;

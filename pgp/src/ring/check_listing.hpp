@@ -11,29 +11,28 @@
 // check needs it), on a copy of the ring without those certifications;
 // pgp puts them back in their places. A ring pgp does not read as gpg does
 // (other packets, other key versions) is checked by gpg whole, as before.
+//
+// The trust comes from gpg's trust database, which pgp reads itself
+// (ring/trust_database.hpp) while it is as gpg would use it; otherwise from
+// gpg's listing in the user's home, which brings it up to date first. The
+// listing is taken as gpg writes it, a key at a time, into compact records.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
 
-#include "bridge/colons.hpp"
 #include "cli/session.hpp"
+#include "ring/checked_keys.hpp"
 
 namespace pgp26 {
 
 struct CheckedRing {
     bool ok = false;
-    std::string error;           // a one-line explanation when !ok
-    std::vector<Key> checked;    // in ring order, each signature with gpg's check letter
-    std::vector<Key> trusted;    // whole ring only: validity, owner trust, secret-key mark
-    // Each key's first user ID by key ID, for the signers' names.
-    std::unordered_map<std::uint64_t, std::string> names;
+    std::string error;  // a one-line explanation when !ok
+    CheckedKeys keys;   // in ring order; for the whole ring with the trust table's values
 };
 
-// search empty: the whole ring, with the trust listing.
+// search empty: the whole ring, with the trust.
 CheckedRing check_ring(const Session& session, const std::string& ring, std::string_view search);
 
 }  // namespace pgp26

@@ -21,13 +21,20 @@ std::vector<const UserId*> matching_user_ids(const Key& key, std::string_view se
 
 void append_key_head(std::string& out, const Key& key, char mark, const UserId* user_id,
                      std::size_t revoked_indent) {
-    std::string_view text = user_id != nullptr ? std::string_view(user_id->text) : "";
-    std::string key_id = short_key_id(key.key_id);
-    if (!key.revoked) {
-        append_line(out, key_line("pub", mark, key.bits, key_id, key.created, text));
+    append_key_head(out, key.key_id, key.bits, key.created, key.revoked, mark,
+                    user_id != nullptr ? &user_id->text : nullptr, revoked_indent);
+}
+
+void append_key_head(std::string& out, std::uint64_t key_id, int bits, std::int64_t created,
+                     bool revoked, char mark, const std::string* user_id,
+                     std::size_t revoked_indent) {
+    std::string_view text = user_id != nullptr ? std::string_view(*user_id) : "";
+    const std::string id = short_key_id(key_id);
+    if (!revoked) {
+        append_line(out, key_line("pub", mark, bits, id, created, text));
         return;
     }
-    append_line(out, key_line("pub", mark, key.bits, key_id, key.created, "*** KEY REVOKED ***"));
+    append_line(out, key_line("pub", mark, bits, id, created, "*** KEY REVOKED ***"));
     if (user_id != nullptr) append_line(out, user_id_line(text, revoked_indent));
 }
 

@@ -26,6 +26,10 @@ std::vector<const UserId*> matching_user_ids(const Key& key, std::string_view se
 // gets the key line alone.
 void append_key_head(std::string& out, const Key& key, char mark, const UserId* user_id,
                      std::size_t revoked_indent = 30);
+// The same from the key's parts (user_id nullptr: none).
+void append_key_head(std::string& out, std::uint64_t key_id, int bits, std::int64_t created,
+                     bool revoked, char mark, const std::string* user_id,
+                     std::size_t revoked_indent = 30);
 
 // PGP's mark for gpg's check letter of a signature: '!' good, '*' bad,
 // '%' malformed or of an unsupported kind, '?' not checked.

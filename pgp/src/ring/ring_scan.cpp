@@ -1,5 +1,6 @@
 #include "ring/ring_scan.hpp"
 
+#include <nettle/ripemd160.h>
 #include <nettle/sha1.h>
 
 #include <algorithm>
@@ -143,6 +144,15 @@ std::string hex_fingerprint(const Fingerprint& fingerprint) {
     return hex;
 }
 
+NameHash name_hash(std::string_view user_id) {
+    ripemd160_ctx ctx;
+    ripemd160_init(&ctx);
+    ripemd160_update(&ctx, user_id.size(), reinterpret_cast<const std::uint8_t*>(user_id.data()));
+    NameHash digest{};
+    ripemd160_digest(&ctx, RIPEMD160_DIGEST_SIZE, digest.data());
+    return digest;
+}
+
 std::string listed_user_id(std::string_view raw) {
     std::string out;
     out.reserve(raw.size());
@@ -184,8 +194,9 @@ bool identify(RingBytes& ring, ScannedKey& key) {
     return true;
 }
 
-RingScanner::RingScanner(const std::string& path, bool signatures, bool identify_keys)
-    : reader_(path), signatures_(signatures), identify_(identify_keys),
+RingScanner::RingScanner(const std::string& path, bool signatures, bool identify_keys,
+                         bool name_hashes)
+    : reader_(path), signatures_(signatures), identify_(identify_keys), name_hashes_(name_hashes),
       now_(static_cast<std::uint32_t>(std::time(nullptr))) {}
 
 bool RingScanner::finish_current(ScannedKey& out) {
@@ -280,7 +291,8 @@ bool RingScanner::next(ScannedKey& out) {
             }
             under_ = Under::subkey;
         } else if (tag == user_id) {
-            key.user_ids.push_back({listed_user_id(p.body), {}});
+            key.user_ids.push_back({listed_user_id(p.body), {}, {}});
+            if (name_hashes_) key.user_ids.back().name_hash = name_hash(p.body);
             under_ = Under::user_id;
         } else if (tag == signature) {
             add_signature(p);

@@ -26,12 +26,18 @@ struct ScannedSignature {
     bool checkable = false;  // a kind gpg checks only by looking the signer up (see ring_scan.cpp)
 };
 
+using Fingerprint = std::array<std::uint8_t, 20>;
+
+// RIPEMD-160 of a user ID packet's body: how gpg's trust database names a
+// user ID.
+using NameHash = std::array<std::uint8_t, 20>;
+NameHash name_hash(std::string_view user_id);
+
 struct ScannedUserId {
     std::string text;  // as pgp reads it from gpg's colon listing
     std::vector<ScannedSignature> signatures;
+    NameHash name_hash{};  // only when the scanner is asked for them
 };
-
-using Fingerprint = std::array<std::uint8_t, 20>;
 
 // 40 hex digits, as gpg writes a fingerprint.
 std::string hex_fingerprint(const Fingerprint& fingerprint);
@@ -72,7 +78,9 @@ struct RingScan {
 // The ring read a key block at a time.
 class RingScanner {
   public:
-    RingScanner(const std::string& path, bool signatures, bool identify_keys);
+    // name_hashes: each user ID's name_hash too.
+    RingScanner(const std::string& path, bool signatures, bool identify_keys,
+                bool name_hashes = false);
     // The next key block; false after the last (or where the ring is not
     // well-formed: then ok() is false).
     bool next(ScannedKey& key);
@@ -87,6 +95,7 @@ class RingScanner {
     RingFileReader reader_;
     bool signatures_;
     bool identify_;
+    bool name_hashes_;
     std::uint32_t now_;
     ScannedKey current_;
     bool have_ = false;

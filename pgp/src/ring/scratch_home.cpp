@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <system_error>
 
 #include "bridge/lines.hpp"
@@ -20,10 +21,8 @@ namespace fs = std::filesystem;
 // gpg reads the first of these that exists.
 const char* const option_files[] = {"gpg.conf-2.2", "gpg.conf-2", "gpg.conf"};
 
-// Options that would make a listing in another home differ from the one in
-// the user's: rings and trust databases named by the user's options, a
-// relative name of which would point into the scratch home.
-bool options_name_other_files(const std::string& file) {
+// Whether the options file sets one of these options.
+bool options_set(const std::string& file, std::initializer_list<const char*> options) {
     std::ifstream in(file);
     std::string line;
     while (std::getline(in, line)) {
@@ -31,12 +30,28 @@ bool options_name_other_files(const std::string& file) {
         if (start == std::string::npos || line[start] == '#') continue;
         std::string word = line.substr(start, line.find_first_of(" \t=", start) - start);
         if (word.rfind("--", 0) == 0) word.erase(0, 2);
-        for (const char* other : {"keyring", "primary-keyring", "trustdb-name", "homedir",
-                                  "options", "keydb", "no-sig-cache", "default-keyring"}) {
-            if (word == other) return true;
+        for (const char* option : options) {
+            if (word == option) return true;
         }
     }
     return false;
+}
+
+// Options that would make a listing in another home differ from the one in
+// the user's: rings and trust databases named by the user's options, a
+// relative name of which would point into the scratch home.
+bool options_name_other_files(const std::string& file) {
+    return options_set(file, {"keyring", "primary-keyring", "trustdb-name", "homedir", "options",
+                              "keydb", "no-sig-cache", "default-keyring"});
+}
+
+// The options file gpg reads in the home ("" when there is none).
+std::string options_file(const std::string& home) {
+    for (const char* name : option_files) {
+        const std::string file = home + "/" + name;
+        if (fs::exists(file)) return name;
+    }
+    return {};
 }
 
 bool copy_file_private(const std::string& from, const std::string& to) {
@@ -49,14 +64,7 @@ bool copy_file_private(const std::string& from, const std::string& to) {
 
 ScratchHome::ScratchHome(const GpgHome& home) : home_(home), user_home_(home.home) {
     if (options_name_other_files("/etc/gnupg/gpg.conf")) return;
-    std::string options;
-    for (const char* name : option_files) {
-        const std::string file = user_home_ + "/" + name;
-        if (fs::exists(file)) {
-            options = name;
-            break;
-        }
-    }
+    const std::string options = options_file(user_home_);
     if (!options.empty() && options_name_other_files(user_home_ + "/" + options)) return;
     auto made = make_scratch_folder();
     if (!made) return;
@@ -128,6 +136,18 @@ std::vector<std::string> keys_with_key_files(std::string_view listing, const std
         }
     });
     return found;
+}
+
+bool options_set_trust(const GpgHome& home) {
+    // Keys made ultimately trusted by an option, another lowest level of
+    // certification, a time of gpg's own; and the files the trust
+    // database is found by.
+    const std::initializer_list<const char*> trust = {
+        "trusted-key", "min-cert-level", "faked-system-time", "trustdb-name", "homedir",
+        "options"};
+    if (options_set("/etc/gnupg/gpg.conf", trust)) return true;
+    const std::string options = options_file(home.home);
+    return !options.empty() && options_set(home.home + "/" + options, trust);
 }
 
 bool trust_record_is_current(std::string_view listing) {

@@ -53,6 +53,11 @@ class ScratchHome {
 // user's home, would build it again first).
 bool trust_record_is_current(std::string_view listing);
 
+// Whether the user's options change how gpg uses its trust database
+// (keys trusted by an option, another lowest certification level, a faked
+// time): then only gpg itself says what a listing's trust is.
+bool options_set_trust(const GpgHome& home);
+
 // The fingerprints of the keys in a listing made with --with-keygrip one of
 // whose keygrips ("grp" records after their "pub" or "sub") names a key file
 // in the user's home: what gpg-agent answers for HAVEKEY, which is what
