@@ -201,7 +201,7 @@ class KeyManagement : public ::testing::Test {
     // F2 and an item of the key operations menu.
     void operation(char digit) {
         t.send_keys({"F2"});
-        ASSERT_TRUE(t.wait_for_text(8, "Key Management", 5000, 33)) << t.capture().text();
+        ASSERT_TRUE(t.wait_for_text(7, "Key Management", 5000, 33)) << t.capture().text();
         t.send_keys({std::string(1, digit)});
     }
     bool shows(const std::string& text, int timeout_ms = 20000) {
