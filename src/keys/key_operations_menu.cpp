@@ -91,8 +91,7 @@ constexpr std::array<MenuItem, 9> items{{
       "whether to add a user ID to your key, then whether to",
       "change the pass phrase: you type the one you have now",
       "and the new one twice.  Velkor runs this on your own key:",
-      "the highlighted key when it is yours, otherwise your key",
-      "on this ring."}},
+      "the highlighted key when it is yours, otherwise your key", "on this ring."}},
     {"  Quit",
      "Quit",
      {"", "", "Leave this Key Management menu box without editing",
@@ -146,8 +145,7 @@ int own_key_for_pass_phrase(const keyring::KeyRing& ring, int number) {
     }
     if (own == 1) return found;
     if (own == 0) {
-        screen::error_box("No Key of Your Own",
-                          "No key on this ring is on your secret key ring:",
+        screen::error_box("No Key of Your Own", "No key on this ring is on your secret key ring:",
                           "create a key pair first (item 7).");
     } else {
         screen::error_box("Which of Your Keys?",
@@ -211,7 +209,10 @@ void run_key_operation(int choice, const keyring::KeyRing& ring, int number) {
         make_new_key_pair();
         return;
     }
-    if (number < 1 || number > static_cast<int>(ring.key_list.size())) return;
+    if (number < 1 || number > static_cast<int>(ring.key_list.size())) {
+        put_back_screen();  // no key is highlighted
+        return;
+    }
     if (choice == key_operation::pass_phrase) {
         number = own_key_for_pass_phrase(ring, number);
         if (number == 0) {
