@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "keys/command_words.hpp"
+#include "keys/copy_key.hpp"
 #include "keys/find_in_list.hpp"
 #include "keys/key_browser_screen.hpp"
 #include "keys/key_browser_state.hpp"
@@ -358,6 +359,9 @@ void key_browser_key(std::uint8_t& key, int /*highlighted*/) {
             break;
         case screen::key::f5:
             choose_another_ring();
+            break;
+        case screen::key::f6:
+            copy_key_menu(key_data(), key_browser_state().current, 25);
             break;
         case screen::key::f7:
             show_keys_anew(true);
