@@ -16,6 +16,7 @@
 #include "keys/key_operations_menu.hpp"
 #include "keys/key_view.hpp"
 #include "keys/own_key.hpp"
+#include "keys/paste_key.hpp"
 #include "keys/pgp_arguments.hpp"
 #include "keys/recipients_from_marks.hpp"
 #include "keys/ring_setting.hpp"
@@ -28,6 +29,7 @@
 #include "screen/environment_error.hpp"
 #include "screen/file_chooser.hpp"
 #include "screen/keys.hpp"
+#include "screen/menu_box.hpp"
 #include "screen/primitives.hpp"
 #include "screen/snapshots.hpp"
 #include "screen/tag_list.hpp"
@@ -253,7 +255,27 @@ void compose_to_marked() {
     put_back_screen();
 }
 
-void add_a_key() {
+// F4: the keys of a key file, or a pasted key block.
+int how_to_add() {
+    screen::MenuDefinition menu;
+    screen::menu_defaults(menu);
+    if (screen::colour_display()) {
+        menu.normal_bg = screen::colour::magenta;
+        menu.border_fg = screen::colour::black;
+    }
+    menu.border_style = 1;
+    menu.title = "Add a Key";
+    menu.items[0] = "  From a file";
+    menu.items[1] = "  Paste a key block";
+    menu.item_count = 2;
+    menu.esc_leaves = true;
+    int choice = 1;
+    int exit_code = 0;
+    screen::menu_box(menu, true, choice, exit_code);
+    return exit_code == 0 ? choice : 0;
+}
+
+void add_from_a_file() {
     const codec::PathText chosen = screen::file_chooser(pgp_runner::settings().pgp_dir,
                                                         "*.asc *.pgp", 63, " Choose a PGP Key ");
     if (chosen.empty() || !screen::chosen_path_fits(chosen)) return;
@@ -261,6 +283,17 @@ void add_a_key() {
     add_the_ring(pgp_arguments());
     pgp_runner::run_pgp(pgp_arguments());
     end_list_and_regather();
+}
+
+void add_a_key() {
+    const int how = how_to_add();
+    if (how == 1) {
+        add_from_a_file();
+    } else if (how == 2 && paste_a_key()) {
+        end_list_and_regather();
+    } else {
+        put_back_screen();
+    }
 }
 
 void choose_another_ring() {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -33,6 +34,13 @@ class KeysInAndOut : public ::testing::Test {
         ASSERT_TRUE(made) << "the key ring could not be made";
         std::istringstream(*made) >> anna >> bruno >> chidi >> dora;
         ASSERT_EQ(dora.size(), 40u) << *made;
+        // Anna's secret key as gpg armors it, before anything else uses the home.
+        const auto exported = velkor_test::output_of(
+            {"gpg", "--homedir", home(), "--no-default-keyring", "--keyring",
+             "gnupg-ring:" + ring(), "--batch", "--pinentry-mode", "loopback", "--passphrase", "",
+             "--armor", "--export-secret-keys", anna});
+        e2e::run({"gpgconf", "--homedir", home(), "--kill", "all"});
+        if (exported) secret = *exported;
     }
     void TearDown() override {
         e2e::run({"gpgconf", "--homedir", home(), "--kill", "all"});
@@ -80,6 +88,7 @@ class KeysInAndOut : public ::testing::Test {
 
     fs::path root;
     std::string anna, bruno, chidi, dora;
+    std::string secret;
     e2e::TmuxTerminal t;
 };
 
@@ -110,6 +119,60 @@ TEST_F(KeysInAndOut, F6CopiesTheKeyIdAndThePublicKeyToTheClipboard) {
     ASSERT_TRUE(t.wait_for_text(9, "Main Menu", 5000, 36));
     t.send_keys({"5"});
     EXPECT_EQ(t.exit_code(), 0);
+}
+
+// F4, paste: dora.asc pasted as a terminal pastes it is added to the ring;
+// a secret key block is refused before PGP runs; the file PGP read is gone.
+TEST_F(KeysInAndOut, F4AddsAPastedPublicKeyAndRefusesASecretKeyBlock) {
+    open_browser();
+    t.send_keys({"F4"});
+    ASSERT_TRUE(shows("Paste a key block")) << t.capture().text();
+    t.send_keys({"2"});
+    ASSERT_TRUE(shows("Paste a Public Key")) << t.capture().text();
+    t.paste(e2e::read_file(fs::path(home()) / "dora.asc"));
+    ASSERT_TRUE(shows("Do you want to certify any of these keys yourself (y/N)?"))
+        << t.capture().text();
+    t.send_text("n");
+    t.send_keys({"Enter"});
+    ASSERT_TRUE(shows("Press any key to continue...")) << t.capture().text();
+    t.send_keys({"Space"});
+    ASSERT_TRUE(browser_shown()) << t.capture().text();
+    EXPECT_TRUE(shows("Dora Wexler")) << t.capture().text();
+    const auto listed = velkor_test::output_of({"gpg", "--homedir", home(), "--no-default-keyring",
+                                                "--keyring", "gnupg-ring:" + ring(), "--batch",
+                                                "--with-colons", "--list-keys", dora});
+    EXPECT_TRUE(listed && listed->find(dora) != std::string::npos) << "dora is on the ring";
+    EXPECT_EQ(left_in_tmp(), std::vector<std::string>{});
+
+    // Anna's secret key, armored by gpg: refused, and the ring stays.
+    ASSERT_NE(secret.find("PRIVATE KEY BLOCK"), std::string::npos) << secret;
+    const std::string ring_before = e2e::read_file(ring());
+    t.send_keys({"F4"});
+    ASSERT_TRUE(shows("Paste a key block")) << t.capture().text();
+    t.send_keys({"2"});
+    ASSERT_TRUE(shows("Paste a Public Key")) << t.capture().text();
+    t.paste(secret);
+    ASSERT_TRUE(shows("A Secret Key Block")) << t.capture().text();
+    t.send_keys({"Space"});
+    ASSERT_TRUE(browser_shown()) << t.capture().text();
+    EXPECT_EQ(e2e::read_file(ring()), ring_before);
+    EXPECT_EQ(left_in_tmp(), std::vector<std::string>{});
+}
+
+// The pasted block's file goes when Velkor is ended while PGP works on it.
+TEST_F(KeysInAndOut, ThePastedKeysFileGoesWhenVelkorIsEnded) {
+    open_browser();
+    t.send_keys({"F4"});
+    ASSERT_TRUE(shows("Paste a key block")) << t.capture().text();
+    t.send_keys({"2"});
+    ASSERT_TRUE(shows("Paste a Public Key")) << t.capture().text();
+    t.paste(e2e::read_file(fs::path(home()) / "dora.asc"));
+    ASSERT_TRUE(shows("Do you want to certify any of these keys yourself (y/N)?"))
+        << t.capture().text();
+    EXPECT_EQ(left_in_tmp().size(), 1u) << "the file PGP reads";
+    ASSERT_TRUE(t.kill(SIGTERM));
+    EXPECT_TRUE(t.exit_code().has_value());
+    EXPECT_EQ(left_in_tmp(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -723,7 +723,7 @@ class KeyBrowserRunTest : public KeyBrowserTest {
 
 TEST_F(KeyBrowserRunTest, F4AddsTheChosenKeyFileAndTheRingIsListedAgain) {
     dir.write("home/new.asc", "a key\n");
-    keys().keys({key::down, ' ', key::f4, key::alt_o});
+    keys().keys({key::down, ' ', key::f4, '1', key::alt_o});
     keys().type('x', 1000);  // PGP's last screen stays until a key
     run_until_it_waits();
     EXPECT_EQ(log(), "-ka " + (dir / "home/new.asc") + " " + ring() + " +pubring=" + ring() +
@@ -737,7 +737,7 @@ TEST_F(KeyBrowserRunTest, F4AddsTheChosenKeyFileAndTheRingIsListedAgain) {
 
     // Cancelled, nothing runs.
     SetUp();
-    keys().keys({key::f4, key::esc});
+    keys().keys({key::f4, '1', key::esc});
     run_until_it_waits();
     EXPECT_EQ(log(), "");
 }
@@ -811,7 +811,7 @@ TEST_F(KeyBrowserRunTest, OrderAndFilterSurviveANewListing) {
 TEST_F(KeyBrowserRunTest, ARefreshThatLeavesNoKeyDataEndsTheBrowser) {
     dir.write("home/new.asc", "a key\n");
     write_listings("after-", {});
-    keys().keys({key::f4, key::alt_o});
+    keys().keys({key::f4, '1', key::alt_o});
     keys().type('x', 1000);  // closes PGP's last screen
     keys().type('x', 1000);  // and the error screen
     keys::key_browser(compose);
