@@ -313,6 +313,22 @@ TEST_F(EditMessageTest, ANewMessageIsSavedUnderTheNameTyped) {
     EXPECT_EQ(read_file(dir / "empty.txt"), "\n");
 }
 
+// Ctrl-Z has no meaning in the editor's key table: it stops the program as
+// everywhere else, and nothing of it goes into the text.
+TEST_F(EditMessageTest, CtrlZStopsTheProgramAndTypesNothing) {
+    type("ab");
+    key(26);
+    type("c");
+    key(esc);
+    key('y');
+    type("z.txt");
+    key(enter);
+    FileName name;
+    EXPECT_TRUE(edit_message(name, true));
+    EXPECT_EQ(read_file(dir / "z.txt"), "abc\n");
+    EXPECT_EQ(term().suspends, 1);
+}
+
 // What a terminal pastes goes in as it is; a character the screen cannot
 // show, typed or in a paste, is refused with a notice that names it, and
 // nothing of such a paste goes in.
