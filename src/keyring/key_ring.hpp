@@ -50,6 +50,9 @@ struct SignatureEntry {
     EntryText<8> key_id;  // of the key that the signature belongs to
     EntryText<15> signer_trust;
     EntryText<80> signer_name;
+    // The user ID it certifies when that is a further user ID of the key
+    // (its line came before the signature's); empty for the key's first.
+    EntryText<80> user_id;
 };
 
 // Where a key's entries stand in the other lists (positions from 0; -1 for

@@ -57,7 +57,9 @@ bool& recipients_aborted() {
 void recipients_key(std::uint8_t& key, int /*highlighted*/) {
     // A typed "╗" is no F1.
     const bool typed = !screen::extended_key() && key >= 128;
-    if (key == screen::key::esc && !screen::extended_key()) {
+    // Esc, and the right button as in every list, cancel: nothing is composed.
+    const bool right_button = key == screen::key::mouse_right_button && screen::extended_key();
+    if ((key == screen::key::esc && !screen::extended_key()) || right_button) {
         recipients_aborted() = true;
     } else if (key == screen::key::f1 && !typed) {
         screen::help_box("Selection of Message Recipients",

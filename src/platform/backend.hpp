@@ -33,6 +33,10 @@ class Backend {
     virtual bool copy_to_clipboard(std::string_view text) = 0;
     // Drops keystrokes waiting in the terminal's input.
     virtual void flush_input() = 0;
+    // Ctrl-Z, typed while the program waits for a key (raw mode delivers it
+    // as a key): stops the program as the terminal's Ctrl-Z would, and
+    // returns when it goes on, with the screen repainted.
+    virtual void suspend() = 0;
     [[nodiscard]] virtual bool has_mouse() const = 0;
     [[nodiscard]] virtual bool has_colour() const = 0;
 

@@ -63,6 +63,7 @@ class HeadlessBackend final : public Backend {
     bool in_child = false;
     int child_text_colour = -1;
     bool shut_down = false;
+    int suspends = 0;  // the Ctrl-Z stops, which the headless console only counts
     // Called with the cells of every present, for a test that looks at a
     // screen that a later one replaces (a box before the next screen).
     std::function<void(const CellGrid&)> on_present;
@@ -75,6 +76,7 @@ class HeadlessBackend final : public Backend {
     void beep(int hz, int ms) override;
     bool copy_to_clipboard(std::string_view text) override;
     void flush_input() override;
+    void suspend() override { ++suspends; }
     [[nodiscard]] bool has_mouse() const override { return mouse_; }
     [[nodiscard]] bool has_colour() const override { return colour_; }
     void begin_child(int text_colour) override;

@@ -75,7 +75,8 @@ TEST(ListingSetTest, Pgp263iLongLayout) {
                                         none,
                                         none,  // the last line, a signature
                                     }));
-        // Anna's second user ID adds none.
+        // Anna's second user ID adds no entry; her signature under it is
+        // filed with it.
         EXPECT_EQ(signature_rows(ring), (std::vector<SignatureRow>{
                                             {"47B2AC0D", "undefined", "Dora Wexler"},
                                             {"9E01F6A8", "undefined", "(KeyID: 3F8E2277)"},
@@ -84,7 +85,8 @@ TEST(ListingSetTest, Pgp263iLongLayout) {
                                             {"0C44D21B", "ultimate", "Anna Lindqvist"},
                                             {"0C44D21B", "marginal", "Bruno Marek"},
                                             {"5A3C19E7", "ultimate", "Anna Lindqvist"},
-                                            {"5A3C19E7", "ultimate", "Anna Lindqvist"},
+                                            {"5A3C19E7", "ultimate", "Anna Lindqvist",
+                                             "Anna Lindqvist <al@work.example>"},
                                         }));
         EXPECT_EQ(ring.missing_header_lines, 0);
     }

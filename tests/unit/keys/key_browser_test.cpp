@@ -95,12 +95,25 @@ class KeyBrowserTest : public keys_test::KeysScreenTest {
     void run_until_it_waits() {
         EXPECT_THROW(keys::key_browser(compose), platform::ScriptExhausted);
     }
-    // The signature rows 15 to 19: "signer | trust" each, empty rows left out.
+    // The signature rows 15 to 19: "signer | trust" each, empty rows and
+    // the rows that head a further user ID's signatures left out.
     static std::vector<std::string> signature_rows() {
         std::vector<std::string> rows;
         for (int row = 15; row <= 19; ++row)
-            if (!value_at(8, row).empty())
+            if (!value_at(8, row).empty() && char_at(5, row) == ' ')
                 rows.push_back(value_at(8, row, 44) + " | " + value_at(53, row));
+        return rows;
+    }
+    // The same rows whole: a heading as its text from column 5, a signature
+    // as "signer | trust".
+    static std::vector<std::string> certification_rows() {
+        std::vector<std::string> rows;
+        for (int row = 15; row <= 19; ++row) {
+            if (char_at(5, row) != ' ')
+                rows.push_back(value_at(5, row));
+            else if (!value_at(8, row).empty())
+                rows.push_back(value_at(8, row, 44) + " | " + value_at(53, row));
+        }
         return rows;
     }
 };
@@ -652,6 +665,72 @@ TEST_F(KeyBrowserTest, FurtherUserIdsHoldingPubOrSec) {
         EXPECT_EQ(value_at(3, 21) == "Other signatures exist but not displayed...",
                   c.signatures == 5)
             << c.name;
+    }
+}
+
+// A key with several user IDs is one entry; each certification is listed
+// once, under the user ID it certifies: the key's first user ID's first,
+// then each further user ID that has any, headed by that user ID.
+TEST_F(KeyBrowserTest, EachCertificationOnceUnderTheUserIdItCertifies) {
+    const std::string listings = std::string(VELKOR_SOURCE_DIR) + "/tests/unit/keyring/listings/";
+    const auto set = [&](const std::string& name, const std::string& check = "") {
+        keyring::Listings l;
+        l.gathered_ok = true;
+        l.view = {keyring::Listing::State::read, read_file(listings + name + "/kv.txt")};
+        l.check = {keyring::Listing::State::read,
+                   check.empty() ? read_file(listings + name + "/kc.txt") : check};
+        l.fingerprints = {keyring::Listing::State::read, read_file(listings + name + "/kvc.txt")};
+        return l;
+    };
+    // Anna of the genuine 2.6.3i set, with a key line of her own whose first
+    // user ID has four certifications and whose second has one: the heading
+    // would stand on the last row with none of its signatures.
+    std::string crowded = read_file(listings + "pgp-2.6.3i/kc.txt");
+    crowded = crowded.substr(0, crowded.find("* 5A3C19E7")) +
+              "* 5A3C19E7 ultimate  complete  Anna Lindqvist <anna@example.org>\n"
+              "c          ultimate             Anna Lindqvist <anna@example.org>\n"
+              "           undefined            (KeyID: 11111111)\n"
+              "           undefined            (KeyID: 22222222)\n"
+              "c          marginal             Bruno Marek <bruno@example.net>\n"
+              "                     complete   Anna Lindqvist <al@work.example>\n"
+              "c          ultimate             Anna Lindqvist <anna@example.org>\n";
+    struct Case {
+        const char* what;
+        keyring::Listings listings;
+        std::uint8_t letter;  // jumps to the key
+        std::vector<std::string> rows;
+        bool notice;
+    };
+    const Case cases[] = {
+        {"2.6.3i: Anna's two user IDs", set("pgp-2.6.3i"), 'A',
+         {"Anna Lindqvist | ultimate", "On Anna Lindqvist <al@work.example>:",
+          "Anna Lindqvist | ultimate"},
+         false},
+        {"Bruno, one user ID: no heading", set("pgp-2.6.3i"), 'B',
+         {"Anna Lindqvist | ultimate", "Bruno Marek | marginal"}, false},
+        {"a further user ID certified by another", set("pgp-2.6.3i-odd-user-ids"), 'E',
+         {"\xC9" "douard M\xFC" "ller | undefined", "On Ed Mueller <ed@pub.example>:",
+          "Anna Lindqvist | ultimate"},
+         false},
+        {"no room for a heading with its signatures", set("pgp-2.6.3i", crowded), 'A',
+         {"Anna Lindqvist | ultimate", "(KeyID: 11111111) | undefined",
+          "(KeyID: 22222222) | undefined", "Bruno Marek | marginal"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        pgp_runner::settings().my_name.clear();
+        keys::parse_key_listings(c.listings);
+        keys().keys({c.letter});
+        run_until_it_waits();
+        EXPECT_EQ(certification_rows(), c.rows) << c.what << "\n" << dump();
+        EXPECT_EQ(value_at(3, 21) == "Other signatures exist but not displayed...", c.notice)
+            << c.what;
+        for (int row = 15; row <= 19; ++row) {
+            if (char_at(5, row) != ' ') {
+                EXPECT_EQ(attr_at(5, row), 0x17) << c.what;
+            }
+        }
     }
 }
 
