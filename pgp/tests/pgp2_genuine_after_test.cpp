@@ -6,6 +6,7 @@
 // taken out); its exit code and the pubring.bak are genuine's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <set>
@@ -46,6 +47,16 @@ std::string expected_stdout(const std::string& transcript) {
         text.erase(at, length);
     }
     return text;
+}
+
+// The lines of genuine's sign-on in the last run of its transcript: from
+// its name to "Current time:".
+int genuine_sign_on_lines(const std::string& transcript) {
+    std::size_t run = transcript.rfind("Pretty Good Privacy(tm)");
+    std::size_t time = transcript.find("Current time: ", run);
+    return static_cast<int>(std::count(transcript.begin() + static_cast<long>(run),
+                                       transcript.begin() + static_cast<long>(time), '\n')) +
+           1;
 }
 
 int expected_exit(const std::string& transcript) {
@@ -126,6 +137,15 @@ TEST_P(Pgp2GenuineAfter, RingWordsAndExitCodeAreGenuines) {
     std::string transcript = read_text(after(c.folder, "transcript.txt"));
     EXPECT_EQ(r.exit_code, expected_exit(transcript)) << r.out << r.err;
     EXPECT_EQ(r.out, expected_stdout(transcript));
+    // Before the dialogue our pgp prints no more lines than genuine's
+    // sign-on, the warning about PGP 2.x's algorithms included, so that the
+    // dialogue stands on the 25 rows as genuine's does. stderr holds the
+    // sign-on and then one line for each answer (its echo).
+    const auto lines = [](const std::string& text) {
+        return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    };
+    EXPECT_LE(lines(r.err) - lines(c.answers), genuine_sign_on_lines(transcript)) << r.err;
+    EXPECT_NE(r.err.find("WARNING:  This is PGP 2.x data"), std::string::npos) << r.err;
 
     std::string genuine = read_text(after(c.folder, "pubring.pgp"));
     if (std::string(c.folder) == "09-krs-piet-after-08") genuine = corrected_09(genuine);

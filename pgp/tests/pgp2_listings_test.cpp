@@ -2,6 +2,8 @@
 // PGP printed them, and the ring left byte for byte as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "pgp2_home.hpp"
 
 namespace pgp_test {
@@ -36,11 +38,19 @@ TEST_F(Pgp2Listings, AsGenuinePgpPrintedThem) {
         EXPECT_EQ(r.exit_code, 0) << c.option;
         EXPECT_EQ(r.out, read_text(pgp2_fixture(std::string("listings/") + c.listing)))
             << c.option;
-        // The sign-on lines and the warning about PGP 2.x's algorithms, once.
+        // The sign-on lines and the warning about PGP 2.x's algorithms, once
+        // and on one line, take no more lines than genuine's sign-on did.
         EXPECT_NE(r.err.find("Current time: "), std::string::npos);
         std::size_t warning = r.err.find("WARNING:  This is PGP 2.x data");
         EXPECT_NE(warning, std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("WARNING:  This is PGP 2.x data", warning + 1), std::string::npos);
+        EXPECT_EQ(r.err.find('\n', warning) + 1, r.err.size()) << "one line, the last";
+        EXPECT_LE(r.err.find('\n', warning) - warning, 79U) << r.err;
+        const std::string genuine = read_text(pgp2_fixture(std::string("listings/") + c.listing +
+                                                           ".stderr"));
+        EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'),
+                  std::count(genuine.begin(), genuine.end(), '\n'))
+            << r.err;
         EXPECT_EQ(r.err.find("gpg:"), std::string::npos) << r.err;
     }
 }

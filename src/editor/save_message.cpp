@@ -59,8 +59,9 @@ bool check_save_name(std::string_view path) {
         screen::input_settings().exit_keys = {screen::key::enter, screen::key::esc,
                                               screen::key::mouse_left_button};
         bool overwrite = false;
+        // It overwrites: only its field (or a key) answers, not its text.
         screen::yes_no_prompt(prompt_col, prompt_row, "File already exists. Overwrite? ", 1,
-                              overwrite);
+                              overwrite, screen::QuestionText::inert);
         return overwrite;
     }
     return platform::can_create_file(path);
@@ -76,7 +77,8 @@ SaveStep save_message(EditorState& s, FileName& file_name, SaveDialog& dialog) {
     if (!save) {
         if (s.changed) {
             bool discard = false;
-            screen::yes_no_prompt(prompt_col, prompt_row, "Discard your changes? ", 1, discard);
+            screen::yes_no_prompt(prompt_col, prompt_row, "Discard your changes? ", 1, discard,
+                                  screen::QuestionText::inert);
             if (left_with_esc() || !discard) return SaveStep::edit_again;
         }
         s.saved = false;

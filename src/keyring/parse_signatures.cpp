@@ -1,5 +1,7 @@
 // The signature pass over OUTPUT.2, the key check listing: the signature
-// lines of its trust table under each key line, filed under that key's ID.
+// lines of its trust table under each key line, filed under that key's ID
+// and the user ID they certify (the key's first, or the further user ID
+// whose line came last).
 
 #include <string>
 
@@ -29,6 +31,7 @@ void parse_signatures(const Listing& listing, bool gathered_ok, KeyRing& ring) {
         const std::string_view line = pending.empty() ? lines.read_line() : pending;
         if (is_indented(line, layout)) continue;
         const std::string_view key_id = codec::trimmed_view(cut(line, layout.check_key_id));
+        std::string_view user_id;  // empty: the key's first
         bool more;
         do {
             const std::string_view next = lines.read_line();
@@ -37,6 +40,7 @@ void parse_signatures(const Listing& listing, bool gathered_ok, KeyRing& ring) {
             // with a blank there is a signature of the current key.
             if (cut(next, layout.check_validity.start, 1) != " ") {
                 pending = next;
+                if (more) user_id = codec::trimmed_view(cut(next, layout.check_further_user_id));
                 continue;
             }
             pending = {};
@@ -44,7 +48,7 @@ void parse_signatures(const Listing& listing, bool gathered_ok, KeyRing& ring) {
             std::string_view name = before_first(column, '<');
             if (is_blank(name)) name = column.substr(0, 40);
             list.push_back({key_id, codec::trimmed_view(cut(next, layout.check_trust)),
-                            codec::trimmed_view(name)});
+                            codec::trimmed_view(name), user_id});
         } while (more);
     }
 }

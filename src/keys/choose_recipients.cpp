@@ -34,6 +34,8 @@ void set_list_settings() {
     s.highlight_moved = nullptr;
     s.may_mark = [](int item) { return may_be_recipient(key_data(), item); };
     s.item_mark = [](int item) { return mark_of(user_id_list(), item); };
+    s.mark_changed = nullptr;
+    s.title.clear();
     add_find(s, key_data());
 }
 
@@ -55,7 +57,9 @@ bool& recipients_aborted() {
 void recipients_key(std::uint8_t& key, int /*highlighted*/) {
     // A typed "╗" is no F1.
     const bool typed = !screen::extended_key() && key >= 128;
-    if (key == screen::key::esc && !screen::extended_key()) {
+    // Esc, and the right button as in every list, cancel: nothing is composed.
+    const bool right_button = key == screen::key::mouse_right_button && screen::extended_key();
+    if ((key == screen::key::esc && !screen::extended_key()) || right_button) {
         recipients_aborted() = true;
     } else if (key == screen::key::f1 && !typed) {
         screen::help_box("Selection of Message Recipients",

@@ -88,12 +88,21 @@ KeyValues key_values(const keyring::KeyRing& ring, int number) {
         v.trust = found.trust->trust.view();
         v.validity = found.trust->validity.view();
     }
+    // Each signature once, under the user ID it certifies: a further user
+    // ID's heading comes before its first signature, and only with room for
+    // that signature under it.
+    std::string_view user_id;  // of the rows so far; empty: the key's first
     for (const keyring::SignatureEntry* s : found.signatures) {
-        if (v.signature_count == shown_signatures) {
+        const bool heading = s->user_id.view() != user_id;
+        if (v.signature_count + (heading ? 2 : 1) > shown_signatures) {
             v.more_signatures = true;
             break;
         }
-        v.signatures[v.signature_count++] = {s->signer_name.view(), s->signer_trust.view()};
+        if (heading) {
+            user_id = s->user_id.view();
+            v.signatures[v.signature_count++] = {{}, {}, user_id};
+        }
+        v.signatures[v.signature_count++] = {s->signer_name.view(), s->signer_trust.view(), {}};
     }
     return v;
 }
@@ -115,8 +124,13 @@ void show_key_details(const KeyValues& key, std::string_view my_name, bool long_
     show_state(key);
     for (std::size_t i = 0; i < key.signature_count && i < shown_signatures; ++i) {
         const int row = 15 + static_cast<int>(i);
-        put_value(8, row, shown_cells(key.signatures[i].signer_name, key.utf8), yellow, 52);
-        put_value(53, row, key.signatures[i].signer_trust);
+        const SignatureLine& line = key.signatures[i];
+        if (!line.user_id.empty()) {
+            put_value(5, row, "On " + shown_cells(line.user_id, key.utf8) + ":", light_grey);
+            continue;
+        }
+        put_value(8, row, shown_cells(line.signer_name, key.utf8), yellow, 52);
+        put_value(53, row, line.signer_trust);
     }
     if (key.more_signatures)
         put_value(3, 21, "Other signatures exist but not displayed...", light_grey);

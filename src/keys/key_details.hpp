@@ -13,9 +13,12 @@ namespace keys {
 // Rows of signatures the panel has room for.
 constexpr std::size_t shown_signatures = 5;
 
+// A row of the signatures: one signature, or (with `user_id` set) the
+// heading of a further user ID, whose signatures follow it.
 struct SignatureLine {
     std::string_view signer_name;
     std::string_view signer_trust;
+    std::string_view user_id = {};
 };
 
 // One key's values, as the key lists give them; a value that no record
@@ -27,6 +30,8 @@ struct KeyValues {
     std::string_view fingerprint;
     std::string_view trust;     // the owner trust
     std::string_view validity;  // as listed; shown only when it is a trust word
+    // The signatures on the key's first user ID, then those on each further
+    // user ID under its heading, in listing order.
     std::array<SignatureLine, shown_signatures> signatures{};
     std::size_t signature_count = 0;  // rows filled, at most shown_signatures
     bool more_signatures = false;     // the key has more than fit

@@ -47,7 +47,7 @@ constexpr std::array<HelpLine, 16> help_lines{{
     {23, false, "decrypted plaintext file later after reading it."},
 }};
 
-constexpr int detach_item = 2, view_only_item = 3;  // indexes into the marks
+constexpr int view_only_item = 3;  // an index into the marks
 
 }  // namespace
 
@@ -93,7 +93,9 @@ void decryption_options(std::string_view given) {
         return;
 
     prepare_question_settings();
-    bool view = marked[detach_item];  // the answer shown first
+    // PGP has just written the plaintext (the only case in which this is
+    // asked): Enter shows it.
+    bool view = true;
     screen::yes_no_prompt(28, 22, "View Message Now? ", 1, view);
     if (!question_cancelled() && view) screen::text_viewer(plaintext);
 }

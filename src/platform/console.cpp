@@ -52,12 +52,34 @@ void tell_double_click(Console& c, codec::InputEvent& e) {
     c.press_at = e.at_ms;
 }
 
+// Ctrl-Z, the terminal's suspend key, which raw mode delivers as a key.
+constexpr std::uint8_t suspend_character = 26;
+
+bool is_suspend_key(const codec::InputEvent& e) {
+    return e.kind == codec::InputEvent::Kind::key && e.key.ch == suspend_character;
+}
+
 // Takes what the backend has for the queue (waiting at most timeout_ms).
+// A Ctrl-Z among it stops the program there and then, whatever screen
+// waits, and is no key of that screen; a wait without a time-out goes on
+// waiting after it.
 void take_input(Console& c, int timeout_ms) {
     const std::size_t first = c.queue.size();
-    backend().wait_input(timeout_ms, c.queue);
-    for (std::size_t i = first; i < c.queue.size(); ++i)
-        tell_double_click(c, c.queue[i]);
+    for (;;) {
+        backend().wait_input(timeout_ms, c.queue);
+        bool suspended = false;
+        for (std::size_t i = first; i < c.queue.size();) {
+            if (is_suspend_key(c.queue[i])) {
+                c.queue.erase(c.queue.begin() + static_cast<std::ptrdiff_t>(i));
+                backend().suspend();
+                suspended = true;
+                continue;
+            }
+            tell_double_click(c, c.queue[i]);
+            ++i;
+        }
+        if (!suspended || timeout_ms >= 0 || c.queue.size() > first) return;
+    }
 }
 
 }  // namespace
@@ -123,6 +145,11 @@ const codec::InputEvent* peek_event() {
 void drop_event() {
     Console& c = console();
     if (!c.queue.empty()) c.queue.pop_front();
+}
+
+bool copy_to_clipboard(std::string_view text) {
+    present();
+    return backend().copy_to_clipboard(text);
 }
 
 void flush_input() {

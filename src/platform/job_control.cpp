@@ -20,6 +20,7 @@ std::atomic<bool> continued{false};
 std::atomic<pid_t> child_group{0};
 std::atomic<int> child_tty{-1};
 bool installed = false;
+bool stop_handler = false;  // SIGTSTP is handled by on_stop
 
 void wake_up() {
     const int fd = wake.load();
@@ -76,7 +77,8 @@ void install(int terminal_fd, int wake_fd) {
     struct sigaction old {};
     ::sigaction(SIGTSTP, nullptr, &old);
     // No SA_RESTART: a wait for the child ends, so that the stop is passed on.
-    if (old.sa_handler != SIG_IGN) set_handler(SIGTSTP, on_stop, 0);
+    stop_handler = old.sa_handler != SIG_IGN;
+    if (stop_handler) set_handler(SIGTSTP, on_stop, 0);
     set_handler(SIGCONT, on_continue, SA_RESTART);
 }
 
@@ -85,6 +87,7 @@ void uninstall() {
     wake.store(-1);
     if (!installed) return;
     installed = false;
+    stop_handler = false;
     struct sigaction old {};
     ::sigaction(SIGTSTP, nullptr, &old);
     if (old.sa_handler == on_stop) set_handler(SIGTSTP, SIG_DFL, 0);
@@ -99,6 +102,10 @@ int terminal_for_child() {
 
 bool take_stop_request() {
     return stop_requested.exchange(false);
+}
+
+bool stops_taken() {
+    return installed && stop_handler;
 }
 
 bool take_continued() {

@@ -30,6 +30,10 @@ int terminal_for_child();
 
 // True once for each SIGTSTP that arrived (and was not taken since).
 bool take_stop_request();
+// True when a stop is the program's to take: its SIGTSTP handler is
+// installed (a SIGTSTP ignored by whoever started the program stays
+// ignored, and so does Ctrl-Z then).
+bool stops_taken();
 // True once for each SIGCONT that arrived (and was not taken since).
 bool take_continued();
 

@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "codec/cp437.hpp"
+#include "codec/radix64.hpp"
 #include "platform/job_control.hpp"
 #include "platform/pc_colours.hpp"
 #include "platform/terminal_restore.hpp"
@@ -325,7 +326,7 @@ void TerminalBackend::wait_input(int timeout_ms, std::deque<codec::InputEvent>& 
         if ((fds[1].revents & POLLIN) != 0) {
             drain_winch_pipe();
             if (job_control::take_stop_request()) {
-                stop();
+                stop(false);
             } else if (job_control::take_continued()) {
                 // Continued after a stop that was not ours (SIGSTOP): the
                 // shell has set its own modes meanwhile.
@@ -353,10 +354,18 @@ void TerminalBackend::read_terminal(std::deque<codec::InputEvent>& out) {
     }
 }
 
-void TerminalBackend::stop() {
+void TerminalBackend::suspend() {
+    if (closed_ || in_child_ || !job_control::stops_taken()) return;
+    // The job stops as a whole, as it would have if the terminal had sent
+    // the signal: a make or a script that started the program is seen
+    // stopped by the shell, which then has the terminal.
+    stop(true);
+}
+
+void TerminalBackend::stop(bool whole_job) {
     // Given back exactly as at the end, then taken again as at the start.
     restore::give_back();
-    job_control::stop_self();
+    job_control::stop_self(whole_job);
     job_control::take_continued();
     restore::take_again();
     after_stop();
@@ -394,6 +403,14 @@ void TerminalBackend::sleep_ms(int ms) {
 
 void TerminalBackend::beep(int /*hz*/, int /*ms*/) {
     if (!closed_) screen_->ring_bell();
+}
+
+bool TerminalBackend::copy_to_clipboard(std::string_view text) {
+    if (closed_ || in_child_) return false;
+    // The Linux console knows no such sequence and would show its text.
+    if (screen_->term().rfind("linux", 0) == 0) return false;
+    write_out("\x1b]52;c;" + codec::radix64_encode(text) + "\x07");
+    return true;
 }
 
 void TerminalBackend::flush_input() {

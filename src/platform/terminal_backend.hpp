@@ -32,7 +32,9 @@ class TerminalBackend final : public Backend {
     std::int64_t now_ms() override;
     void sleep_ms(int ms) override;
     void beep(int hz, int ms) override;
+    bool copy_to_clipboard(std::string_view text) override;
     void flush_input() override;
+    void suspend() override;
     [[nodiscard]] bool has_mouse() const override { return mouse_; }
     [[nodiscard]] bool has_colour() const override { return colour_; }
     void begin_child(int text_colour) override;
@@ -49,9 +51,11 @@ class TerminalBackend final : public Backend {
     void check_size();
     void show_size_notice();
     void read_terminal(std::deque<codec::InputEvent>& out);
-    // SIGTSTP: the terminal given back, the program stopped, the terminal
-    // taken again and repainted when it goes on.
-    void stop();
+    // SIGTSTP or Ctrl-Z: the terminal given back, the program stopped
+    // (with `whole_job` its whole process group, as the terminal's Ctrl-Z
+    // stops the foreground job), the terminal taken again and repainted
+    // when it goes on.
+    void stop(bool whole_job);
     void after_stop();
     [[noreturn]] void hang_up();
 

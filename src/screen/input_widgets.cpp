@@ -23,6 +23,9 @@ struct Field {
     int cursor = 0;  // 0-based place in the text
     int first = 0;   // the place shown in the field's first cell
     bool insert = false;
+    int prompt_col = 1;  // the prompt's first cell, on the field's row, up to the field
+    // A Y/N question: a click on the prompt answers as one on the field.
+    bool prompt_answers = false;
 
     [[nodiscard]] int size() const { return static_cast<int>(text.size()); }
     // The place behind the text, or the last place when the text is full.
@@ -73,6 +76,7 @@ Field lay_out(const InputSettings& s, int left, int row, int field_length, std::
         put_text(left, row, s.prompt_fg, s.prompt_bg, prompt);
         f.col = left + prompt_length;
     }
+    f.prompt_col = f.col - prompt_length;
     return f;
 }
 
@@ -91,15 +95,18 @@ enum class Ending { store, keep };
 
 // The mouse on the field: in a text field a left click puts the cursor on
 // the place shown in the cell clicked (not past the place behind the text);
-// on the Y/N field it
-// is the left mouse button, which ends the input and stores. The right
-// button keeps its meaning wherever it is pressed. False when the action
-// goes on as its key code; anything else the mouse does changes nothing.
+// on the Y/N field, and on the question's text unless the question is one
+// that only the field answers, it is the left mouse button, which ends the
+// input and stores the answer shown. The right button keeps its meaning
+// wherever it is pressed. False when the action goes on as its key code;
+// anything else the mouse does changes nothing.
 bool point(Field& f, const MouseReport& m, bool yes_no) {
     if (m.kind == MouseKind::right_press) return false;
-    const bool on_field = m.row == f.row && m.col >= f.col && m.col < f.col + f.length;
-    if (!m.left_click() || !on_field) return true;
-    if (yes_no) return false;  // key is the left mouse button
+    if (!m.left_click() || m.row != f.row) return true;
+    const bool on_field = m.col >= f.col && m.col < f.col + f.length;
+    const bool on_prompt = m.col >= f.prompt_col && m.col < f.col;
+    if (yes_no) return !(on_field || (on_prompt && f.prompt_answers));  // the left button
+    if (!on_field) return true;
     f.cursor = std::min(f.first + m.col - f.col, f.behind_text());
     return true;
 }
@@ -193,7 +200,8 @@ Ending edit(InputSettings& s, Field& f, bool yes_no) {
 // Returns whether the edited text is to be stored; `text` is the field's
 // start and final content, and `most` the capacity of the caller's text.
 Ending run_field(int left, int row, int field_length, int text_length, std::string_view prompt,
-                 int border_style, std::string& text, bool yes_no, int most) {
+                 int border_style, std::string& text, bool yes_no, int most,
+                 QuestionText question_text = QuestionText::inert) {
     InputSettings& s = input_settings();
     const platform::CursorState cursor_before = platform::cursor();
     field_length = std::clamp(field_length, 1, std::min(most, max_field_length));
@@ -202,6 +210,7 @@ Ending run_field(int left, int row, int field_length, int text_length, std::stri
     f.text = text.substr(0, static_cast<std::size_t>(f.capacity));
     f.cursor = s.cursor_at_start ? 0 : f.behind_text();
     f.insert = !yes_no && s.insert_mode;
+    f.prompt_answers = yes_no && question_text == QuestionText::answers;
     const Ending ending = edit(s, f, yes_no);
     f.cursor = std::min(f.cursor, f.capacity - 1);
     draw_field(s, f);
@@ -241,9 +250,10 @@ void input_line(int left, int row, int field_length, std::string_view prompt, in
     input_text(left, row, field_length, prompt, border_style, text, text_length);
 }
 
-void yes_no_prompt(int left, int row, std::string_view prompt, int border_style, bool& answer) {
+void yes_no_prompt(int left, int row, std::string_view prompt, int border_style, bool& answer,
+                   QuestionText text) {
     std::string field = answer ? "Y" : "N";
-    if (run_field(left, row, 1, 1, prompt, border_style, field, true, 1) == Ending::store)
+    if (run_field(left, row, 1, 1, prompt, border_style, field, true, 1, text) == Ending::store)
         answer = field == "Y";
 }
 

@@ -39,7 +39,14 @@ void input_line(int left, int row, int field_length, std::string_view prompt, in
 void input_line(int left, int row, int field_length, std::string_view prompt, int border_style,
                 codec::PathText& text, int text_length = 0);
 
+// What a left click on a question's text (the prompt) does: it takes the
+// answer shown, as a click on the one-cell field does; or nothing, in a
+// question that removes, revokes or overwrites, which only the field, Enter
+// or a typed Y or N answers.
+enum class QuestionText : std::uint8_t { answers, inert };
+
 // A one-cell Y/N field; `answer` is true exactly when the field ends as "Y".
-void yes_no_prompt(int left, int row, std::string_view prompt, int border_style, bool& answer);
+void yes_no_prompt(int left, int row, std::string_view prompt, int border_style, bool& answer,
+                   QuestionText text = QuestionText::answers);
 
 }  // namespace screen

@@ -65,8 +65,9 @@ TEST_F(DecryptMessage, ItemTwoDecryptsChecksTheSignatureAndShowsThePlaintext) {
     EXPECT_EQ(report.find("owner secret"), std::string::npos) << "not echoed";
     EXPECT_EQ(e2e::read_file(messages() / "from-anna"), letter_text);
     t.send_keys({"x"});
-    ASSERT_TRUE(t.wait_for_text(22, "View Message Now? N", 5000, 29)) << t.capture().text();
-    t.send_keys({"y"});
+    // The plaintext was just written: Y is shown, and Enter takes it.
+    ASSERT_TRUE(t.wait_for_text(22, "View Message Now? Y", 5000, 29)) << t.capture().text();
+    t.send_keys({"Enter"});
     ASSERT_TRUE(t.wait_for_text(2, "Dear Olga,", 5000, 2)) << t.capture().text();
     EXPECT_TRUE(t.wait_for_text(3, "the plan stands.", 5000, 2));
     EXPECT_EQ(t.cell(2, 2).fg, 14);

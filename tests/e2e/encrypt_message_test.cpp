@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -217,6 +218,34 @@ TEST_F(EncryptMessage, AMissingExternalEditorGivesTheErrorBox) {
     }
     quit();
     EXPECT_FALSE(fs::exists(messages() / "a.txt.asc"));
+}
+
+// The right button on "Choose Recipients" cancels as Esc does, marks or
+// not: back to the main menu, nothing composed, PGP not run.
+TEST_F(EncryptMessage, TheRightButtonOnTheRecipientsComposesNothing) {
+    const auto files = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(messages()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = files();
+    start();
+    t.send_keys({"1"});
+    ASSERT_TRUE(t.wait_for_text(9, "Choose Recipients:", 5000, 26)) << t.capture().text();
+    ASSERT_TRUE(shows("Anna Lindqvist")) << t.capture().text();
+    t.send_keys({"A", "Space"});
+    t.right_click(60, 20);
+    ASSERT_TRUE(main_menu_shown()) << t.capture().text();
+    EXPECT_EQ(t.capture().text().find("Create a New Message?"), std::string::npos);
+    // The menu takes keys again: the recipients once more, left with Esc.
+    t.send_keys({"1"});
+    ASSERT_TRUE(t.wait_for_text(9, "Choose Recipients:", 5000, 26)) << t.capture().text();
+    t.send_keys({"Escape"});
+    ASSERT_TRUE(main_menu_shown()) << t.capture().text();
+    quit();
+    EXPECT_EQ(files(), before) << "nothing written";
 }
 
 }  // namespace

@@ -213,6 +213,61 @@ TEST_F(JobControl, KillTstpAtTheMenuGivesTheTerminalBackAndFgTakesItAgain) {
     quit_and_exit_bash();
 }
 
+// Ctrl-Z in Velkor's own screens (raw mode delivers it as a key): it stops
+// Velkor's whole job (here a script that started it, as make does) with the
+// terminal given back as at the end, wherever a key is waited for, and fg
+// redraws the screen it was on; the key does nothing else there.
+TEST_F(JobControl, CtrlZInVelkorsOwnScreensStopsTheJobAndFgRedraws) {
+    ASSERT_NO_FATAL_FAILURE(start_velkor_in_bash(true));
+    to_main_menu();
+    const auto stop_and_fg = [&](int row, const std::string& text, bool check_modes = false) {
+        t.send_keys({"C-z"});
+        ASSERT_TRUE(t.wait_for([&](const e2e::Screen& s) {
+            return t.pane_format("#{alternate_on} #{mouse_any_flag}") == "0 0" &&
+                   s.text().find("Stopped") != std::string::npos;
+        })) << text << "\n" << t.capture().text();
+        if (check_modes) {
+            const fs::path stty = dir() / "stty-stopped";
+            t.send_text("stty -a > " + stty.string() + "\n");
+            ASSERT_TRUE(wait_for_file(stty));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            EXPECT_EQ(e2e::read_file(stty), t.stty_before());
+        }
+        t.send_text("clear; fg\n");
+        ASSERT_TRUE(t.wait_for_text(row, text)) << t.capture().text();
+        EXPECT_EQ(t.pane_format("#{alternate_on} #{mouse_any_flag}"), "1 1");
+    };
+    ASSERT_NO_FATAL_FAILURE(stop_and_fg(9, "Main Menu", true));
+    t.send_keys({"1"});  // the recipients: a list
+    ASSERT_TRUE(t.wait_for_text(9, "Choose Recipients:", 5000, 26)) << t.capture().text();
+    ASSERT_NO_FATAL_FAILURE(stop_and_fg(9, "Choose Recipients:"));
+    ASSERT_TRUE(shows("Anna")) << t.capture().text();
+    t.send_keys({"Space", "Enter"});  // a question
+    ASSERT_TRUE(t.wait_for_text(22, "Create a New Message? ", 5000, 29)) << t.capture().text();
+    ASSERT_NO_FATAL_FAILURE(stop_and_fg(22, "Create a New Message? "));
+    t.send_keys({"y"});  // the editor
+    ASSERT_TRUE(t.wait_for_text(1, "Velkor Editor")) << t.capture().text();
+    t.send_text("ab");
+    ASSERT_NO_FATAL_FAILURE(stop_and_fg(1, "Velkor Editor", true));
+    t.send_text("c");
+    EXPECT_TRUE(t.wait_for_text(3, "abc ", 5000, 1)) << t.capture().text();
+    t.send_keys({"Escape"});
+    ASSERT_TRUE(t.wait_for_text(22, "Save and encrypt this message? ")) << t.capture().text();
+    t.send_keys({"n"});
+    ASSERT_TRUE(shows("Discard your changes? ")) << t.capture().text();
+    t.send_keys({"y"});
+    ASSERT_TRUE(t.wait_for_text(9, "Main Menu")) << t.capture().text();
+    t.send_keys({"F2"});  // the file chooser
+    ASSERT_TRUE(shows(" View a Text File ")) << t.capture().text();
+    ASSERT_NO_FATAL_FAILURE(stop_and_fg(3, " View a Text File "));
+    t.send_keys({"M-o"});  // a.txt, the one file: the viewer
+    ASSERT_TRUE(shows("taxes")) << t.capture().text();
+    ASSERT_NO_FATAL_FAILURE(stop_and_fg(2, "taxes"));
+    t.send_keys({"Escape"});
+    ASSERT_TRUE(t.wait_for_text(9, "Main Menu")) << t.capture().text();
+    quit_and_exit_bash();
+}
+
 // Ctrl-Z while PGP asks stops PGP and Velkor's whole job (here a script
 // that started Velkor, as make does); after fg PGP has the terminal in its
 // own (cooked) modes: the line is edited as typed, and Ctrl-C ends PGP

@@ -84,10 +84,12 @@ std::string banner_text(long now_seconds) {
     char when[64];
     std::snprintf(when, sizeof when, "Current time: %04d/%02d/%02d %02d:%02d GMT",
                   utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min);
+    // Three lines, as genuine PGP 2.6.3i's four less its copyright line: with
+    // the one-line warning of a PGP 2.x run the dialogue after them stands
+    // on the screen where genuine's does.
     return std::string(
                "Velkor pgp 1.0 - the PGP 2.6.3 command line, carried out by GnuPG.\n"
-               "Part of the Velkor project; all cryptography is done by gpg.\n"
-               "PGP 2.x key rings and messages are carried out by GnuPG 1.4 (gpg1).\n") +
+               "Part of the Velkor project; gpg does the cryptography, gpg1 for PGP 2.x data.\n") +
            when + "\n";
 }
 

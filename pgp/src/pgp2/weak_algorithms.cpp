@@ -7,12 +7,9 @@ namespace pgp26::pgp2 {
 void warn_weak_algorithms(Session& session) {
     if (session.weak_algorithms_warned || !session.verbose()) return;
     session.weak_algorithms_warned = true;
-    std::fputs(
-        "\nWARNING:  This is PGP 2.x data, carried out by GnuPG 1.4.  Its algorithms are\n"
-        "weak by today's standards: IDEA has 64-bit blocks, MD5 signatures can be\n"
-        "forged, and RSA keys of 1024 bits or less can be broken.  Use it to read old\n"
-        "messages and to answer PGP 2.x users, not to protect new secrets.\n",
-        stderr);
+    // One line, right under the sign-on (pgp/README.md says why they are weak).
+    std::fputs("WARNING:  This is PGP 2.x data: IDEA, MD5 and 1024-bit RSA are weak today.\n",
+               stderr);
     std::fflush(stderr);
 }
 

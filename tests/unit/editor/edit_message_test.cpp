@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "screen/prepare_display.hpp"
 #include "support/contains.hpp"
 #include "support/headless.hpp"
+#include "support/mouse_script.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -313,6 +315,22 @@ TEST_F(EditMessageTest, ANewMessageIsSavedUnderTheNameTyped) {
     EXPECT_EQ(read_file(dir / "empty.txt"), "\n");
 }
 
+// Ctrl-Z has no meaning in the editor's key table: it stops the program as
+// everywhere else, and nothing of it goes into the text.
+TEST_F(EditMessageTest, CtrlZStopsTheProgramAndTypesNothing) {
+    type("ab");
+    key(26);
+    type("c");
+    key(esc);
+    key('y');
+    type("z.txt");
+    key(enter);
+    FileName name;
+    EXPECT_TRUE(edit_message(name, true));
+    EXPECT_EQ(read_file(dir / "z.txt"), "abc\n");
+    EXPECT_EQ(term().suspends, 1);
+}
+
 // What a terminal pastes goes in as it is; a character the screen cannot
 // show, typed or in a paste, is refused with a notice that names it, and
 // nothing of such a paste goes in.
@@ -495,6 +513,50 @@ TEST_F(EditMessageTest, AnExistingNameAsksBeforeOverwriting) {
     struct stat st {};
     ::stat(path.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777u, 0640u);
+}
+
+// A click on a question's text takes the answer shown, except in the
+// questions that overwrite a file or throw the text away: there only the
+// field (or a key) answers.
+TEST_F(EditMessageTest, ClicksOnTheTextOfTheClosingQuestions) {
+    term().set_mouse(true);
+    screen::prepare_display();
+    velkor_test::MouseScript mouse(term());
+    dir.write("exists.txt", "keep me\n");
+    // "Save and encrypt this message? " (its text from column 25): Y, and
+    // the name is asked.
+    type("x");
+    key(esc);
+    mouse.click(30, 22);
+    edit_until_waiting("", true);
+    EXPECT_EQ(text_at(25, 22, 17), " File to save as:") << dump();
+
+    struct Case {
+        const char* question;
+        std::function<void()> to_it;
+    };
+    const Case cases[] = {
+        {"Discard your changes? N", [&] {
+             type("x");
+             key(esc);
+             key('n');
+         }},
+        {"File already exists. Overwrite? N", [&] {
+             type("x");
+             key(esc);
+             key('y');
+             type("exists.txt");
+             key(enter);
+         }},
+    };
+    for (const Case& c : cases) {
+        c.to_it();
+        mouse.click(30, 22);
+        mouse.double_click(40, 22);
+        edit_until_waiting("", true);
+        EXPECT_TRUE(contains(text_at(25, 22, 40), c.question)) << dump();
+        EXPECT_EQ(read_file(dir / "exists.txt"), "keep me\n");
+    }
 }
 
 TEST_F(EditMessageTest, ANameThatCannotBeCreatedIsAskedAgain) {

@@ -30,7 +30,7 @@ std::vector<TrustRow> trust_rows(const KeyRing& ring) {
 std::vector<SignatureRow> signature_rows(const KeyRing& ring) {
     std::vector<SignatureRow> rows;
     for (const SignatureEntry& e : ring.signature_list)
-        rows.push_back({e.key_id.str(), e.signer_trust.str(), e.signer_name.str()});
+        rows.push_back({e.key_id.str(), e.signer_trust.str(), e.signer_name.str(), e.user_id.str()});
     return rows;
 }
 
@@ -46,7 +46,9 @@ void PrintTo(const TrustRow& r, std::ostream* os) {
         << r.user_name << "\"}";
 }
 void PrintTo(const SignatureRow& r, std::ostream* os) {
-    *os << "{\"" << r.key_id << "\", \"" << r.signer_trust << "\", \"" << r.signer_name << "\"}";
+    *os << "{\"" << r.key_id << "\", \"" << r.signer_trust << "\", \"" << r.signer_name << "\"";
+    if (!r.user_id.empty()) *os << ", \"" << r.user_id << "\"";
+    *os << "}";
 }
 
 Listing listing(const std::optional<std::string>& text) {

@@ -28,6 +28,7 @@ struct TrustRow {
 };
 struct SignatureRow {
     std::string key_id, signer_trust, signer_name;
+    std::string user_id = "";  // the further user ID certified; "" the key's first
     bool operator==(const SignatureRow&) const = default;
 };
 

@@ -41,9 +41,11 @@ TEST(ListingLayoutTest, TheTwoLayouts) {
         {&ListingLayout::check_validity, {22, 9}, {22, 9}},
         {&ListingLayout::check_key_user_id, {32, 80}, {32, 80}},
         {&ListingLayout::check_signer_user_id, {34, 80}, {33, 80}},
+        {&ListingLayout::check_further_user_id, {33, 80}, {33, 80}},
         {&ListingLayout::fingerprint_key_id, {11, 6}, {11, 8}},
         // 50, not 48: a fingerprint of ten groups of four keeps its last digits
         {&ListingLayout::fingerprint, {30, 50}, {30, 50}},
+        {&ListingLayout::view_date, {18, 10}, {20, 10}},
     };
     for (const Row& r : rows) {
         EXPECT_EQ((short_layout.*r.field).start, r.want_short.start);

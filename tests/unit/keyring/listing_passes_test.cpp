@@ -335,13 +335,17 @@ TEST(ListingPassTest, SignaturePassFilesSignaturesUnderTheirKey) {
                   "                     complete   Anna Lindqvist <al@work.example>\n"
                   "c          ultimate             Anna Lindqvist <anna@example.org>\n"
                   "  47B2AC0D untrusted undefined Dora Wexler <dora@example.net>\n"});
+    // Each signature keeps the user ID it certifies: after a further user
+    // ID's line, that user ID (empty for the key's first).
+    const std::string bruno = "Bruno <b.marek@example.com>";
     EXPECT_EQ(signature_rows(ring), (std::vector<SignatureRow>{
                                         {"0C44D21B", "ultimate", "Anna Lindqvist"},
-                                        {"0C44D21B", "undefined", "(KeyID: 3F8E2277)"},
-                                        {"0C44D21B", "marginal", "<signer@example.org>"},
-                                        {"0C44D21B", "undefined", "Chidi Okafor"},
+                                        {"0C44D21B", "undefined", "(KeyID: 3F8E2277)", bruno},
+                                        {"0C44D21B", "marginal", "<signer@example.org>", bruno},
+                                        {"0C44D21B", "undefined", "Chidi Okafor", bruno},
                                         // the signature after it belongs to no key: skipped
-                                        {"5A3C19E7", "ultimate", "Anna Lindqvist"},
+                                        {"5A3C19E7", "ultimate", "Anna Lindqvist",
+                                         "Anna Lindqvist <al@work.example>"},
                                     }));
 }
 

@@ -98,11 +98,23 @@ TEST_F(ChooseRecipientsTest, TheMarkedNamesInListOrder) {
     }
 }
 
-TEST_F(ChooseRecipientsTest, EscGoesBackWithoutComposing) {
-    keys().keys({' ', key::down, ' ', key::esc});
-    run();
-    EXPECT_EQ(composed, 0);
-    EXPECT_TRUE(keys::recipients_aborted());
+// Esc and the right button cancel, marks or not: nothing is composed and
+// no notice comes up.
+TEST_F(ChooseRecipientsTest, EscAndTheRightButtonGoBackWithoutComposing) {
+    for (const std::uint8_t ending : {key::esc, key::mouse_right_button}) {
+        for (const bool marked : {true, false}) {
+            SetUp();
+            composed = 0;
+            std::string shown;
+            term().on_present = [&](const platform::CellGrid&) { shown += dump(); };
+            if (marked) keys().keys({' ', key::down, ' '});
+            keys().keys({ending});
+            run();
+            EXPECT_EQ(composed, 0) << int{ending} << marked;
+            EXPECT_TRUE(keys::recipients_aborted()) << int{ending} << marked;
+            EXPECT_EQ(shown.find("There are no recipients checkmarked!"), std::string::npos);
+        }
+    }
 }
 
 TEST_F(ChooseRecipientsTest, NothingMarkedShowsTheNoticeUntilAKeyOrTheTimeOut) {

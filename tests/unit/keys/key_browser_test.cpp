@@ -95,12 +95,25 @@ class KeyBrowserTest : public keys_test::KeysScreenTest {
     void run_until_it_waits() {
         EXPECT_THROW(keys::key_browser(compose), platform::ScriptExhausted);
     }
-    // The signature rows 15 to 19: "signer | trust" each, empty rows left out.
+    // The signature rows 15 to 19: "signer | trust" each, empty rows and
+    // the rows that head a further user ID's signatures left out.
     static std::vector<std::string> signature_rows() {
         std::vector<std::string> rows;
         for (int row = 15; row <= 19; ++row)
-            if (!value_at(8, row).empty())
+            if (!value_at(8, row).empty() && char_at(5, row) == ' ')
                 rows.push_back(value_at(8, row, 44) + " | " + value_at(53, row));
+        return rows;
+    }
+    // The same rows whole: a heading as its text from column 5, a signature
+    // as "signer | trust".
+    static std::vector<std::string> certification_rows() {
+        std::vector<std::string> rows;
+        for (int row = 15; row <= 19; ++row) {
+            if (char_at(5, row) != ' ')
+                rows.push_back(value_at(5, row));
+            else if (!value_at(8, row).empty())
+                rows.push_back(value_at(8, row, 44) + " | " + value_at(53, row));
+        }
         return rows;
     }
 };
@@ -423,13 +436,18 @@ TEST_F(KeyBrowserTest, HelpScreenAndTheKeyThatClosesIt) {
     run_until_it_waits();
     term().on_present = nullptr;
     ASSERT_EQ(help.size(), 25u);
-    EXPECT_EQ(help[4].substr(4, 68),
+    EXPECT_EQ(help[3].substr(4, 68),
               "The Key Management screen organizes information that PGP keeps about");
-    const std::string line_9 = "(\"UserID's\") that are on your key ring.  Velkor displays basic";
-    EXPECT_EQ(help[8].substr(4, line_9.size()), line_9);
-    EXPECT_EQ(help[19].substr(4, 63),
+    const std::string line_8 = "(\"UserID's\") that are on your key ring.  Velkor displays basic";
+    EXPECT_EQ(help[7].substr(4, line_8.size()), line_8);
+    EXPECT_EQ(help[18].substr(4, 63),
               "An \"R\" before a name marks a revoked key, a \"D\" a disabled one.");
-    EXPECT_EQ(help[22].substr(4, 28), "Press any key to continue...");
+    // The keys the legend box has no room for.
+    const std::string line_21 = "F6 copies the key ID, fingerprint or public key to the clipboard.";
+    const std::string line_22 = "F7 sorts the list (by name, key ID, date, validity), F8 filters it.";
+    EXPECT_EQ(help[20].substr(4, line_21.size()), line_21);
+    EXPECT_EQ(help[21].substr(4, line_22.size()), line_22);
+    EXPECT_EQ(help[23].substr(4, 28), "Press any key to continue...");
     EXPECT_EQ(help[0][0], '\xDA');
     // The browser's screen is back, and Space went on to the list.
     EXPECT_EQ(value_at(16, 9), "Bruno Marek");
@@ -650,6 +668,72 @@ TEST_F(KeyBrowserTest, FurtherUserIdsHoldingPubOrSec) {
     }
 }
 
+// A key with several user IDs is one entry; each certification is listed
+// once, under the user ID it certifies: the key's first user ID's first,
+// then each further user ID that has any, headed by that user ID.
+TEST_F(KeyBrowserTest, EachCertificationOnceUnderTheUserIdItCertifies) {
+    const std::string listings = std::string(VELKOR_SOURCE_DIR) + "/tests/unit/keyring/listings/";
+    const auto set = [&](const std::string& name, const std::string& check = "") {
+        keyring::Listings l;
+        l.gathered_ok = true;
+        l.view = {keyring::Listing::State::read, read_file(listings + name + "/kv.txt")};
+        l.check = {keyring::Listing::State::read,
+                   check.empty() ? read_file(listings + name + "/kc.txt") : check};
+        l.fingerprints = {keyring::Listing::State::read, read_file(listings + name + "/kvc.txt")};
+        return l;
+    };
+    // Anna of the genuine 2.6.3i set, with a key line of her own whose first
+    // user ID has four certifications and whose second has one: the heading
+    // would stand on the last row with none of its signatures.
+    std::string crowded = read_file(listings + "pgp-2.6.3i/kc.txt");
+    crowded = crowded.substr(0, crowded.find("* 5A3C19E7")) +
+              "* 5A3C19E7 ultimate  complete  Anna Lindqvist <anna@example.org>\n"
+              "c          ultimate             Anna Lindqvist <anna@example.org>\n"
+              "           undefined            (KeyID: 11111111)\n"
+              "           undefined            (KeyID: 22222222)\n"
+              "c          marginal             Bruno Marek <bruno@example.net>\n"
+              "                     complete   Anna Lindqvist <al@work.example>\n"
+              "c          ultimate             Anna Lindqvist <anna@example.org>\n";
+    struct Case {
+        const char* what;
+        keyring::Listings listings;
+        std::uint8_t letter;  // jumps to the key
+        std::vector<std::string> rows;
+        bool notice;
+    };
+    const Case cases[] = {
+        {"2.6.3i: Anna's two user IDs", set("pgp-2.6.3i"), 'A',
+         {"Anna Lindqvist | ultimate", "On Anna Lindqvist <al@work.example>:",
+          "Anna Lindqvist | ultimate"},
+         false},
+        {"Bruno, one user ID: no heading", set("pgp-2.6.3i"), 'B',
+         {"Anna Lindqvist | ultimate", "Bruno Marek | marginal"}, false},
+        {"a further user ID certified by another", set("pgp-2.6.3i-odd-user-ids"), 'E',
+         {"\xC9" "douard M\xFC" "ller | undefined", "On Ed Mueller <ed@pub.example>:",
+          "Anna Lindqvist | ultimate"},
+         false},
+        {"no room for a heading with its signatures", set("pgp-2.6.3i", crowded), 'A',
+         {"Anna Lindqvist | ultimate", "(KeyID: 11111111) | undefined",
+          "(KeyID: 22222222) | undefined", "Bruno Marek | marginal"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        pgp_runner::settings().my_name.clear();
+        keys::parse_key_listings(c.listings);
+        keys().keys({c.letter});
+        run_until_it_waits();
+        EXPECT_EQ(certification_rows(), c.rows) << c.what << "\n" << dump();
+        EXPECT_EQ(value_at(3, 21) == "Other signatures exist but not displayed...", c.notice)
+            << c.what;
+        for (int row = 15; row <= 19; ++row) {
+            if (char_at(5, row) != ' ') {
+                EXPECT_EQ(attr_at(5, row), 0x17) << c.what;
+            }
+        }
+    }
+}
+
 TEST_F(KeyBrowserTest, NoKeyDataShowsTheErrorScreenAndEnds) {
     struct Case {
         const char* what;
@@ -718,7 +802,7 @@ class KeyBrowserRunTest : public KeyBrowserTest {
 
 TEST_F(KeyBrowserRunTest, F4AddsTheChosenKeyFileAndTheRingIsListedAgain) {
     dir.write("home/new.asc", "a key\n");
-    keys().keys({key::down, ' ', key::f4, key::alt_o});
+    keys().keys({key::down, ' ', key::f4, '1', key::alt_o});
     keys().type('x', 1000);  // PGP's last screen stays until a key
     run_until_it_waits();
     EXPECT_EQ(log(), "-ka " + (dir / "home/new.asc") + " " + ring() + " +pubring=" + ring() +
@@ -732,7 +816,7 @@ TEST_F(KeyBrowserRunTest, F4AddsTheChosenKeyFileAndTheRingIsListedAgain) {
 
     // Cancelled, nothing runs.
     SetUp();
-    keys().keys({key::f4, key::esc});
+    keys().keys({key::f4, '1', key::esc});
     run_until_it_waits();
     EXPECT_EQ(log(), "");
 }
@@ -784,10 +868,29 @@ TEST_F(KeyBrowserRunTest, F2OperationsActOnTheHighlightedKey) {
     EXPECT_EQ(value_at(16, 9), "Chidi Okafor");
 }
 
+// The order and the filter stay through a new listing of the ring (and
+// for the rest of the run), and the key command acts on the key shown.
+TEST_F(KeyBrowserRunTest, OrderAndFilterSurviveANewListing) {
+    // By key ID: Bruno, Dora, Anna, Chidi; the filter "valid" leaves Bruno and Anna.
+    keys().keys({key::f7, key::f7, key::f8, key::f8, key::down, key::f2, '3'});
+    keys().type('x', 1000);
+    run_until_it_waits();
+    EXPECT_EQ(log(), "-ke 0x5A3C19E7 " + ring() + " +pubring=" + ring() + "\n" + listed(ring()));
+    EXPECT_EQ(text_at(3, 1, 18), " by key ID, valid ");
+    EXPECT_EQ(text_at(5, 2, 11), "Bruno Marek");
+    EXPECT_EQ(text_at(5, 3, 14), "Anna Lindqvist");
+    EXPECT_EQ(value_at(16, 9), "Anna Lindqvist") << "on the same key";
+    EXPECT_EQ(char_at(2, 3), 16);
+    // Coming back to the browser keeps them too.
+    platform::cells().fill(platform::Cell{});
+    run_until_it_waits();
+    EXPECT_EQ(text_at(3, 1, 18), " by key ID, valid ");
+}
+
 TEST_F(KeyBrowserRunTest, ARefreshThatLeavesNoKeyDataEndsTheBrowser) {
     dir.write("home/new.asc", "a key\n");
     write_listings("after-", {});
-    keys().keys({key::f4, key::alt_o});
+    keys().keys({key::f4, '1', key::alt_o});
     keys().type('x', 1000);  // closes PGP's last screen
     keys().type('x', 1000);  // and the error screen
     keys::key_browser(compose);

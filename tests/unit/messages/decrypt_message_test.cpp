@@ -92,9 +92,10 @@ TEST_F(DecryptTest, TheViewQuestionFollowsOnlyASuccessfulDecryptionIntoAFile) {
         char shown;  // the answer shown first
     };
     const Case cases[] = {
-        {"no options", {}, "0", true, false, true, 'N'},
-        {"over an older plaintext", {}, "0", true, true, true, 'N'},
-        {"signature kept", {key::space}, "0", true, false, true, 'N'},
+        // Asked only after PGP wrote the plaintext in this run: Y first.
+        {"no options", {}, "0", true, false, true, 'Y'},
+        {"over an older plaintext", {}, "0", true, true, true, 'Y'},
+        {"signature kept", {key::space}, "0", true, false, true, 'Y'},
         {"detach marked", {key::down, key::down, key::space}, "0", true, false, true, 'Y'},
         {"view only", {key::end, key::space}, "0", true, false, false, 0},
         {"wrong pass phrase", {}, "31", true, false, false, 0},
@@ -126,15 +127,19 @@ TEST_F(DecryptTest, TheViewQuestionFollowsOnlyASuccessfulDecryptionIntoAFile) {
 }
 
 TEST_F(DecryptTest, YesShowsThePlaintextInTheViewer) {
-    plaintext_written();
-    keys().keys({key::enter});
-    end_pgp_screen();
-    keys().keys({'y'});
-    EXPECT_THROW(messages::decryption_options(letter), ScriptExhausted);
-    EXPECT_EQ(text_at(2, 2, 10), "Dear Anna,") << dump();
-    EXPECT_TRUE(contains(row_text(1), "V E L K O R"));
-    // No, Enter on the N shown, and Esc show nothing.
-    for (std::uint8_t answer : {std::uint8_t{'n'}, key::enter, key::esc}) {
+    // Y, and Enter on the Y shown.
+    for (std::uint8_t answer : {std::uint8_t{'y'}, key::enter}) {
+        SetUp();
+        plaintext_written();
+        keys().keys({key::enter});
+        end_pgp_screen();
+        keys().keys({answer});
+        EXPECT_THROW(messages::decryption_options(letter), ScriptExhausted) << int{answer};
+        EXPECT_EQ(text_at(2, 2, 10), "Dear Anna,") << dump();
+        EXPECT_TRUE(contains(row_text(1), "V E L K O R"));
+    }
+    // No and Esc show nothing.
+    for (std::uint8_t answer : {std::uint8_t{'n'}, key::esc}) {
         SetUp();
         plaintext_written();
         keys().keys({key::enter});

@@ -159,6 +159,7 @@ TEST_F(InputWidgetsTest, TheMouseOnTheFields) {
         std::string keys;  // typed after the mouse
         std::string result;
         std::uint8_t last_key;
+        QuestionText text = QuestionText::answers;
     };
     using namespace key;
     const std::vector<Case> cases = {
@@ -180,13 +181,29 @@ TEST_F(InputWidgetsTest, TheMouseOnTheFields) {
          "", "abc", mouse_right_button},
         {"a click on the Y/N field stores", true, [](MouseScript& m) { m.click(29, 10); }, "", "Y",
          mouse_left_button},
-        {"a click beside it does nothing", true,
+        // The box spans columns 20 to 30, rows 9 to 11; "Really? " stands in
+        // columns 21 to 28.
+        {"a click on the question's text takes the answer shown", true,
+         [](MouseScript& m) { m.click(22, 10); }, "", "Y", mouse_left_button},
+        {"on its last cell too", true, [](MouseScript& m) { m.click(28, 10); }, "", "Y",
+         mouse_left_button},
+        {"a click on the frame or outside does nothing", true,
          [](MouseScript& m) {
-             m.click(22, 10);
+             m.click(20, 10);
              m.click(30, 10);
+             m.click(22, 9);
+             m.click(22, 11);
              m.double_click(60, 20);
          },
          "n", "N", 'N'},
+        {"a question that removes: its text takes nothing", true,
+         [](MouseScript& m) {
+             m.click(22, 10);
+             m.double_click(28, 10);
+         },
+         "n", "N", 'N', QuestionText::inert},
+        {"but its field does", true, [](MouseScript& m) { m.click(29, 10); }, "", "Y",
+         mouse_left_button, QuestionText::inert},
         {"the right button keeps the answer", true, [](MouseScript& m) { m.right_click(29, 10); },
          "", "Y", mouse_right_button},
     };
@@ -199,7 +216,7 @@ TEST_F(InputWidgetsTest, TheMouseOnTheFields) {
         std::string result;
         if (c.yes_no) {
             bool answer = true;
-            yes_no_prompt(20, 10, "Really? ", 1, answer);
+            yes_no_prompt(20, 10, "Really? ", 1, answer, c.text);
             result = answer ? "Y" : "N";
         } else {
             codec::Text text = "abc";
