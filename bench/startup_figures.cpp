@@ -3,6 +3,7 @@
 // xterm-256color and through tmux as tmux-256color.
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -19,6 +20,7 @@ namespace {
 struct StartUp {
     double seconds = -1;     // process start to the drawn main menu, without the key
     double pgp_seconds = 0;  // of it, the pgp runs (their wall times)
+    int pgp_runs = 0;
     double rss_kb = 0;       // peak resident set at the main menu
     double chooser_ms = -1;
 };
@@ -34,15 +36,39 @@ std::string timed_pgp_folder(const Bench& bench) {
     return dir;
 }
 
-// The sum of the times the stand-in noted, and the file emptied.
-double take_pgp_times(const std::string& file) {
+// The sum of the times the stand-in noted and their number, and the file
+// emptied.
+double take_pgp_times(const std::string& file, int* runs = nullptr) {
     double sum = 0;
+    int count = 0;
     std::ifstream in(file);
-    for (double t = 0; in >> t;)
+    for (double t = 0; in >> t; ++count)
         sum += t;
     in.close();
     fs::remove(file);
+    if (runs != nullptr) *runs = count;
     return sum;
+}
+
+// The stand-in's own time around each run it notes (its start, its fork
+// and wait, its end), which Velkor would not spend with the real pgp: the
+// stand-in's wall time on a program that does nothing, less the time it
+// notes for that program (the median of 21 runs, in seconds).
+double stand_in_cost(const Bench& bench) {
+    const std::string times = bench.work + "/stand-in-times";
+    const char* nothing = fs::exists("/bin/true") ? "/bin/true" : "/usr/bin/true";
+    std::vector<double> costs;
+    for (int i = 0; i < 21; ++i) {
+        fs::remove(times);
+        const Timing t = measure(Run{{bench.options.build + "/bench/timed_pgp"},
+                                     environment_with({std::string("VELKOR_BENCH_PGP=") + nothing,
+                                                       "VELKOR_BENCH_PGP_TIMES=" + times})});
+        if (t.wall < 0) continue;
+        costs.push_back(t.wall - take_pgp_times(times));
+    }
+    if (costs.empty()) return 0;
+    std::sort(costs.begin(), costs.end());
+    return std::max(0.0, costs[costs.size() / 2]);
 }
 
 std::vector<std::string> velkor_environment(const Bench& bench, const std::string& home,
@@ -75,7 +101,7 @@ StartUp start_velkor(const Bench& bench, const std::string& home, const std::str
     const auto menu = s.settle(300ms);
     r.seconds = std::chrono::duration<double>(title - s.start_time()).count() +
                 std::chrono::duration<double>(menu - key).count();
-    r.pgp_seconds = take_pgp_times(times);
+    r.pgp_seconds = take_pgp_times(times, &r.pgp_runs);
     r.rss_kb = static_cast<double>(peak_rss_kb(s.pid()));
     if (chooser) {
         s.type("\x1bOQ");  // F2
@@ -146,12 +172,13 @@ void startup_figures(Bench& bench, int n, const std::string& home, const std::st
     const std::string keys = thousands(n) + " keys";
     bench.progress("Velkor's start-up, " + keys);
     std::vector<double> own, total, in_pgp, rss, chooser_ms;
+    const double cost = stand_in_cost(bench);
     bench.sample([&] {
         const StartUp s = start_velkor(bench, home, folder, chooser);
         if (s.seconds < 0) return -1.0;
         total.push_back(s.seconds);
         in_pgp.push_back(s.pgp_seconds);
-        own.push_back(s.seconds - s.pgp_seconds);
+        own.push_back(s.seconds - s.pgp_seconds - s.pgp_runs * cost);
         rss.push_back(s.rss_kb);
         if (s.chooser_ms >= 0) chooser_ms.push_back(s.chooser_ms);
         return s.seconds;
@@ -162,8 +189,10 @@ void startup_figures(Bench& bench, int n, const std::string& home, const std::st
     startup.paired = true;
     bench.figures.push_back(startup);
     // Velkor's own share: the start-up less the pgp runs within it (timed
-    // by the stand-in).
+    // by the stand-in) and less the stand-in's own time around each.
     bench.figures.push_back(Figure{"  of it Velkor's own share", "s", own, "", {}, "<=0.02"});
+    bench.figures.push_back(Figure{"  the stand-in's own time around a pgp run (taken off)", "ms",
+                                   {cost * 1000}, "", {}, "-"});
     bench.figures.push_back(Figure{"peak resident set at the main menu, " + keys, "KB", rss,
                                    "bare ncurses program", {bare_rss},
                                    n == 1000 ? "<=6144" : "-"});

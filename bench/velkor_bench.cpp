@@ -3,13 +3,16 @@
 // measured in the same run, the ratios, the target).
 //
 //   velkor_bench [--keys 1000,10000] [--runs 5] [--budget 60] [--full-check] [--smoke]
+//                [--only GROUP,...]
 //
 // pgp's figures run in pairs with their anchor (gpg's own call on the same
 // home), ours and the anchor in turns. --runs is the most runs (pairs) a
 // figure gets; a figure stops earlier once its runs have taken --budget
 // seconds. --full-check: gpg's full check also at 10,000 keys (12 to 15
 // minutes a run). --smoke: one run of everything on a ring of 30 keys and
-// a folder of 200 files, to prove that the benchmarks still run.
+// a folder of 200 files, to prove that the benchmarks still run. --only:
+// these groups of figures alone (listings, uncached, messages, startup,
+// terminal, pgp2, parts; parts needs listings), for work on one of them.
 
 #include <unistd.h>
 
@@ -101,6 +104,11 @@ bool parse_options(int argc, char** argv, Options& o) {
             o.budget = std::atof(value().c_str());
         } else if (a == "--full-check") {
             o.full_check = true;
+        } else if (a == "--only") {
+            std::stringstream in(value());
+            std::string g;
+            while (std::getline(in, g, ','))
+                o.only.push_back(g);
         } else {
             return false;
         }
@@ -115,7 +123,7 @@ int main(int argc, char** argv) {
     if (!parse_options(argc, argv, bench.options)) {
         std::fprintf(stderr,
                      "usage: velkor_bench [--keys 1000,10000] [--runs N] [--budget S] "
-                     "[--full-check] [--smoke]\n");
+                     "[--full-check] [--smoke] [--only GROUP,...]\n");
         return 2;
     }
     std::string dir = (fs::temp_directory_path() / "velkor-bench-XXXXXX").string();
@@ -129,15 +137,18 @@ int main(int argc, char** argv) {
         const int n = o.keys[i];
         bench.progress("ring of " + thousands(n) + " keys");
         const std::string home = copy_home(bench, bench_ring(bench, n), "ring" + std::to_string(n));
-        listing_figures(bench, n, home, bench.work + "/listings" + std::to_string(n));
-        if (i == 0) uncached_check_figure(bench, n, bench_ring(bench, n));
-        message_figures(bench, n, home);
-        startup_figures(bench, n, home, folder, bare_rss, i == 0);
-        if (i == 0) terminal_figures(bench, n, home);
+        if (o.wants("listings"))
+            listing_figures(bench, n, home, bench.work + "/listings" + std::to_string(n));
+        if (i == 0 && o.wants("uncached")) uncached_check_figure(bench, n, bench_ring(bench, n));
+        if (o.wants("messages")) message_figures(bench, n, home);
+        if (o.wants("startup")) startup_figures(bench, n, home, folder, bare_rss, i == 0);
+        if (i == 0 && o.wants("terminal")) terminal_figures(bench, n, home);
         end_agent(bench, home);
     }
-    pgp2_figures(bench, o.smoke ? 30 : 1000);
-    pgp2_add_figure(bench, o.smoke ? 1000 : 100000);
+    if (o.wants("pgp2")) {
+        pgp2_figures(bench, o.smoke ? 30 : 1000);
+        pgp2_add_figure(bench, o.smoke ? 1000 : 100000);
+    }
 
     const std::string runs = std::to_string(o.smoke ? 1 : 7);
     auto on_listings = [&](const std::string& program) {
@@ -147,24 +158,26 @@ int main(int argc, char** argv) {
             call.push_back(bench.work + "/listings" + std::to_string(n));
         return call;
     };
-    bench.progress("the listing parser");
-    collect(bench, on_listings("parse_listings_bench"));
-    bench.progress("the key browser");
-    collect(bench, on_listings("key_browser_bench"));
-    bench.progress("find in the key browser");
-    collect(bench, on_listings("find_bench"));
-    bench.progress("the key list's orders and filters");
-    collect(bench, on_listings("key_view_bench"));
-    bench.progress("recipients");
-    collect(bench, on_listings("recipients_bench"));
-    bench.progress("terminal bytes");
-    collect(bench, {o.build + "/bench/terminal_bytes", "--figures"});
-    bench.progress("the editor");
-    collect(bench, {o.build + "/bench/editor_bench", "--figures", "--runs", runs, "--lines",
-                    o.smoke ? "1000" : "100000"});
-    bench.progress("the text viewer");
-    collect(bench, {o.build + "/bench/viewer_bench", "--figures", "--runs", runs, "--megabytes",
-                    o.smoke ? "1" : "100"});
+    if (o.wants("parts") && o.wants("listings")) {
+        bench.progress("the listing parser");
+        collect(bench, on_listings("parse_listings_bench"));
+        bench.progress("the key browser");
+        collect(bench, on_listings("key_browser_bench"));
+        bench.progress("find in the key browser");
+        collect(bench, on_listings("find_bench"));
+        bench.progress("the key list's orders and filters");
+        collect(bench, on_listings("key_view_bench"));
+        bench.progress("recipients");
+        collect(bench, on_listings("recipients_bench"));
+        bench.progress("terminal bytes");
+        collect(bench, {o.build + "/bench/terminal_bytes", "--figures"});
+        bench.progress("the editor");
+        collect(bench, {o.build + "/bench/editor_bench", "--figures", "--runs", runs, "--lines",
+                        o.smoke ? "1000" : "100000"});
+        bench.progress("the text viewer");
+        collect(bench, {o.build + "/bench/viewer_bench", "--figures", "--runs", runs, "--megabytes",
+                        o.smoke ? "1" : "100"});
+    }
 
     fs::remove_all(bench.work);
     const int missed = print_table(

@@ -12,6 +12,13 @@ namespace bench {
 
 namespace fs = std::filesystem;
 
+bool Options::wants(const std::string& group) const {
+    if (only.empty()) return true;
+    for (const std::string& g : only)
+        if (g == group) return true;
+    return false;
+}
+
 void Bench::progress(const std::string& what) const {
     std::fprintf(stderr, "velkor_bench: %s\n", what.c_str());
 }

@@ -23,6 +23,11 @@ struct Options {
     int files = 10000;
     bool smoke = false;
     bool full_check = false;  // gpg's full --check-sigs also at 10,000 keys (12 to 15 minutes)
+    // The groups of figures to measure (empty: all): listings, uncached,
+    // messages, startup, terminal, pgp2, parts (Velkor's own parts, on the
+    // listings that the group "listings" writes).
+    std::vector<std::string> only;
+    bool wants(const std::string& group) const;
 };
 
 struct Bench {

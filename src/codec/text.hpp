@@ -12,7 +12,12 @@ namespace codec {
 // Removes the blanks (character 32) at both ends; tabs and the rest stay.
 std::string trimmed(std::string_view text);
 // The same as a view into `text`.
-std::string_view trimmed_view(std::string_view text);
+inline std::string_view trimmed_view(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
 template <std::size_t N>
 void trim_blanks(FixedText<N>& text) {
     text = trimmed(text.view());

@@ -1,5 +1,7 @@
 #include "codec/text_codec.hpp"
 
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "codec/cp437.hpp"
@@ -17,6 +19,12 @@ std::uint8_t byte_at(std::string_view s, std::size_t i) {
 // The number of ASCII bytes from s[i] on.
 std::size_t ascii_run(std::string_view s, std::size_t i) {
     std::size_t end = i;
+    // Eight bytes at a time while none has its top bit set: a listing of
+    // megabytes is nearly all ASCII.
+    for (std::uint64_t word = 0; end + sizeof word <= s.size(); end += sizeof word) {
+        std::memcpy(&word, s.data() + end, sizeof word);
+        if ((word & 0x8080808080808080u) != 0) break;
+    }
     while (end < s.size() && byte_at(s, end) < 0x80)
         ++end;
     return end - i;

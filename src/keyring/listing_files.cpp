@@ -24,12 +24,17 @@ void wipe_listings(std::string_view pgp_dir) {
 }
 
 void wipe_file(std::string_view name) {
+    if (const int error = wipe_file_error(name); error != 0) platform::runtime_error(error);
+}
+
+int wipe_file_error(std::string_view name) {
     {
         platform::TextReader probe;
-        if (!probe.open(name)) return;
+        if (!probe.open(name)) return 0;
     }
-    if (!platform::truncate_file(name)) platform::runtime_error(platform::last_file_error());
-    if (!platform::remove_file(name)) platform::runtime_error(platform::last_file_error());
+    if (!platform::truncate_file(name)) return platform::last_file_error();
+    if (!platform::remove_file(name)) return platform::last_file_error();
+    return 0;
 }
 
 }  // namespace keyring

@@ -25,5 +25,8 @@ void wipe_listings(std::string_view pgp_dir);
 // opens but then cannot be truncated or erased ends the program with the
 // run-time error for it.
 void wipe_file(std::string_view name);
+// The same, giving the run-time error instead of ending the program with
+// it (0: wiped, or left alone).
+int wipe_file_error(std::string_view name);
 
 }  // namespace keyring

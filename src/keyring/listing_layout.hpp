@@ -5,6 +5,7 @@
 // The layout is decided once per parse from the fingerprint listing's
 // header and used for all three listings.
 
+#include <cstddef>
 #include <string_view>
 
 namespace keyring {
@@ -54,7 +55,13 @@ ListingLayout choose_listing_layout(std::string_view text);
 // The characters from column `start` on, at most `width` of them: fewer at
 // the end of the line, none when the start lies beyond it. A start of 0
 // counts as 1.
-std::string_view cut(std::string_view line, int start, int width);
+// (Inline: the parse cuts every line of the listings several times.)
+inline std::string_view cut(std::string_view line, int start, int width) {
+    if (width <= 0) return {};
+    const std::size_t first = start <= 1 ? 0 : static_cast<std::size_t>(start - 1);
+    if (first >= line.size()) return {};
+    return line.substr(first, static_cast<std::size_t>(width));
+}
 inline std::string_view cut(std::string_view line, Field field) {
     return cut(line, field.start, field.width);
 }

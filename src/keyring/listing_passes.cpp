@@ -1,5 +1,7 @@
 #include "keyring/listing_passes.hpp"
 
+#include <algorithm>
+
 #include "codec/text.hpp"
 
 namespace keyring {
@@ -52,18 +54,92 @@ std::size_t trust_table_start(std::string_view text) {
     return std::string_view::npos;
 }
 
+namespace {
+
+// Where the first header line of the lines in `text` starts (npos: none),
+// as TextLines reads them: each occurrence of "KeyID" tried in its line, in
+// the line's first 255 characters.
+std::size_t header_line_in(std::string_view text) {
+    for (std::size_t at = text.find("KeyID"); at != std::string_view::npos;) {
+        const std::size_t before = text.find_last_of("\r\n", at);
+        const std::size_t start = before == std::string_view::npos ? 0 : before + 1;
+        std::size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string_view::npos) end = text.size();
+        if (is_trust_table_header(text.substr(start, std::min<std::size_t>(end - start, 255))))
+            return start;
+        at = text.find("KeyID", end);
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
+bool TrustTableFinder::feed(std::string_view piece) {
+    if (found_) {
+        text_.append(piece);
+        return true;
+    }
+    if (ended_) return false;
+    // A Ctrl-Z ends the lines: the header is looked for before it only
+    // (what comes after the header is kept all the same).
+    const std::size_t z = piece.find('\x1A');
+    const std::string_view lines = piece.substr(0, z);
+    // The line the last piece left open, up to its end in this one.
+    std::size_t from = 0;
+    if (!text_.empty()) {
+        const std::size_t end = lines.find_first_of("\r\n");
+        if (end == std::string_view::npos && z == std::string_view::npos) {
+            text_.append(piece);
+            return false;
+        }
+        from = end == std::string_view::npos ? lines.size() : end;
+        text_.append(lines.substr(0, from));
+        if (header_line_in(text_) == 0) {
+            text_.append(piece.substr(from));
+            found_ = true;
+            return true;
+        }
+        text_.clear();
+    }
+    // The piece's own lines, searched where they are; the last one, when it
+    // has no end yet, waits for the next piece.
+    const std::size_t last_end = lines.find_last_of("\r\n");
+    const std::size_t searched =
+        z != std::string_view::npos ? lines.size()
+                                    : (last_end == std::string_view::npos || last_end < from ? from
+                                                                                              : last_end + 1);
+    if (searched > from) {
+        const std::size_t at = header_line_in(lines.substr(from, searched - from));
+        if (at != std::string_view::npos) {
+            text_.assign(piece.substr(from + at));
+            found_ = true;
+            return true;
+        }
+    }
+    if (z != std::string_view::npos) {
+        ended_ = true;
+        std::string().swap(text_);
+        return false;
+    }
+    text_.assign(lines.substr(searched));
+    return false;
+}
+
+void TrustTableFinder::finish() {
+    if (found_ || ended_) return;
+    if (!text_.empty() && header_line_in(text_) == 0) {
+        found_ = true;
+        return;
+    }
+    std::string().swap(text_);
+}
+
 bool is_revoked_key_line(std::string_view line, const ListingLayout& layout) {
     return codec::trimmed(cut(line, layout.view_user_id)) == "*** KEY REVOKED ***";
 }
 
 bool starts_key_line(std::string_view line) {
     return line.starts_with("pub") || line.starts_with("sec");
-}
-
-std::string_view before_first(std::string_view text, char c) {
-    const auto at = text.find(c);
-    if (at == std::string_view::npos) return {};
-    return text.substr(0, at);
 }
 
 }  // namespace keyring

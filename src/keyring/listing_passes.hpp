@@ -4,6 +4,7 @@
 // lines are passed over, and the small text tests.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "codec/text_lines.hpp"
@@ -52,6 +53,29 @@ bool is_trust_table_header(std::string_view line);
 // npos when the text has no trust table.
 std::size_t trust_table_start(std::string_view text);
 
+// trust_table_start for a text given a piece at a time (a listing read in
+// blocks): it holds only the line not yet ended, until the table's header
+// line is found; from then on it keeps the text from that line on. The
+// lines are those of codec::TextLines over the whole text (a line ends at
+// CR, LF or CR LF, a Ctrl-Z ends the text, a line is looked at in its
+// first 255 characters), so that table() is text.substr(trust_table_start(text)).
+class TrustTableFinder {
+  public:
+    // The next piece; true once the header line has been found.
+    bool feed(std::string_view piece);
+    // The end of the text: its last line counts without a line end.
+    void finish();
+    [[nodiscard]] bool found() const { return found_; }
+    // The text from the header line on (empty while it is not found).
+    std::string& table() { return found_ ? text_ : empty_; }
+
+  private:
+    std::string text_;  // before the header: the line not yet ended
+    std::string empty_;
+    bool found_ = false;
+    bool ended_ = false;  // a Ctrl-Z was met before the header
+};
+
 // True when the line starts with "pub" or "sec": a key line as PGP prints
 // it. (A further user ID line may hold "pub" or "sec" anywhere else, as in
 // "<ann@secure.example>"; it is no key line.)
@@ -61,6 +85,10 @@ bool starts_key_line(std::string_view line);
 bool is_revoked_key_line(std::string_view line, const ListingLayout& layout);
 
 // The text before the first occurrence of c; empty when c does not occur.
-std::string_view before_first(std::string_view text, char c);
+inline std::string_view before_first(std::string_view text, char c) {
+    const auto at = text.find(c);
+    if (at == std::string_view::npos) return {};
+    return text.substr(0, at);
+}
 
 }  // namespace keyring

@@ -13,11 +13,11 @@ constexpr std::string_view fingerprint_label = "Key fingerprint =";
 // column the version of PGP starts it in (2.6.3 one further right than
 // 2.6.2 and 2.3a, which end it with a blank). A line without the label
 // gives its fingerprint column.
-std::string fingerprint_of(std::string_view line, const ListingLayout& layout) {
+std::string_view fingerprint_of(std::string_view line, const ListingLayout& layout) {
     const auto label = line.find(fingerprint_label);
     if (label != std::string_view::npos)
-        return codec::trimmed(line.substr(label + fingerprint_label.size()));
-    return codec::trimmed(cut(line, layout.fingerprint));
+        return codec::trimmed_view(line.substr(label + fingerprint_label.size()));
+    return codec::trimmed_view(cut(line, layout.fingerprint));
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 // key's entries.
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <thread>
 #include <vector>
 
 #include "codec/text_codec.hpp"
@@ -30,26 +31,65 @@ bool uniform_key_ids(const KeyRing& ring) {
                                      });
 }
 
+// The key IDs of the key list, each with its number: an open-addressing
+// table (linear probing, twice as many slots as keys). Key IDs are eight
+// hex digits, hashed with FNV-1a; this is much quicker than a map of
+// strings, and the parse looks up every trust and signature entry.
+class KeyIdNumbers {
+  public:
+    explicit KeyIdNumbers(std::size_t keys) {
+        std::size_t size = 16;
+        while (size < keys * 2)
+            size *= 2;
+        slots_.resize(size);
+    }
+    // The key ID's number, a new one (the count so far) when it is new.
+    int number_of(std::string_view id) {
+        Slot& slot = slots_[slot_of(id)];
+        if (slot.number < 0) slot = {id, count_++};
+        return slot.number;
+    }
+    // -1 when the ID is not one of the key list's.
+    [[nodiscard]] int find_number(std::string_view id) const { return slots_[slot_of(id)].number; }
+    [[nodiscard]] int count() const { return count_; }
+
+  private:
+    struct Slot {
+        std::string_view id;
+        int number = -1;
+    };
+    // The ID's slot, or the empty one where it would go.
+    [[nodiscard]] std::size_t slot_of(std::string_view id) const {
+        std::uint64_t h = 0xcbf29ce484222325u;
+        for (const char c : id) {
+            h ^= static_cast<unsigned char>(c);
+            h *= 0x100000001b3u;
+        }
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = static_cast<std::size_t>(h ^ (h >> 29)) & mask;; i = (i + 1) & mask) {
+            if (slots_[i].number < 0 || slots_[i].id == id) return i;
+        }
+    }
+    std::vector<Slot> slots_;
+    int count_ = 0;
+};
+
 // The index: where each key's fingerprint, trust entry and signatures
 // stand. The key IDs of the key list are numbered first (a key ID that
 // several keys share gets one number); each entry of the other lists is
 // then looked up once, and the signatures are laid out by that number.
 void link_keys(KeyRing& ring) {
-    std::unordered_map<std::string_view, int> id_number;
-    id_number.reserve(ring.key_list.size());
+    KeyIdNumbers id_number(ring.key_list.size());
     std::vector<int> number_of_key;
     number_of_key.reserve(ring.key_list.size());
     for (const KeyEntry& key : ring.key_list)
-        number_of_key.push_back(
-            id_number.try_emplace(key.key_id.view(), static_cast<int>(id_number.size()))
-                .first->second);
+        number_of_key.push_back(id_number.number_of(key.key_id.view()));
     const auto number = [&id_number](std::string_view key_id) {
-        const auto found = id_number.find(key_id);
-        return found == id_number.end() ? -1 : found->second;
+        return id_number.find_number(key_id);
     };
-    const bool empty_id = id_number.contains(std::string_view());
+    const bool empty_id = id_number.find_number(std::string_view()) >= 0;
 
-    const std::size_t ids = id_number.size();
+    const std::size_t ids = static_cast<std::size_t>(id_number.count());
     std::vector<int> fingerprint(ids, -1), trust(ids, -1), first(ids + 1, 0);
     for (std::size_t i = 0; i < ring.fingerprint_list.size(); ++i) {
         const int n = number(ring.fingerprint_list[i].key_id.view());
@@ -95,16 +135,23 @@ void link_keys(KeyRing& ring) {
     ring.uniform_key_ids = uniform_key_ids(ring);
 }
 
-// The lines of the check listing's trust table: one trust entry each, and
+// The lines of the check listing's trust table (one trust entry each), and
+// of them those with a blank where a key or user ID line has its validity:
 // no more signature entries than that.
-std::size_t trust_table_lines(const Listing& listing) {
-    if (listing.state != Listing::State::read) return 1;
+struct TableSize {
+    std::size_t lines = 1;
+    std::size_t signature_lines = 1;
+};
+TableSize trust_table_size(const Listing& listing, const ListingLayout& layout) {
+    TableSize size;
+    if (listing.state != Listing::State::read) return size;
     codec::TextLines lines(listing.text);
     skip_to_trust_table(lines);
-    std::size_t n = 0;
-    for (; !lines.eof(); ++n)
-        lines.read_line();
-    return n;
+    size = {0, 0};
+    for (; !lines.eof(); ++size.lines) {
+        if (cut(lines.read_line(), layout.check_validity.start, 1) == " ") ++size.signature_lines;
+    }
+    return size;
 }
 
 std::size_t line_count(const Listing& listing) {
@@ -115,6 +162,11 @@ std::size_t line_count(const Listing& listing) {
 bool is_utf8_listing(const Listing& listing) {
     return listing.state != Listing::State::read || codec::is_utf8(listing.text);
 }
+
+// From this size of the check listing's table on (a ring of some 4,000
+// keys), its two passes run beside the key pass; a small ring is parsed
+// quicker than threads start.
+constexpr std::size_t side_by_side_from = std::size_t{2} << 20;
 
 // A listing's text goes as soon as its passes are done, so that the parse
 // never holds all three texts beside the lists it makes.
@@ -139,16 +191,31 @@ KeyRing parse_key_ring(Listings listings, const ListingLayout& layout_before) {
     release(listings.fingerprints);
     ring.fingerprint_list.shrink_to_fit();
 
+    // The other three passes read only the layout and their own listing, and
+    // each fills a list of its own: for a large ring they run side by side,
+    // the key pass here and the trust and signature passes (both over the
+    // check listing) on two threads.
+    const TableSize table = trust_table_size(listings.check, ring.layout);
+    ring.trust_list.reserve(table.lines);
+    ring.signature_list.reserve(table.signature_lines);
+    const bool side_by_side = listings.check.text.size() >= side_by_side_from;
+    std::thread trust, signatures;
+    if (side_by_side) {
+        trust = std::thread([&] { parse_trust(listings.check, listings.gathered_ok, ring); });
+        signatures =
+            std::thread([&] { parse_signatures(listings.check, listings.gathered_ok, ring); });
+    }
     ring.key_list.reserve(line_count(listings.view));
     parse_keys(listings.view, listings.gathered_ok, ring);
     release(listings.view);
     ring.key_list.shrink_to_fit();
-
-    const std::size_t table_lines = trust_table_lines(listings.check);
-    ring.trust_list.reserve(table_lines);
-    ring.signature_list.reserve(table_lines);
-    parse_trust(listings.check, listings.gathered_ok, ring);
-    parse_signatures(listings.check, listings.gathered_ok, ring);
+    if (side_by_side) {
+        trust.join();
+        signatures.join();
+    } else {
+        parse_trust(listings.check, listings.gathered_ok, ring);
+        parse_signatures(listings.check, listings.gathered_ok, ring);
+    }
     release(listings.check);
     ring.trust_list.shrink_to_fit();
     ring.signature_list.shrink_to_fit();

@@ -15,15 +15,26 @@ constexpr std::string_view no_address = "cannot determine e-mail address...";
 // line's first ">", with the first ">" in it taken out. On a line that
 // ends with the ">" of its user ID this is the address between the
 // brackets; on a line without ">" it is empty.
-std::string address_of(std::string_view line) {
+// (A view of the line when the ">" taken out ends the text, as it does on a
+// key line; a text of its own otherwise.)
+struct Address {
+    std::string_view view;
+    std::string own;
+};
+void address_of(std::string_view line, Address& out) {
     const auto open = line.find('<');
     const auto close = line.find('>');
     const std::size_t from = open == std::string_view::npos ? 0 : open + 1;
     const std::size_t length = close == std::string_view::npos ? 0 : close + 1;
-    std::string address(cut(line, static_cast<int>(from + 1), static_cast<int>(length)));
-    const auto bracket = address.find('>');
-    if (bracket != std::string::npos) address.erase(bracket, 1);
-    return address;
+    const std::string_view text = cut(line, static_cast<int>(from + 1), static_cast<int>(length));
+    const auto bracket = text.find('>');
+    if (bracket == std::string_view::npos || bracket + 1 == text.size()) {
+        out.view = text.substr(0, bracket);
+        return;
+    }
+    out.own = std::string(text);
+    out.own.erase(bracket, 1);
+    out.view = out.own;
 }
 
 // What stands for a user ID that the listing left blank: the key ID in the
@@ -84,17 +95,20 @@ void parse_keys(const Listing& listing, bool gathered_ok, KeyRing& ring) {
         const bool revoked = is_revoked_key_line(line, layout);
         if (revoked && !lines.eof() && !starts_key_line(lines.peek_line()))
             user_id_line = lines.read_line();
-        std::string user_id = codec::trimmed(cut(user_id_line, layout.view_user_id));
-        std::string email = address_of(user_id_line);
+        std::string_view user_id = codec::trimmed_view(cut(user_id_line, layout.view_user_id));
+        Address email;
+        address_of(user_id_line, email);
+        std::string stand_in;
         if (user_id.empty()) {
-            email = no_address;
-            user_id = stand_in_user_id(key_id);
+            email.view = no_address;
+            stand_in = stand_in_user_id(key_id);
+            user_id = stand_in;
         }
-        const std::string name = codec::trimmed(before_first(user_id, '<'));
+        const std::string_view name = codec::trimmed_view(before_first(user_id, '<'));
         const std::size_t length = characters(name, ring.utf8_listings);
         if (length > static_cast<std::size_t>(ring.longest_name))
             ring.longest_name = static_cast<int>(length);
-        list.push_back({number, key_id, user_id, email, revoked, disabled_mark(line),
+        list.push_back({number, key_id, user_id, email.view, revoked, disabled_mark(line),
                         date_number(cut(line, layout.view_date))});
         ++number;
     }

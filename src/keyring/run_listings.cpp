@@ -1,12 +1,16 @@
 #include "keyring/run_listings.hpp"
 
 #include <algorithm>
+#include <array>
+#include <functional>
+#include <thread>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "keyring/listing_files.hpp"
 #include "keyring/listing_passes.hpp"
+#include "platform/console.hpp"
 #include "platform/exit_wipes.hpp"
 #include "platform/files.hpp"
 #include "platform/process.hpp"
@@ -52,6 +56,20 @@ Listing read_listing(const std::string& path) {
     return listing;
 }
 
+// The check listing read whole and then cut.
+Listing read_whole_check_listing(const std::string& path) {
+    Listing listing = read_listing(path);
+    if (listing.state != Listing::State::read) return listing;
+    if (const std::size_t question = maintenance_question_at(listing.text); question != std::string::npos)
+        listing.text.resize(question);
+    const std::size_t table = trust_table_start(listing.text);
+    if (table == std::string::npos)
+        std::string().swap(listing.text);  // gives the text's room back (an assignment may keep it)
+    else if (table > 0)
+        listing.text = listing.text.substr(table);
+    return listing;
+}
+
 constexpr std::string_view count_line_end = "\"trust parameter(s)\" need to be changed.";
 constexpr std::string_view question_start = "Continue with ";
 constexpr std::string_view question_end = "(Y/n)?";
@@ -74,18 +92,53 @@ std::string question_count_line(std::string_view text) {
 // nothing above the table (the signature listing, half of its size), so
 // that part is not kept for the parse, nor a maintenance question after
 // it. A listing without a table keeps nothing; its passes find no table
-// either way.
+// either way. The file is read a block at a time up to the table and then
+// the rest at once, so that the part above the table is never held.
 Listing read_check_listing(const std::string& path) {
-    Listing listing = read_listing(path);
-    if (listing.state != Listing::State::read) return listing;
-    if (const std::size_t question = maintenance_question_at(listing.text);
-        question != std::string::npos)
-        listing.text.resize(question);
-    const std::size_t table = trust_table_start(listing.text);
-    if (table == std::string::npos)
-        std::string().swap(listing.text);  // gives the text's room back (an assignment may keep it)
-    else if (table > 0)
-        listing.text = listing.text.substr(table);
+    Listing listing;
+    if (!platform::file_exists(path)) return listing;
+    platform::TextReader reader;
+    if (!reader.open(path)) {
+        listing.state = Listing::State::unreadable;
+        return listing;
+    }
+    listing.state = Listing::State::read;
+    constexpr std::size_t block = std::size_t{1} << 18;
+    TrustTableFinder finder;
+    std::string piece(block, '\0');
+    std::uint64_t taken = 0;
+    bool more = true;
+    while (more && !finder.found()) {
+        const std::size_t n = reader.read_block(piece.data(), block);
+        taken += n;
+        more = n == block;
+        if (!finder.feed(std::string_view(piece).substr(0, n)) && !more) finder.finish();
+    }
+    std::string& text = finder.table();
+    if (!finder.found()) return listing;
+    // A header on the line of the maintenance question (a ring named so)
+    // is where the question is cut off in the whole text: read it whole.
+    if (text.starts_with(question_start)) return read_whole_check_listing(path);
+    if (more) {
+        // The rest in one read into a text of its size (and a byte more, so
+        // that the read ends short at the end of the file); a file that
+        // grows meanwhile is read on in blocks.
+        const std::int64_t size = platform::file_size(path).value_or(0);
+        const std::uint64_t rest =
+            size > 0 && static_cast<std::uint64_t>(size) > taken ? static_cast<std::uint64_t>(size) - taken : 0;
+        text.reserve(text.size() + static_cast<std::size_t>(rest) + 1);
+        for (;;) {
+            if (text.capacity() == text.size()) text.reserve(text.size() + block);
+            const std::size_t at = text.size(), room = text.capacity() - at;
+            text.resize(text.capacity());
+            const std::size_t n = reader.read_block(text.data() + at, room);
+            text.resize(at + n);
+            if (n < room) break;
+        }
+    }
+    if (const std::size_t question = maintenance_question_at(text); question != std::string::npos)
+        text.resize(question);
+    listing.text = std::move(text);
     return listing;
 }
 
@@ -93,6 +146,12 @@ Listing read_check_listing(const std::string& path) {
 
 
 std::size_t maintenance_question_at(std::string_view text) {
+    // The question ends the text but for blanks and line ends: a text that
+    // does not end so has none (and is not searched through for the count line).
+    const std::size_t last = text.find_last_not_of(" \t\r\n");
+    if (last == std::string_view::npos || last + 1 < question_end.size() ||
+        text.substr(last + 1 - question_end.size(), question_end.size()) != question_end)
+        return std::string_view::npos;
     const std::size_t count = text.rfind(count_line_end);
     if (count == std::string_view::npos) return std::string_view::npos;
     std::string_view after = text.substr(count + count_line_end.size());
@@ -128,7 +187,11 @@ std::string asked_in(const std::string& listing_file) {
 
 }  // namespace
 
-ListingRuns run_listing_batch(const ListingRun& run) {
+namespace {
+
+// The batch; `listing_done` (when given) is called with each listing's
+// number as soon as its run has left a listing that is used.
+ListingRuns run_batch(const ListingRun& run, const std::function<void(int)>& listing_done) {
     ListingRuns runs;
     if (run.pgp_dir.empty()) return runs;
     for (int n = 1; n <= 3; ++n) {
@@ -147,16 +210,67 @@ ListingRuns run_listing_batch(const ListingRun& run) {
         if (started != 0) return runs;
         if (option == "-kc" && status > 0 && status < 128) {
             runs.check_question = asked_in(options.stdout_path);
-            if (!runs.check_question.empty()) continue;
+            if (!runs.check_question.empty()) {
+                if (listing_done) listing_done(n);
+                continue;
+            }
         }
         if (!listing_succeeded(option, status)) {
             runs.started = true;
             runs.failure = failure_reason(run.pgp_exe, option, status, n);
             return runs;
         }
+        if (listing_done) listing_done(n);
     }
     runs.started = true;
     return runs;
+}
+
+}  // namespace
+
+ListingRuns run_listing_batch(const ListingRun& run) {
+    return run_batch(run, {});
+}
+
+Listings gather_listings(const ListingRun& run, ListingRuns& runs) {
+    // Each listing read and its file wiped at once; the first two, when they
+    // are large (a ring of some 2,000 keys), on a thread of their own beside
+    // the next run.
+    constexpr std::int64_t read_beside_from = std::int64_t{2} << 20;
+    struct Read {
+        std::thread thread;
+        Listing listing;
+        int wipe_error = 0;
+    };
+    std::array<Read, 3> read;
+    const auto read_one = [&run, &read](int n) {
+        const std::string path = listing_path(run.pgp_dir, n);
+        Read& r = read[static_cast<std::size_t>(n - 1)];
+        r.listing = n == 2 ? read_check_listing(path) : read_listing(path);
+        r.wipe_error = wipe_file_error(path);
+    };
+    runs = run_batch(run, [&](int n) {
+        const bool large =
+            platform::file_size(listing_path(run.pgp_dir, n)).value_or(0) >= read_beside_from;
+        if (n < 3 && large)
+            read[static_cast<std::size_t>(n - 1)].thread = std::thread(read_one, n);
+        else
+            read_one(n);
+    });
+    for (Read& r : read)
+        if (r.thread.joinable()) r.thread.join();
+    for (const Read& r : read)
+        if (r.wipe_error != 0) platform::runtime_error(r.wipe_error);
+    Listings listings;
+    listings.gathered_ok = runs.ok();
+    if (listings.gathered_ok) {
+        listings.view = std::move(read[0].listing);
+        listings.check = std::move(read[1].listing);
+        listings.fingerprints = std::move(read[2].listing);
+    }
+    // A batch that failed leaves nothing worth reading, and what it wrote goes.
+    wipe_listings(run.pgp_dir);
+    return listings;
 }
 
 Listings read_listings(std::string_view pgp_dir, bool gathered_ok) {

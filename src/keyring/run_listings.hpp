@@ -55,6 +55,12 @@ struct ListingRuns {
 // (then PGP's code only says that the update was declined).
 ListingRuns run_listing_batch(const ListingRun& run);
 
+// run_listing_batch, with each listing read as soon as its run has left it
+// (the first two on a thread of their own while the next run goes on), its
+// file wiped at once: the listings that read_listings would give after the
+// batch, the files gone.
+Listings gather_listings(const ListingRun& run, ListingRuns& runs);
+
 // Where PGP's maintenance question stands at the end of a check listing
 // (the empty line before its count line); npos when the listing does not
 // end with it.

@@ -98,12 +98,12 @@ keyring::Listings gather_key_data() {
         wipe_listings();
         // The box stays on the screen until the caller draws over it.
         draw_wait_box();
-        const keyring::ListingRuns runs = keyring::run_listing_batch(
-            {s.pgp_exe.str(), s.pgp_dir.str(), s.key_ring.str(), show_wait_box_again});
+        keyring::ListingRuns runs;
+        keyring::Listings listings = keyring::gather_listings(
+            {s.pgp_exe.str(), s.pgp_dir.str(), s.key_ring.str(), show_wait_box_again}, runs);
         // A listing that PGP says it failed is not shown as the key ring: what
         // it wrote may be cut short (a full disk).
         if (!runs.failure.empty()) screen::environment_error(key_data_error, runs.failure);
-        keyring::Listings listings = keyring::read_listings(s.pgp_dir.view(), runs.ok());
         // A check whose update PGP could not ask about leaves the listings
         // whole: they are used unless the user has the check run on the
         // screen, after which the key data are gathered again.

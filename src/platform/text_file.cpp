@@ -76,6 +76,14 @@ std::string TextReader::read_all() {
     return text;
 }
 
+std::size_t TextReader::read_block(char* into, std::size_t size) {
+    if (file_ == nullptr) runtime_error(error::file_not_open);
+    const std::size_t n = std::fread(into, 1, size, file_);
+    if (std::ferror(file_)) runtime_error(error::read_error);
+    if (n < size) ended_ = true;
+    return n;
+}
+
 std::string TextReader::read_line(std::size_t max_length) {
     std::string line;
     if (eof()) return line;

@@ -26,6 +26,10 @@ class TextReader {
     std::string read_line(std::size_t max_length = 255);
     // The rest of the file as it stands, Ctrl-Z characters included.
     std::string read_all();
+    // Up to `size` bytes of it into `into` (Ctrl-Z characters included):
+    // fewer only at its end. A read error ends the program with run-time
+    // error 100.
+    std::size_t read_block(char* into, std::size_t size);
     void close();
 
   private:

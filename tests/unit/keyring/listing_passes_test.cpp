@@ -6,6 +6,7 @@
 
 #include "keyring/key_ring.hpp"
 #include "keyring/listing_layout.hpp"
+#include "keyring/listing_passes.hpp"
 #include "keyring_test_support.hpp"
 
 namespace {
@@ -269,6 +270,44 @@ TEST(ListingPassTest, TheTrustTableStartsAtItsOwnHeader) {
     }
 }
 
+// Read a block at a time, the check listing keeps what the whole text
+// keeps from its trust table on: whatever the pieces, line ends (CR, LF,
+// CR LF, split between two pieces), a Ctrl-Z (which ends the lines but not
+// what is kept), a header beyond a line's first 255 characters.
+TEST(ListingPassTest, TheTrustTableFoundPieceByPieceAsInTheWholeText) {
+    const std::string header = "  KeyID    Trust     Validity  User ID";
+    const std::string row = "  0C44D21B marginal  complete  Bruno <b@x>";
+    const std::string texts[] = {
+        "Type Bits/KeyID    Date       User ID\npub x\n\n" + header + "\n" + row + "\n",
+        "a\r\nb\r\n" + header + "\r\n" + row + "\r\n",
+        "a\rb\r" + header + "\r" + row,
+        header,
+        "x\n" + header,
+        header + "\n" + row + "\n" + header + "\n",
+        "a\n\x1A" + header + "\n" + row,
+        "a\n" + header + "\n\x1A" + row + "\n",
+        "a\n" + header + "\x1A\n",
+        std::string(250, 'x') + header + "\n" + row + "\n",
+        std::string(300, 'x') + header + "\n" + row + "\n",
+        "no table\n",
+        "",
+    };
+    for (const std::string& text : texts) {
+        const std::size_t start = keyring::trust_table_start(text);
+        const std::string want = start == std::string::npos ? "" : text.substr(start);
+        for (std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
+                                 std::size_t{64}, text.size() + 1}) {
+            SCOPED_TRACE(testing::Message() << size << ": " << text);
+            keyring::TrustTableFinder finder;
+            for (std::size_t at = 0; at < text.size(); at += size)
+                finder.feed(std::string_view(text).substr(at, size));
+            finder.finish();
+            EXPECT_EQ(finder.found(), start != std::string::npos);
+            EXPECT_EQ(finder.table(), want);
+        }
+    }
+}
+
 TEST(ListingPassTest, TenThousandKeys) {
     std::string view = long_head, check = check_head;
     for (int i = 1; i <= 10000; ++i) {
@@ -294,6 +333,34 @@ TEST(ListingPassTest, TenThousandKeys) {
     ASSERT_EQ(details.signatures.size(), 1u);
     EXPECT_EQ(details.signatures[0]->signer_name, "Anna");
     EXPECT_EQ(ring.signature_list.size(), 10000u);
+}
+
+// A check listing of megabytes has its trust and signature passes run
+// beside the key pass: its lists are those of its parts, part after part.
+TEST(ListingPassTest, ALargeRingsPassesGiveWhatTheirPartsGive) {
+    const keyring::Listings small = fixture_set("pgp-2.6.3i");
+    const std::string& kc = small.check.text;
+    const std::size_t table = keyring::trust_table_start(kc);
+    const std::size_t body = kc.find('\n', table) + 1;
+    keyring::Listings large = small;
+    large.check.text = kc.substr(0, body);
+    int parts = 0;
+    for (; large.check.text.size() < (3u << 20); ++parts)
+        large.check.text += kc.substr(body);
+    const keyring::KeyRing one = parse_key_ring(small);
+    const keyring::KeyRing many = parse_key_ring(large);
+    std::vector<TrustRow> trust;
+    std::vector<SignatureRow> signatures;
+    for (int i = 0; i < parts; ++i) {
+        for (const TrustRow& r : trust_rows(one))
+            trust.push_back(r);
+        for (const SignatureRow& r : signature_rows(one))
+            signatures.push_back(r);
+    }
+    ASSERT_FALSE(signatures.empty());
+    EXPECT_EQ(trust_rows(many), trust);
+    EXPECT_EQ(signature_rows(many), signatures);
+    EXPECT_EQ(key_rows(many), key_rows(one));
 }
 
 TEST(ListingPassTest, TrustPassOneEntryPerLineAfterTheHeader) {

@@ -213,6 +213,55 @@ TEST_F(RunListingsTest, TheCheckListingIsKeptFromItsTrustTableOn) {
     EXPECT_TRUE(keyring::parse_key_ring(std::move(none)).trust_list.empty());
 }
 
+// Listings read as their runs leave them (large ones on a thread beside the
+// next run) are those the batch's files give when read afterwards, and the
+// files are gone; after a failed run nothing is kept.
+TEST_F(RunListingsTest, ListingsReadAsTheRunsGoAreThoseReadAfterwards) {
+    const std::string kv = fixture("pgp-2.6.3i/kv.txt"), kc = fixture("pgp-2.6.3i/kc.txt");
+    // Large: the listing above the check's trust table and the key view
+    // listing repeated to megabytes.
+    const std::size_t table = keyring::trust_table_start(kc);
+    std::string big_kc, big_kv = kv;
+    while (big_kc.size() < (3u << 20))
+        big_kc += kc.substr(0, table);
+    big_kc += kc.substr(table);
+    while (big_kv.size() < (3u << 20))
+        big_kv += kv;
+    for (const bool large : {false, true}) {
+        SCOPED_TRACE(large ? "large" : "small");
+        dir.write("bin/kv.txt", large ? big_kv : kv);
+        dir.write("bin/kc.txt", large ? big_kc : kc);
+        ASSERT_TRUE(keyring::run_listing_batch(run).ok());
+        const keyring::Listings afterwards = keyring::read_listings(dir.str(), true);
+        keyring::ListingRuns runs;
+        const keyring::Listings as_they_go = keyring::gather_listings(run, runs);
+        EXPECT_TRUE(runs.ok());
+        EXPECT_TRUE(as_they_go.gathered_ok);
+        for (auto member : {&keyring::Listings::view, &keyring::Listings::check,
+                            &keyring::Listings::fingerprints}) {
+            EXPECT_EQ((as_they_go.*member).state, (afterwards.*member).state);
+            EXPECT_EQ((as_they_go.*member).text, (afterwards.*member).text);
+        }
+        for (const char* name : {"OUTPUT.1", "OUTPUT.2", "OUTPUT.3"})
+            EXPECT_FALSE(exists(name)) << name;
+    }
+    // The check fails: nothing is kept, nothing stays.
+    dir.write("bin/kc.txt", big_kc);
+    keyring::ListingRun failing = run;
+    failing.pgp_exe = dir / "bin/failing-pgp";
+    dir.write("bin/failing-pgp",
+              "#!/bin/sh\ncase \"$1\" in -kc) cat '" + dir / "bin/kc.txt" + "'; exit 3;; *) exec '" +
+                  run.pgp_exe + "' \"$@\";; esac\n",
+              0700);
+    keyring::ListingRuns runs;
+    const keyring::Listings failed = keyring::gather_listings(failing, runs);
+    EXPECT_FALSE(runs.ok());
+    EXPECT_FALSE(failed.gathered_ok);
+    EXPECT_EQ(failed.view.state, keyring::Listing::State::missing);
+    for (const char* name : {"OUTPUT.1", "OUTPUT.2", "OUTPUT.3"})
+        EXPECT_FALSE(exists(name)) << name;
+}
+
 // Genuine PGP 2.6.3i's check asks on the terminal whether to update trust
 // values, its question going into the listing file: the listings run with
 // no terminal to ask on and an empty input, so PGP takes No at once, and
