@@ -35,8 +35,9 @@ constexpr std::int64_t double_click_ms = 400;
 struct InputEvent {
     // key: a keystroke. mouse: a mouse report. unshowable: a typed
     // character that code page 437 lacks, so that it has no key code.
-    // paste: text the terminal pasted (bracketed paste), whole.
-    enum class Kind : std::uint8_t { key, mouse, unshowable, paste };
+    // paste: text the terminal pasted (bracketed paste), whole. resize:
+    // the terminal now has `col` columns and `row` rows.
+    enum class Kind : std::uint8_t { key, mouse, unshowable, paste, resize };
     Kind kind = Kind::key;
     PcKey key;  // kind key
     // kind paste: the text as CP437 cells, each line end (CR, LF or CR LF)
@@ -74,6 +75,13 @@ struct InputEvent {
         e.kind = Kind::paste;
         e.text = std::move(cells);
         e.character = first_lacking;
+        return e;
+    }
+    static InputEvent resized(int columns, int rows) {
+        InputEvent e;
+        e.kind = Kind::resize;
+        e.col = columns;
+        e.row = rows;
         return e;
     }
     static InputEvent mouse(int col, int row, bool left, bool right, int wheel,

@@ -24,6 +24,7 @@
 #include "keys/user_id_list.hpp"
 #include "pgp_runner/run_pgp.hpp"
 #include "pgp_runner/settings.hpp"
+#include "platform/console.hpp"
 #include "screen/cursor.hpp"
 #include "screen/display.hpp"
 #include "screen/environment_error.hpp"
@@ -103,8 +104,9 @@ void draw_bottom_row() {
     int marked = 0;
     for (const bool mark : key_browser_state().marks)
         marked += mark ? 1 : 0;
-    screen::clear_row(25, screen::colour::light_red, screen::colour::black);
-    screen::put_centered(25, screen::colour::light_red, screen::colour::black,
+    const int row = 25 + extra_rows();
+    screen::clear_row(row, screen::colour::light_red, screen::colour::black);
+    screen::put_centered(row, screen::colour::light_red, screen::colour::black,
                          std::to_string(marked) + " marked, " + std::to_string(hidden) +
                              " hidden - F3 composes to all - F8 shows other keys");
 }
@@ -112,7 +114,7 @@ void draw_bottom_row() {
 void draw_frame() {
     // An empty list is a frame one row high.
     const int rows = std::max(static_cast<int>(shown_keys().size()), 1);
-    draw_key_browser_frame({rows, names_width(), key_data().long_key_ids});
+    draw_key_browser_frame({rows, names_width(), key_data().long_key_ids, extra_rows()});
     draw_bottom_row();
 }
 
@@ -133,11 +135,12 @@ void show_details() {
     const keyring::KeyRing& ring = key_data();
     const int current = key_browser_state().current;
     if (current == 0) {
-        screen::put_text(16, 9, screen::colour::yellow, screen::colour::blue,
+        screen::put_text(16, 9 + extra_rows(), screen::colour::yellow, screen::colour::blue,
                          "No key of this ring passes the filter (F8 changes it).");
         return;
     }
-    show_key_details(key_values(ring, current), pgp_runner::settings().my_name, ring.long_key_ids);
+    show_key_details(key_values(ring, current), pgp_runner::settings().my_name, ring.long_key_ids,
+                     extra_rows());
 }
 
 void put_back_screen() {
@@ -154,7 +157,8 @@ void set_list_settings() {
     screen::TagListSettings& s = screen::tag_list_settings();
     s.left = 1;
     s.top = 1;
-    s.visible_rows = 5;
+    // A taller screen shows more entries.
+    s.visible_rows = 5 + extra_rows();
     s.border_bg = screen::colour::blue;
     s.normal_bg = screen::colour::blue;
     s.right_marker = ' ';
@@ -168,9 +172,15 @@ void set_list_settings() {
         take_list_marks();
         draw_bottom_row();
     };
+    // Another size of the terminal: the screen is laid out anew, with the
+    // same marks and the same key.
+    s.resized = [] {
+        take_list_marks();
+        key_browser_state().relist = true;
+    };
     const KeyBrowserState& state = key_browser_state();
     s.title = view_title(state.order, state.filter);
-    add_find(s, key_data(), &shown_keys());
+    add_find(s, key_data(), &shown_keys(), 25 + extra_rows());
 }
 
 // The list's callbacks belong to this screen only.
@@ -181,6 +191,7 @@ void clear_list_callbacks() {
     s.may_mark = nullptr;
     s.item_mark = nullptr;
     s.mark_changed = nullptr;
+    s.resized = nullptr;
     s.title.clear();
 }
 
@@ -192,10 +203,11 @@ bool on_a_window(int col, int row) {
     for (const std::string_view item : list_items())
         longest = std::max(longest, item.size());
     const int list_right = static_cast<int>(longest) + 7;
-    const int list_bottom = std::max(std::min(static_cast<int>(shown_keys().size()), 5), 1) + 2;
+    const int e = extra_rows();
+    const int list_bottom = std::max(std::min(static_cast<int>(shown_keys().size()), 5 + e), 1) + 2;
     if (col <= list_right && row <= list_bottom) return true;
     if (col >= names_width() + 8 && row <= 7) return true;
-    return row >= 8 && row <= 24;
+    return row >= 8 + e && row <= 24 + e;
 }
 
 // The key highlighted before the ring was listed again, to be found in the
@@ -245,7 +257,7 @@ void compose_to_marked() {
                                }))
         return;
     if (recipient_string().empty()) {
-        draw_no_recipients_notice();
+        draw_no_recipients_notice(extra_rows());
         return;
     }
     say_if_own_key_is_missing();
@@ -394,7 +406,7 @@ void key_browser_key(std::uint8_t& key, int /*highlighted*/) {
             choose_another_ring();
             break;
         case screen::key::f6:
-            copy_key_menu(key_data(), key_browser_state().current, 25);
+            copy_key_menu(key_data(), key_browser_state().current, 25 + extra_rows());
             break;
         case screen::key::f7:
             show_keys_anew(true);
@@ -491,7 +503,8 @@ void key_browser(const ComposeMessage& compose) {
     }
     clear_list_callbacks();
     compose_message() = nullptr;
-    screen::clear_area(1, 1, 80, 25, screen::colour::white, screen::colour::black);
+    screen::clear_area(1, 1, 80, platform::screen_height(), screen::colour::white,
+                       screen::colour::black);
     screen::normal_cursor();
 }
 
