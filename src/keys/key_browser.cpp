@@ -76,13 +76,31 @@ int item_of_key(int key) {
     return at == shown.end() ? 0 : static_cast<int>(at - shown.begin()) + 1;
 }
 
-// The check marks of keys the list does not show.
-int hidden_marks() {
-    const std::vector<bool>& marks = key_browser_state().marks;
+// The check marks, all of them and those on keys the list does not show,
+// counted when the list starts and when a mark changes (not at each move).
+struct MarkCounts {
+    int marked = 0;
     int hidden = 0;
-    for (std::size_t n = 1; n < marks.size(); ++n)
-        if (marks[n] && item_of_key(static_cast<int>(n)) == 0) ++hidden;
-    return hidden;
+};
+
+MarkCounts& mark_counts() {
+    static MarkCounts counts;
+    return counts;
+}
+
+void count_marks() {
+    const std::vector<bool>& marks = key_browser_state().marks;
+    std::vector<bool> shown(marks.size(), false);
+    for (const int key : shown_keys())
+        if (static_cast<std::size_t>(key) < shown.size())
+            shown[static_cast<std::size_t>(key)] = true;
+    MarkCounts counts;
+    for (std::size_t n = 1; n < marks.size(); ++n) {
+        if (!marks[n]) continue;
+        ++counts.marked;
+        if (!shown[n]) ++counts.hidden;
+    }
+    mark_counts() = counts;
 }
 
 // The marks of the list as it runs (in `tags`, by item) put into the marks
@@ -99,11 +117,9 @@ void take_list_marks() {
 
 // While marks are on keys the list does not show, the bottom row says so.
 void draw_bottom_row() {
-    const int hidden = hidden_marks();
+    const int hidden = mark_counts().hidden;
     if (hidden == 0) return;
-    int marked = 0;
-    for (const bool mark : key_browser_state().marks)
-        marked += mark ? 1 : 0;
+    const int marked = mark_counts().marked;
     const int row = 25 + extra_rows();
     screen::clear_row(row, screen::colour::light_red, screen::colour::black);
     screen::put_centered(row, screen::colour::light_red, screen::colour::black,
@@ -170,6 +186,7 @@ void set_list_settings() {
     s.item_mark = [](int item) { return mark_of(user_id_list(), key_of_item(item)); };
     s.mark_changed = [](int /*item*/) {
         take_list_marks();
+        count_marks();
         draw_bottom_row();
     };
     // Another size of the terminal: the screen is laid out anew, with the
@@ -462,6 +479,7 @@ void key_browser(const ComposeMessage& compose) {
         list.start_tags.assign(shown_keys().size() + 1, false);
         for (std::size_t item = 1; item <= shown_keys().size(); ++item)
             list.start_tags[item] = state.marks[static_cast<std::size_t>(shown_keys()[item - 1])];
+        count_marks();
         screen::clear_screen();
         draw_frame();
         show_details();
@@ -472,6 +490,7 @@ void key_browser(const ComposeMessage& compose) {
             // The list ended by itself (the right button): it starts again
             // on its first entry, with no check marks.
             state.marks.assign(state.marks.size(), false);
+            count_marks();
             draw_frame();
             if (state.current != key_of_item(1) && !items.empty()) key_highlight_moved(1);
         }
