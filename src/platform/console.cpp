@@ -52,13 +52,6 @@ void tell_double_click(Console& c, codec::InputEvent& e) {
     c.press_at = e.at_ms;
 }
 
-// Ctrl-Z, the terminal's suspend key, which raw mode delivers as a key.
-constexpr std::uint8_t suspend_character = 26;
-
-bool is_suspend_key(const codec::InputEvent& e) {
-    return e.kind == codec::InputEvent::Kind::key && e.key.ch == suspend_character;
-}
-
 // Takes what the backend has for the queue (waiting at most timeout_ms).
 // A Ctrl-Z among it stops the program there and then, whatever screen
 // waits, and is no key of that screen; a wait without a time-out goes on
@@ -69,7 +62,7 @@ void take_input(Console& c, int timeout_ms) {
         backend().wait_input(timeout_ms, c.queue);
         bool suspended = false;
         for (std::size_t i = first; i < c.queue.size();) {
-            if (is_suspend_key(c.queue[i])) {
+            if (codec::is_suspend_key(c.queue[i])) {
                 c.queue.erase(c.queue.begin() + static_cast<std::ptrdiff_t>(i));
                 backend().suspend();
                 suspended = true;
