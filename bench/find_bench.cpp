@@ -5,7 +5,9 @@
 // out what it searches); the further characters of the last key's e-mail
 // address; and characters that match nothing (each searches the whole
 // ring: the worst case). Each keystroke includes the browser's redrawing of
-// the list, the details panel and the field.
+// the list, the details panel and the field. The same again with the
+// filter "not certified by me" (F8) on, which leaves most keys of a bench
+// ring in the list: the find then looks through the shown keys only.
 //
 //   find_bench [--runs N] DIR...    (DIR: OUTPUT.1 to OUTPUT.3 as pgp wrote them)
 //
@@ -25,7 +27,10 @@
 #include "../bench/key_screen_bench.hpp"
 #include "keyring/key_ring.hpp"
 #include "keys/key_browser.hpp"
+#include "keys/key_browser_state.hpp"
 #include "keys/key_data.hpp"
+#include "keys/key_view.hpp"
+#include "keys/user_id_list.hpp"
 #include "platform/console.hpp"
 #include "platform/headless_backend.hpp"
 #include "screen/input_widgets.hpp"
@@ -54,11 +59,19 @@ struct Result {
     std::vector<double> open_ms, first_ms, address_ms, no_match_ms;
 };
 
-Result measure(const keyring::Listings& listings, int runs) {
+Result measure(const keyring::Listings& listings, int runs, keys::KeyFilter filter) {
     Result r;
     keys::parse_key_listings(listings);
     r.keys = static_cast<int>(keys::key_data().key_list.size());
-    const std::string address = keys::key_data().key_list.back().email.str().substr(0, typed);
+    keys::key_browser_state().filter = filter;
+    keys::user_id_list().count = keys::build_user_id_list();
+    // The last key the list shows.
+    const std::vector<int> shown =
+        keys::make_key_view(keys::key_data(), keys::user_id_list(), keys::KeyOrder::ring, filter);
+    if (shown.empty()) return r;
+    const std::string address =
+        keys::key_data().key_list[static_cast<std::size_t>(shown.back() - 1)].email.str().substr(
+            0, typed);
     const std::string first = address.substr(0, 1);
     const std::string no_match = first + std::string(typed - 1, '~');
     const double rest = static_cast<double>(typed - 1);
@@ -76,6 +89,7 @@ Result measure(const keyring::Listings& listings, int runs) {
         r.no_match_ms.push_back(std::max(0.0, missed - one) / rest);
     }
     keys::free_key_lists();
+    keys::key_browser_state().filter = keys::KeyFilter::all;
     return r;
 }
 
@@ -100,28 +114,34 @@ int main(int argc, char** argv) {
     screen::reset_input_settings();
     screen::reset_tag_list_settings();
     for (const std::string& dir : dirs) {
-        const Result r = measure(bench::read_listings(dir), runs);
-        const std::string keys = std::to_string(r.keys) + " keys";
-        bench::print_figure(
-            {"find: \"/\" opens the field, " + keys, "ms", r.open_ms, "", {}, "<5"});
-        bench::print_figure({"find: the first character (lays out the search), " + keys,
-                             "ms",
-                             r.first_ms,
-                             "",
-                             {},
-                             "<5"});
-        bench::print_figure({"find: each further character of an e-mail address, " + keys,
-                             "ms",
-                             r.address_ms,
-                             "",
-                             {},
-                             "<5"});
-        bench::print_figure({"find: each character that matches no key, " + keys,
-                             "ms",
-                             r.no_match_ms,
-                             "",
-                             {},
-                             "<5"});
+        for (const keys::KeyFilter filter :
+             {keys::KeyFilter::all, keys::KeyFilter::not_certified}) {
+            const Result r = measure(bench::read_listings(dir), runs, filter);
+            if (r.open_ms.empty()) continue;
+            const std::string label =
+                std::to_string(r.keys) + " keys" +
+                (filter == keys::KeyFilter::all ? "" : ", filter \"not certified by me\"");
+            bench::print_figure(
+                {"find: \"/\" opens the field, " + label, "ms", r.open_ms, "", {}, "<5"});
+            bench::print_figure({"find: the first character (lays out the search), " + label,
+                                 "ms",
+                                 r.first_ms,
+                                 "",
+                                 {},
+                                 "<5"});
+            bench::print_figure({"find: each further character of an e-mail address, " + label,
+                                 "ms",
+                                 r.address_ms,
+                                 "",
+                                 {},
+                                 "<5"});
+            bench::print_figure({"find: each character that matches no key, " + label,
+                                 "ms",
+                                 r.no_match_ms,
+                                 "",
+                                 {},
+                                 "<5"});
+        }
     }
     return 0;
 }

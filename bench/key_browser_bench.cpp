@@ -33,7 +33,10 @@
 #include "../bench/key_screen_bench.hpp"
 #include "keyring/key_ring.hpp"
 #include "keys/key_browser.hpp"
+#include "keys/key_browser_state.hpp"
 #include "keys/key_data.hpp"
+#include "keys/key_view.hpp"
+#include "keys/user_id_list.hpp"
 #include "pgp_runner/settings.hpp"
 #include "platform/console.hpp"
 #include "platform/headless_backend.hpp"
@@ -125,10 +128,11 @@ keyring::Listings generate(int keys) {
 
 struct Result {
     int keys = 0;
-    std::vector<double> open_ms;       // opening and leaving with Esc
-    std::vector<double> move_ms;       // per move
-    std::vector<double> browser_heap;  // the most heap the browser added, KiB
-    double ring_heap = 0;              // the parsed key ring, KiB
+    std::vector<double> open_ms;           // opening and leaving with Esc
+    std::vector<double> move_ms;           // per move
+    std::vector<double> filtered_move_ms;  // per move, with the filter "not certified by me"
+    std::vector<double> browser_heap;      // the most heap the browser added, KiB
+    double ring_heap = 0;                  // the parsed key ring, KiB
 };
 
 // Runs the browser over a script of `count` moves of the highlight (Down,
@@ -136,7 +140,11 @@ struct Result {
 // its time in ms.
 double browse(int count) {
     platform::HeadlessBackend& term = bench::headless_console();
-    const int entries = static_cast<int>(keys::key_data().key_list.size());
+    keys::user_id_list().count = keys::build_user_id_list();
+    const int entries =
+        static_cast<int>(keys::make_key_view(keys::key_data(), keys::user_id_list(),
+                                             keys::KeyOrder::ring, keys::key_browser_state().filter)
+                             .size());
     const codec::PcKey down = screen::pc_key_for_extended(screen::key::down);
     const codec::PcKey up = screen::pc_key_for_extended(screen::key::up);
     int at = 1;
@@ -168,6 +176,11 @@ Result measure(const keyring::Listings& listings, int runs) {
         const double with_moves = browse(moves);
         r.open_ms.push_back(open);
         r.move_ms.push_back(std::max(0.0, with_moves - open) / moves);
+        keys::key_browser_state().filter = keys::KeyFilter::not_certified;
+        const double filtered_open = browse(0);
+        const double filtered_moves = browse(moves);
+        keys::key_browser_state().filter = keys::KeyFilter::all;
+        r.filtered_move_ms.push_back(std::max(0.0, filtered_moves - filtered_open) / moves);
     }
     keys::free_key_lists();
     return r;
@@ -210,6 +223,9 @@ void print_figures(const std::vector<Result>& results) {
     bench::print_figure({"key browser: per move, " + std::to_string(large.keys) + " keys", "ms",
                          large.move_ms, "per move, " + std::to_string(small.keys) + " keys",
                          small.move_ms, "<1"});
+    bench::print_figure({"key browser: per move, " + std::to_string(large.keys) +
+                             " keys, filter \"not certified by me\"",
+                         "ms", large.filtered_move_ms, "per move, all keys", large.move_ms, "<1"});
 }
 
 }  // namespace

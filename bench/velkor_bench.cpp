@@ -153,6 +153,8 @@ int main(int argc, char** argv) {
     collect(bench, on_listings("key_browser_bench"));
     bench.progress("find in the key browser");
     collect(bench, on_listings("find_bench"));
+    bench.progress("the key list's orders and filters");
+    collect(bench, on_listings("key_view_bench"));
     bench.progress("recipients");
     collect(bench, on_listings("recipients_bench"));
     bench.progress("terminal bytes");

@@ -23,6 +23,9 @@ struct KeyEntry {
     EntryText<50> email;    // the address without the brackets
     bool revoked = false;   // the key carries a revocation certificate
     bool disabled = false;  // the key is disabled
+    // The key's creation date as a number YYYYMMDD (19950314 for
+    // "1995/03/14"); 0 when the listing shows none.
+    std::int32_t created = 0;
 };
 
 // One key of the fingerprint listing.
@@ -37,6 +40,9 @@ struct TrustEntry {
     EntryText<15> trust;
     EntryText<15> validity;
     EntryText<80> user_name;
+    // PGP's "*" in the line's first column: the key is on the user's secret
+    // key ring too, as an ultimately trusted introducer (the user's own key).
+    bool own = false;
 };
 
 // One signature line of the key check listing's trust table.

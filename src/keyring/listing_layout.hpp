@@ -30,6 +30,8 @@ struct ListingLayout {
     // OUTPUT.3, the key view listing with fingerprints
     Field fingerprint_key_id;
     Field fingerprint;
+    // OUTPUT.1 again: the creation date of a key line (YYYY/MM/DD)
+    Field view_date;
     bool operator==(const ListingLayout&) const = default;
 };
 
@@ -38,10 +40,12 @@ struct ListingLayout {
 // four keep their last digits.
 inline constexpr ListingLayout short_layout{
     {11, 6}, {30, 80}, {3, 6}, {11, 9}, {22, 9}, {32, 80}, {34, 80}, {33, 80}, {11, 6}, {30, 50},
+    {18, 10},
 };
 // Eight-character key IDs.
 inline constexpr ListingLayout long_layout{
     {11, 8}, {31, 80}, {3, 8}, {12, 9}, {22, 9}, {32, 80}, {33, 80}, {33, 80}, {11, 8}, {30, 50},
+    {20, 10},
 };
 
 // The short layout when the text contains "User", else the long one.

@@ -40,6 +40,19 @@ bool disabled_mark(std::string_view line) {
     return starts_key_line(line) && line.size() > 3 && (line[3] == '-' || line[3] == '@');
 }
 
+// A listing's date "YYYY/MM/DD" as the number YYYYMMDD; 0 for anything
+// else (PGP leaves the column blank for a key without a date).
+std::int32_t date_number(std::string_view text) {
+    if (text.size() != 10 || text[4] != '/' || text[7] != '/') return 0;
+    std::int32_t n = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i == 4 || i == 7) continue;
+        if (text[i] < '0' || text[i] > '9') return 0;
+        n = n * 10 + (text[i] - '0');
+    }
+    return n;
+}
+
 // The characters of a text: its bytes, or in UTF-8 the bytes that start a
 // character.
 std::size_t characters(std::string_view text, bool utf8) {
@@ -81,7 +94,8 @@ void parse_keys(const Listing& listing, bool gathered_ok, KeyRing& ring) {
         const std::size_t length = characters(name, ring.utf8_listings);
         if (length > static_cast<std::size_t>(ring.longest_name))
             ring.longest_name = static_cast<int>(length);
-        list.push_back({number, key_id, user_id, email, revoked, disabled_mark(line)});
+        list.push_back({number, key_id, user_id, email, revoked, disabled_mark(line),
+                        date_number(cut(line, layout.view_date))});
         ++number;
     }
 }

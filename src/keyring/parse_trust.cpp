@@ -31,7 +31,7 @@ void parse_trust(const Listing& listing, bool gathered_ok, KeyRing& ring) {
         if (name.empty()) name = column.substr(0, 40);
         list.push_back({key_id, codec::trimmed_view(cut(line, layout.check_trust)),
                         codec::trimmed_view(cut(line, layout.check_validity)),
-                        codec::trimmed_view(name)});
+                        codec::trimmed_view(name), line.front() == '*'});
     }
 }
 

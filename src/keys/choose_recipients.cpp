@@ -34,6 +34,8 @@ void set_list_settings() {
     s.highlight_moved = nullptr;
     s.may_mark = [](int item) { return may_be_recipient(key_data(), item); };
     s.item_mark = [](int item) { return mark_of(user_id_list(), item); };
+    s.mark_changed = nullptr;
+    s.title.clear();
     add_find(s, key_data());
 }
 

@@ -17,7 +17,6 @@ namespace {
 
 using namespace screen::colour;
 
-constexpr int field_row = 25;
 constexpr int text_column = 7;  // behind "Find: "
 // The text fits the row with "  not found" behind it.
 constexpr std::size_t text_capacity = 60;
@@ -25,6 +24,8 @@ constexpr std::uint8_t ctrl_f = 6, ctrl_n = 14;
 
 struct FindState {
     const keyring::KeyRing* ring = nullptr;
+    const std::vector<int>* shown = nullptr;  // null: the ring's keys in order
+    int field_row = 25;
     std::optional<KeyFinder> finder;  // made at the first find
     bool open = false;
     std::string text;
@@ -41,7 +42,18 @@ const KeyFinder& finder(FindState& f) {
     return *f.finder;
 }
 
+// The items of the list.
+int item_count(FindState& f) {
+    return f.shown != nullptr ? static_cast<int>(f.shown->size()) : finder(f).count();
+}
+
+int find_item(FindState& f, int start, std::string_view text) {
+    if (f.shown == nullptr) return finder(f).find_from(start, text);
+    return finder(f).find_from(start, text, *f.shown);
+}
+
 void draw_field(const FindState& f) {
+    const int field_row = f.field_row;
     screen::clear_row(field_row, white, black);
     screen::put_text(1, field_row, yellow, black, "Find: ");
     screen::put_text(text_column, field_row, white, black, f.text);
@@ -55,7 +67,7 @@ void open_field(FindState& f, int item) {
     const platform::CellGrid& cells = platform::cells_view();
     for (int col = 1; col <= platform::screen_columns; ++col)
         f.saved_row[static_cast<std::size_t>(col - 1)] =
-            cells[platform::cell_index(col, field_row)];
+            cells[platform::cell_index(col, f.field_row)];
     f.open = true;
     f.origin = f.from = item;
     f.text.clear();
@@ -65,7 +77,7 @@ void open_field(FindState& f, int item) {
 void close_field(FindState& f) {
     platform::CellGrid& cells = platform::cells();
     for (int col = 1; col <= platform::screen_columns; ++col)
-        cells[platform::cell_index(col, field_row)] =
+        cells[platform::cell_index(col, f.field_row)] =
             f.saved_row[static_cast<std::size_t>(col - 1)];
     f.open = false;
     if (!f.text.empty()) f.last = f.text;
@@ -85,7 +97,7 @@ void look_for_text(FindState& f) {
         request_move(f, f.from);
         return;
     }
-    const int found = finder(f).find_from(f.from, f.text);
+    const int found = find_item(f, f.from, f.text);
     if (found == 0) {
         f.not_found = true;
         return;
@@ -95,9 +107,9 @@ void look_for_text(FindState& f) {
 
 // The next match after the highlighted key, round to it.
 void next_match(FindState& f, int item) {
-    const int count = finder(f).count();
+    const int count = item_count(f);
     if (f.text.empty() || count == 0) return;
-    const int found = finder(f).find_from(item % count + 1, f.text);
+    const int found = find_item(f, item % count + 1, f.text);
     f.not_found = found == 0;
     if (found == 0) return;
     f.from = found;
@@ -170,9 +182,12 @@ void on_move(FindState& f, const screen::TagListMoveCallback& inner, int item) {
 
 }  // namespace
 
-void add_find(screen::TagListSettings& settings, const keyring::KeyRing& ring) {
+void add_find(screen::TagListSettings& settings, const keyring::KeyRing& ring,
+              const std::vector<int>* shown, int field_row) {
     auto state = std::make_shared<FindState>();
     state->ring = &ring;
+    state->shown = shown;
+    state->field_row = field_row;
     settings.key_callback = [state, inner = std::move(settings.key_callback)](
                                 std::uint8_t& key, int item) { on_key(*state, inner, key, item); };
     settings.highlight_moved = [state, inner = std::move(settings.highlight_moved)](int item) {

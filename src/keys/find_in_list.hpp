@@ -11,6 +11,8 @@
 // highlight, and then does its own work. Row 25 is put back as it was when
 // the field closes.
 
+#include <vector>
+
 #include "keyring/key_ring.hpp"
 #include "screen/tag_list.hpp"
 
@@ -19,7 +21,10 @@ namespace keys {
 // Adds find to the tag list's callbacks as they are set now (the key
 // callback and highlight_moved are wrapped: keys the find does not take, and
 // every move, still reach them), for a list whose entries are the keys of
-// `ring` in order. The ring must outlive the list's run.
-void add_find(screen::TagListSettings& settings, const keyring::KeyRing& ring);
+// `ring` in order, or, with `shown`, the keys (*shown)[0], (*shown)[1], ...
+// (numbers from 1). The ring and the shown keys must outlive the list's
+// run. The field stands on `field_row`.
+void add_find(screen::TagListSettings& settings, const keyring::KeyRing& ring,
+              const std::vector<int>* shown = nullptr, int field_row = 25);
 
 }  // namespace keys

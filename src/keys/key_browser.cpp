@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "keys/command_words.hpp"
+#include "keys/copy_key.hpp"
 #include "keys/find_in_list.hpp"
 #include "keys/key_browser_screen.hpp"
 #include "keys/key_browser_state.hpp"
@@ -13,7 +14,9 @@
 #include "keys/key_data.hpp"
 #include "keys/key_details.hpp"
 #include "keys/key_operations_menu.hpp"
+#include "keys/key_view.hpp"
 #include "keys/own_key.hpp"
+#include "keys/paste_key.hpp"
 #include "keys/pgp_arguments.hpp"
 #include "keys/recipients_from_marks.hpp"
 #include "keys/ring_setting.hpp"
@@ -26,6 +29,7 @@
 #include "screen/environment_error.hpp"
 #include "screen/file_chooser.hpp"
 #include "screen/keys.hpp"
+#include "screen/menu_box.hpp"
 #include "screen/primitives.hpp"
 #include "screen/snapshots.hpp"
 #include "screen/tag_list.hpp"
@@ -50,26 +54,90 @@ int names_width() {
     return user_id_list().names_width;
 }
 
-void draw_frame() {
-    draw_key_browser_frame({user_id_list().count, names_width(), key_data().long_key_ids});
+// The keys the list shows, in its order (numbers in the key list): item i
+// of the list is key shown_keys()[i - 1].
+std::vector<int>& shown_keys() {
+    static std::vector<int> keys;
+    return keys;
 }
 
-// The list's items: the entries cut to the names column (an entry made
-// from a user ID without a name before its address can be longer).
+// The key of a list item (from 1); 0 for none.
+int key_of_item(int item) {
+    const std::vector<int>& shown = shown_keys();
+    if (item < 1 || item > static_cast<int>(shown.size())) return 0;
+    return shown[static_cast<std::size_t>(item - 1)];
+}
+
+// The list item that shows a key; 0 when the list does not show it.
+int item_of_key(int key) {
+    const std::vector<int>& shown = shown_keys();
+    const auto at = std::find(shown.begin(), shown.end(), key);
+    return at == shown.end() ? 0 : static_cast<int>(at - shown.begin()) + 1;
+}
+
+// The check marks of keys the list does not show.
+int hidden_marks() {
+    const std::vector<bool>& marks = key_browser_state().marks;
+    int hidden = 0;
+    for (std::size_t n = 1; n < marks.size(); ++n)
+        if (marks[n] && item_of_key(static_cast<int>(n)) == 0) ++hidden;
+    return hidden;
+}
+
+// The marks of the list as it runs (in `tags`, by item) put into the marks
+// by key.
+void take_list_marks() {
+    KeyBrowserState& state = key_browser_state();
+    state.marks.resize(static_cast<std::size_t>(user_id_list().count) + 1, false);
+    const std::vector<bool>& tags = screen::tag_list_settings().tags;
+    for (std::size_t item = 1; item <= shown_keys().size(); ++item) {
+        const auto key = static_cast<std::size_t>(shown_keys()[item - 1]);
+        state.marks[key] = item < tags.size() && tags[item];
+    }
+}
+
+// While marks are on keys the list does not show, the bottom row says so.
+void draw_bottom_row() {
+    const int hidden = hidden_marks();
+    if (hidden == 0) return;
+    int marked = 0;
+    for (const bool mark : key_browser_state().marks)
+        marked += mark ? 1 : 0;
+    screen::clear_row(25, screen::colour::light_red, screen::colour::black);
+    screen::put_centered(25, screen::colour::light_red, screen::colour::black,
+                         std::to_string(marked) + " marked, " + std::to_string(hidden) +
+                             " hidden - F3 composes to all - F8 shows other keys");
+}
+
+void draw_frame() {
+    // An empty list is a frame one row high.
+    const int rows = std::max(static_cast<int>(shown_keys().size()), 1);
+    draw_key_browser_frame({rows, names_width(), key_data().long_key_ids});
+    draw_bottom_row();
+}
+
+// The list's items: the entries of the shown keys cut to the names column
+// (an entry made from a user ID without a name before its address can be
+// longer).
 std::vector<std::string_view> list_items() {
     const UserIdList& list = user_id_list();
     const auto width = static_cast<std::size_t>(names_width());
     std::vector<std::string_view> items;
-    items.reserve(static_cast<std::size_t>(list.count));
-    for (int i = 0; i < list.count; ++i)
-        items.push_back(list.entry[static_cast<std::size_t>(i)].view().substr(0, width));
+    items.reserve(shown_keys().size());
+    for (const int key : shown_keys())
+        items.push_back(list.entry[static_cast<std::size_t>(key - 1)].view().substr(0, width));
     return items;
 }
 
 void show_details() {
     const keyring::KeyRing& ring = key_data();
-    show_key_details(key_values(ring, key_browser_state().current), pgp_runner::settings().my_name,
-                     ring.long_key_ids);
+    const int current = key_browser_state().current;
+    if (current == 0) {
+        screen::put_text(16, 9, screen::colour::yellow, screen::colour::blue,
+                         "No key of this ring passes the filter (F8 changes it).");
+        return;
+    }
+    show_key_details(key_values(ring, current), pgp_runner::settings().my_name, ring.long_key_ids);
 }
 
 void put_back_screen() {
@@ -94,9 +162,15 @@ void set_list_settings() {
     s.key_callback = key_browser_key;
     s.highlight_moved = key_highlight_moved;
     // The marks choose recipients for F3.
-    s.may_mark = [](int item) { return may_be_recipient(key_data(), item); };
-    s.item_mark = [](int item) { return mark_of(user_id_list(), item); };
-    add_find(s, key_data());
+    s.may_mark = [](int item) { return may_be_recipient(key_data(), key_of_item(item)); };
+    s.item_mark = [](int item) { return mark_of(user_id_list(), key_of_item(item)); };
+    s.mark_changed = [](int /*item*/) {
+        take_list_marks();
+        draw_bottom_row();
+    };
+    const KeyBrowserState& state = key_browser_state();
+    s.title = view_title(state.order, state.filter);
+    add_find(s, key_data(), &shown_keys());
 }
 
 // The list's callbacks belong to this screen only.
@@ -106,18 +180,19 @@ void clear_list_callbacks() {
     s.highlight_moved = nullptr;
     s.may_mark = nullptr;
     s.item_mark = nullptr;
+    s.mark_changed = nullptr;
+    s.title.clear();
 }
 
 // The browser's windows: the list's frame (as wide as its longest item),
 // the legend box and the details box. A click anywhere else (below a short
 // list, beside a narrow one, on the bottom line) chooses another ring.
 bool on_a_window(int col, int row) {
-    const UserIdList& list = user_id_list();
     std::size_t longest = 0;
     for (const std::string_view item : list_items())
         longest = std::max(longest, item.size());
     const int list_right = static_cast<int>(longest) + 7;
-    const int list_bottom = std::min(list.count, 5) + 2;
+    const int list_bottom = std::max(std::min(static_cast<int>(shown_keys().size()), 5), 1) + 2;
     if (col <= list_right && row <= list_bottom) return true;
     if (col >= names_width() + 8 && row <= 7) return true;
     return row >= 8 && row <= 24;
@@ -144,7 +219,8 @@ HighlightedKey highlighted_key() {
 }
 
 // The same key in the new listing when it is still there (by key ID and user
-// ID, else by key ID); otherwise the entry that took its place.
+// ID, else by key ID); otherwise 0 (the list then starts on the entry that
+// took its place).
 int find_again(const HighlightedKey& k) {
     const keyring::KeyRing& ring = key_data();
     const int count = user_id_list().count;
@@ -155,12 +231,19 @@ int find_again(const HighlightedKey& k) {
         if (key.user_id.view() == k.user_id) return i;
         if (by_id == 0) by_id = i;
     }
-    if (by_id != 0) return by_id;
-    return std::clamp(k.number, 1, std::max(count, 1));
+    return by_id;
 }
 
+// F3 composes to every marked key, whether the list shows it or not.
 void compose_to_marked() {
-    if (!recipients_from_marks(user_id_list().count, recipient_string())) return;
+    take_list_marks();
+    const std::vector<bool>& marks = key_browser_state().marks;
+    if (!recipients_from_marks(key_data(), user_id_list().count, recipient_string(),
+                               [&marks](int key) {
+                                   return static_cast<std::size_t>(key) < marks.size() &&
+                                          marks[static_cast<std::size_t>(key)];
+                               }))
+        return;
     if (recipient_string().empty()) {
         draw_no_recipients_notice();
         return;
@@ -172,9 +255,29 @@ void compose_to_marked() {
     put_back_screen();
 }
 
-void add_a_key() {
-    const codec::PathText chosen =
-        screen::file_chooser(pgp_runner::settings().pgp_dir, "*.asc *.pgp", 63, " Choose a PGP Key ");
+// F4: the keys of a key file, or a pasted key block.
+int how_to_add() {
+    screen::MenuDefinition menu;
+    screen::menu_defaults(menu);
+    if (screen::colour_display()) {
+        menu.normal_bg = screen::colour::magenta;
+        menu.border_fg = screen::colour::black;
+    }
+    menu.border_style = 1;
+    menu.title = "Add a Key";
+    menu.items[0] = "  From a file";
+    menu.items[1] = "  Paste a key block";
+    menu.item_count = 2;
+    menu.esc_leaves = true;
+    int choice = 1;
+    int exit_code = 0;
+    screen::menu_box(menu, true, choice, exit_code);
+    return exit_code == 0 ? choice : 0;
+}
+
+void add_from_a_file() {
+    const codec::PathText chosen = screen::file_chooser(pgp_runner::settings().pgp_dir,
+                                                        "*.asc *.pgp", 63, " Choose a PGP Key ");
     if (chosen.empty() || !screen::chosen_path_fits(chosen)) return;
     pgp_arguments() = add_key_arguments(chosen, pgp_runner::settings().key_ring);
     add_the_ring(pgp_arguments());
@@ -182,9 +285,20 @@ void add_a_key() {
     end_list_and_regather();
 }
 
+void add_a_key() {
+    const int how = how_to_add();
+    if (how == 1) {
+        add_from_a_file();
+    } else if (how == 2 && paste_a_key()) {
+        end_list_and_regather();
+    } else {
+        put_back_screen();
+    }
+}
+
 void choose_another_ring() {
-    const codec::PathText chosen =
-        screen::file_chooser(pgp_runner::settings().pgp_dir, "*.pgp", 32, " Choose a PGP Key Ring File ");
+    const codec::PathText chosen = screen::file_chooser(pgp_runner::settings().pgp_dir, "*.pgp", 32,
+                                                        " Choose a PGP Key Ring File ");
     if (chosen.empty() || !screen::chosen_path_fits(chosen)) return;
     pgp_runner::settings().key_ring = chosen;
     end_list_and_regather();
@@ -192,12 +306,25 @@ void choose_another_ring() {
 
 void operations_on_current() {
     const keyring::KeyRing& ring = key_data();
+    // With no key shown the menu still offers a new key pair.
     const int current = key_browser_state().current;
-    if (current < 1 || current > static_cast<int>(ring.key_list.size())) return;
     key_operations_menu(ring, current);
     // After a refresh the whole screen is rebuilt; otherwise the same key's
     // values are written again over themselves.
     if (!screen::tag_list_settings().finish_list) show_details();
+}
+
+// F7 and F8: the list shows the keys anew, in the next order or with the
+// next filter, with its marks and on the same key when it still shows it.
+void show_keys_anew(bool next_order_wanted) {
+    KeyBrowserState& state = key_browser_state();
+    take_list_marks();
+    if (next_order_wanted)
+        state.order = next_order(state.order);
+    else
+        state.filter = next_filter(state.filter);
+    state.relist = true;
+    screen::tag_list_settings().finish_list = true;
 }
 
 }  // namespace
@@ -223,8 +350,9 @@ void refresh_key_browser() {
 
 void key_highlight_moved(int entry) {
     KeyBrowserState& state = key_browser_state();
-    if (entry < 1 || entry > user_id_list().count) return;
-    state.current = entry;
+    const int key = key_of_item(entry);
+    if (key == 0) return;
+    state.current = key;
     draw_frame();
     show_details();
 }
@@ -265,6 +393,15 @@ void key_browser_key(std::uint8_t& key, int /*highlighted*/) {
         case screen::key::f5:
             choose_another_ring();
             break;
+        case screen::key::f6:
+            copy_key_menu(key_data(), key_browser_state().current, 25);
+            break;
+        case screen::key::f7:
+            show_keys_anew(true);
+            break;
+        case screen::key::f8:
+            show_keys_anew(false);
+            break;
         default:
             // Moves are the list's own; the details follow them through
             // key_highlight_moved.
@@ -272,10 +409,24 @@ void key_browser_key(std::uint8_t& key, int /*highlighted*/) {
     }
 }
 
+namespace {
+
+// The list item to start on for a key: its item, else the item at the
+// position it had (the list has become shorter), else the first.
+int start_item_for(int key, int position) {
+    if (const int item = item_of_key(key)) return item;
+    const int count = static_cast<int>(shown_keys().size());
+    return std::clamp(position, 1, std::max(count, 1));
+}
+
+}  // namespace
+
 void key_browser(const ComposeMessage& compose) {
     KeyBrowserState& state = key_browser_state();
     state.quit = false;
     state.regather = false;
+    state.relist = false;
+    state.marks.clear();
     screen::tag_list_settings().finish_list = false;
     recipient_string().clear();
     screen::hide_cursor();
@@ -286,12 +437,20 @@ void key_browser(const ComposeMessage& compose) {
     }
     compose_message() = &compose;
     screen::clear_screen();
-    draw_frame();
-    int start = 1;
+    int start_key = 1;
+    int start_position = 1;
     while (!state.quit) {
+        shown_keys() = make_key_view(key_data(), user_id_list(), state.order, state.filter);
+        state.marks.resize(static_cast<std::size_t>(user_id_list().count) + 1, false);
         set_list_settings();
-        state.current = start;
-        screen::tag_list_settings().start_item = start;
+        const int start = start_item_for(start_key, start_position);
+        state.current = key_of_item(start);
+        screen::TagListSettings& list = screen::tag_list_settings();
+        list.start_item = start;
+        list.start_tags.assign(shown_keys().size() + 1, false);
+        for (std::size_t item = 1; item <= shown_keys().size(); ++item)
+            list.start_tags[item] = state.marks[static_cast<std::size_t>(shown_keys()[item - 1])];
+        screen::clear_screen();
         draw_frame();
         show_details();
         const std::vector<std::string_view> items = list_items();
@@ -300,14 +459,25 @@ void key_browser(const ComposeMessage& compose) {
             if (screen::tag_list_settings().finish_list) break;
             // The list ended by itself (the right button): it starts again
             // on its first entry, with no check marks.
-            if (state.current != 1) key_highlight_moved(1);
+            state.marks.assign(state.marks.size(), false);
+            draw_frame();
+            if (state.current != key_of_item(1) && !items.empty()) key_highlight_moved(1);
         }
         if (state.quit) break;
+        if (state.relist) {
+            // Another order or filter: the same marks, the same key.
+            state.relist = false;
+            start_key = state.current;
+            start_position = 1;
+            continue;
+        }
         // After a key command the same key stays highlighted; another ring
-        // starts at its first entry.
+        // starts at its first entry. The marks go.
         const HighlightedKey highlighted = highlighted_key();
+        const int position = std::max(item_of_key(state.current), 1);
         const std::string ring_before = pgp_runner::settings().key_ring.str();
         refresh_key_browser();
+        state.marks.clear();
         // A refresh that leaves no key data ends the browser.
         if (user_id_list().count == 0) {
             clear_list_callbacks();
@@ -315,7 +485,9 @@ void key_browser(const ComposeMessage& compose) {
             screen::environment_error(key_data_error);
             return;
         }
-        start = pgp_runner::settings().key_ring.view() == ring_before ? find_again(highlighted) : 1;
+        const bool same_ring = pgp_runner::settings().key_ring.view() == ring_before;
+        start_key = same_ring ? find_again(highlighted) : 0;
+        start_position = same_ring ? position : 1;
     }
     clear_list_callbacks();
     compose_message() = nullptr;

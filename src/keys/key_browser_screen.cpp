@@ -23,26 +23,27 @@ constexpr std::array<std::string_view, 5> legend = {
     "F5 - Choose a different PGP key ring",
 };
 
-constexpr std::array<std::pair<int, std::string_view>, 17> help_lines = {{
-    {5, "The Key Management screen organizes information that PGP keeps about"},
-    {6, "your public key ring and presents it to you in an easy to read format."},
-    {8, "Use a mouse or arrow keys to scroll up and down the list of persons"},
-    {9, "(\"UserID's\") that are on your key ring.  Velkor displays basic"},
-    {10, "information (UserID, E-Mail, KeyID, and Fingerprint) in a header"},
-    {11, "followed by a list of signatures attached to that key.  You may or"},
-    {12, "may not know who the identities of the signators to the key are; if"},
-    {13, "you do their name will appear, otherwise only a KeyID will display."},
-    {14, "To the right of the signature name is your trust of that signator."},
-    {15, "(Not your trust of this particular key!)"},
-    {17, "Finally the bottom two lines indicate your trust and PGP's decision"},
-    {18, "as to the validity of the selected key.  You may edit the trust of"},
-    {19, "this key as many times as you want, but PGP decides the validity."},
-    {20, "An \"R\" before a name marks a revoked key, a \"D\" a disabled one."},
-    {21, "Consult your PGP documentation for detailed help with key management."},
-    {22, "Press / or Ctrl-F to find a key by name, e-mail, key ID or fingerprint."},
-    {23, "Press any key to continue..."},
+constexpr std::array<std::pair<int, std::string_view>, 19> help_lines = {{
+    {4, "The Key Management screen organizes information that PGP keeps about"},
+    {5, "your public key ring and presents it to you in an easy to read format."},
+    {7, "Use a mouse or arrow keys to scroll up and down the list of persons"},
+    {8, "(\"UserID's\") that are on your key ring.  Velkor displays basic"},
+    {9, "information (UserID, E-Mail, KeyID, and Fingerprint) in a header"},
+    {10, "followed by a list of signatures attached to that key.  You may or"},
+    {11, "may not know who the identities of the signators to the key are; if"},
+    {12, "you do their name will appear, otherwise only a KeyID will display."},
+    {13, "To the right of the signature name is your trust of that signator."},
+    {14, "(Not your trust of this particular key!)"},
+    {16, "Finally the bottom two lines indicate your trust and PGP's decision"},
+    {17, "as to the validity of the selected key.  You may edit the trust of"},
+    {18, "this key as many times as you want, but PGP decides the validity."},
+    {19, "An \"R\" before a name marks a revoked key, a \"D\" a disabled one."},
+    {20, "Press / or Ctrl-F to find a key by name, e-mail, key ID or fingerprint."},
+    {21, "F6 copies the key ID, fingerprint or public key to the clipboard."},
+    {22, "F7 sorts the list (by name, key ID, date, validity), F8 filters it."},
+    {23, "Consult your PGP documentation for detailed help with key management."},
+    {24, "Press any key to continue..."},
 }};
-
 }  // namespace
 
 void draw_key_browser_frame(const BrowserLayout& layout) {

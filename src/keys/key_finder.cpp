@@ -123,4 +123,17 @@ int KeyFinder::find_from(int start, std::string_view text) const {
     return 0;
 }
 
+int KeyFinder::find_from(int start, std::string_view text, std::span<const int> order) const {
+    const int n = static_cast<int>(order.size());
+    if (n == 0 || text.empty()) return 0;
+    if (start < 1 || start > n) start = 1;
+    const Needles needles = needles_for(text);
+    for (int i = 0; i < n; ++i) {
+        const int position = (start - 1 + i) % n + 1;
+        const int key = order[static_cast<std::size_t>(position - 1)];
+        if (key >= 1 && key <= count() && matches(key, needles)) return position;
+    }
+    return 0;
+}
+
 }  // namespace keys

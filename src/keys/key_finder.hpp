@@ -6,6 +6,7 @@
 // UTF-8 user ID as its CP437 characters), as the typed text is.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,9 @@ class KeyFinder {
     // end and then from the first on, up to the key before `start`; 0 when
     // none does.
     [[nodiscard]] int find_from(int start, std::string_view text) const;
+    // The same over a list that shows the keys order[0], order[1], ...:
+    // positions in it (from 1) in place of key numbers.
+    [[nodiscard]] int find_from(int start, std::string_view text, std::span<const int> order) const;
 
   private:
     struct Needles {

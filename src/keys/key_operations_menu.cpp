@@ -6,6 +6,7 @@
 #include "keys/command_words.hpp"
 #include "keys/key_browser_state.hpp"
 #include "keys/key_choice.hpp"
+#include "keys/own_key.hpp"
 #include "keys/pgp_arguments.hpp"
 #include "keys/ring_setting.hpp"
 #include "pgp_runner/run_pgp.hpp"
@@ -31,7 +32,7 @@ struct MenuItem {
     std::array<std::string_view, 6> help;
 };
 
-constexpr std::array<MenuItem, 7> items{{
+constexpr std::array<MenuItem, 9> items{{
     {"  Delete this key from your key ring",
      "Delete a Key",
      {"Just as you can add or remove physical keys from",
@@ -76,6 +77,21 @@ constexpr std::array<MenuItem, 7> items{{
       "on your public key.  If you only communicate with",
       "someone once or twice a year, you could disable their",
       "key now and then reenable it when you need to later."}},
+    {"  Create a new key pair",
+     "Creating a Key Pair",
+     {"PGP will make a new pair of keys for you: a public key",
+      "that you give to others and a secret key that you keep.",
+      "It asks for the size of the key, for your user ID (your",
+      "name and e-mail address) and for a pass phrase that",
+      "protects the secret key.  Choose a pass phrase that is",
+      "long and that you will remember; it cannot be recovered."}},
+    {"  Change the pass phrase of your key",
+     "Changing Your Pass Phrase",
+     {"The pass phrase protects your secret key.  PGP first asks",
+      "whether to add a user ID to your key, then whether to",
+      "change the pass phrase: you type the one you have now",
+      "and the new one twice.  Velkor runs this on your own key:",
+      "the highlighted key when it is yours, otherwise your key", "on this ring."}},
     {"  Quit",
      "Quit",
      {"", "", "Leave this Key Management menu box without editing",
@@ -112,6 +128,44 @@ void key_operations_help(std::uint8_t& key, int item, int& /*exit_code*/) {
     const MenuItem& m = items[static_cast<std::size_t>(item - 1)];
     screen::help_box(m.title, m.help[0], m.help[1], m.help[2], m.help[3], m.help[4], m.help[5]);
 }
+
+namespace {
+
+// The key whose pass phrase changes: the highlighted one when it is the
+// user's own, else the ring's only key of the user's; 0 (after a box that
+// says why) when there is none or more than one.
+int own_key_for_pass_phrase(const keyring::KeyRing& ring, int number) {
+    if (on_secret_ring(ring, number)) return number;
+    int found = 0;
+    int own = 0;
+    for (int i = 1; i <= keyring::key_count(ring); ++i) {
+        if (!on_secret_ring(ring, i)) continue;
+        if (found == 0) found = i;
+        ++own;
+    }
+    if (own == 1) return found;
+    if (own == 0) {
+        screen::error_box("No Key of Your Own", "No key on this ring is on your secret key ring:",
+                          "create a key pair first (item 7).");
+    } else {
+        screen::error_box("Which of Your Keys?",
+                          "Several keys on this ring are yours: highlight the",
+                          "one whose pass phrase to change, and choose again.");
+    }
+    return 0;
+}
+
+// -kg, as the offer at the first start makes the key pair; PGP adds the
+// new public key to the ring shown.
+void make_new_key_pair() {
+    pgp_runner::ArgumentString& arguments = pgp_arguments();
+    arguments = "-kg";
+    add_the_ring(arguments);
+    pgp_runner::run_pgp(arguments);
+    ask_for_refresh();
+}
+
+}  // namespace
 
 void key_operations_menu(const keyring::KeyRing& ring, int number) {
     screen::MenuDefinition menu;
@@ -151,7 +205,21 @@ bool ask_extract_file_name(codec::PathText& name) {
 
 void run_key_operation(int choice, const keyring::KeyRing& ring, int number) {
     if (choice < key_operation::remove || choice >= key_operation::quit) return;
-    if (number < 1 || number > static_cast<int>(ring.key_list.size())) return;
+    if (choice == key_operation::new_key_pair) {
+        make_new_key_pair();
+        return;
+    }
+    if (number < 1 || number > static_cast<int>(ring.key_list.size())) {
+        put_back_screen();  // no key is highlighted
+        return;
+    }
+    if (choice == key_operation::pass_phrase) {
+        number = own_key_for_pass_phrase(ring, number);
+        if (number == 0) {
+            put_back_screen();
+            return;
+        }
+    }
     // PGP must find this key, and this one alone, by what it is given.
     if (!named_alone(ring, number) ||
         (choice != key_operation::disable && !found_for_key_command(ring, number))) {
@@ -175,6 +243,9 @@ void run_key_operation(int choice, const keyring::KeyRing& ring, int number) {
             break;
         }
         case key_operation::edit_trust:
+        case key_operation::pass_phrase:
+            // On the user's own key PGP offers a new user ID and pass phrase
+            // instead of the trust question.
             arguments = edit_trust_arguments(key, key_ring);
             break;
         case key_operation::certify:

@@ -19,6 +19,11 @@ bool my_name_names(std::string_view my_name, std::string_view user_id, std::stri
     return codec::upper_case(user_id).view().find(m) != std::string_view::npos;
 }
 
+bool on_secret_ring(const keyring::KeyRing& ring, int number) {
+    const keyring::TrustEntry* trust = keyring::details_of(ring, number).trust;
+    return trust != nullptr && trust->own;
+}
+
 bool ring_holds_my_key(const keyring::KeyRing& ring, std::string_view my_name) {
     const int count = keyring::key_count(ring);
     return std::any_of(ring.key_list.begin(), ring.key_list.begin() + count,

@@ -12,6 +12,10 @@ namespace keys {
 // the digits after a leading "0x", or its user ID holds the name.
 bool my_name_names(std::string_view my_name, std::string_view user_id, std::string_view key_id);
 
+// True when key `number` (from 1) is one of the user's own keys: PGP's key
+// check marks it as on the secret key ring too ("*" in its trust table).
+bool on_secret_ring(const keyring::KeyRing& ring, int number);
+
 // True when a key of the ring that PGP would use (one that is not
 // disabled) is MyName's.
 bool ring_holds_my_key(const keyring::KeyRing& ring, std::string_view my_name);

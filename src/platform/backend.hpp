@@ -25,6 +25,12 @@ class Backend {
     virtual std::int64_t now_ms() = 0;
     virtual void sleep_ms(int ms) = 0;
     virtual void beep(int hz, int ms) = 0;
+    // Hands text to the terminal's clipboard (the OSC 52 sequence, which
+    // xterm, tmux with set-clipboard, kitty, foot, iTerm2 and Windows
+    // Terminal take and others pass over). False when this terminal is
+    // known to show the sequence instead (the Linux console): nothing is
+    // sent then.
+    virtual bool copy_to_clipboard(std::string_view text) = 0;
     // Drops keystrokes waiting in the terminal's input.
     virtual void flush_input() = 0;
     // Ctrl-Z, typed while the program waits for a key (raw mode delivers it

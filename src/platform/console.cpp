@@ -140,6 +140,11 @@ void drop_event() {
     if (!c.queue.empty()) c.queue.pop_front();
 }
 
+bool copy_to_clipboard(std::string_view text) {
+    present();
+    return backend().copy_to_clipboard(text);
+}
+
 void flush_input() {
     Console& c = console();
     c.queue.clear();

@@ -36,6 +36,9 @@ std::optional<codec::InputEvent> next_event(int timeout_ms = -1);
 const codec::InputEvent* peek_event();
 // Takes the first waiting event (after peek_event returned it).
 void drop_event();
+// Hands text to the terminal's clipboard (the cells are shown first); false
+// when the terminal is known to have none that a program can reach.
+bool copy_to_clipboard(std::string_view text);
 // Discards all waiting input, the terminal's included.
 void flush_input();
 

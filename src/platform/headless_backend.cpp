@@ -75,6 +75,13 @@ void HeadlessBackend::wait_input(int timeout_ms, std::deque<codec::InputEvent>& 
     }
 }
 
+bool HeadlessBackend::copy_to_clipboard(std::string_view text) {
+    if (!clipboard_works_) return false;
+    clipboard = text;
+    ++clipboard_copies;
+    return true;
+}
+
 void HeadlessBackend::sleep_ms(int ms) {
     clock_ += ms;
 }

@@ -47,12 +47,16 @@ class HeadlessBackend final : public Backend {
 
     void set_mouse(bool present) { mouse_ = present; }
     void set_colour(bool present) { colour_ = present; }
+    // Whether the terminal takes text for its clipboard (true at first).
+    void set_clipboard(bool works) { clipboard_works_ = works; }
 
     // What the test can look at.
     CellGrid presented{};  // the cells of the last present
     CursorState presented_cursor{};
     int presents = 0;
     int beeps = 0;
+    std::string clipboard;  // the text last handed to the clipboard
+    int clipboard_copies = 0;
     std::string console_text;          // everything console_write wrote
     std::vector<int> console_colours;  // the colour of each console_write
     int children_started = 0;
@@ -70,6 +74,7 @@ class HeadlessBackend final : public Backend {
     std::int64_t now_ms() override { return clock_; }
     void sleep_ms(int ms) override;
     void beep(int hz, int ms) override;
+    bool copy_to_clipboard(std::string_view text) override;
     void flush_input() override;
     void suspend() override { ++suspends; }
     [[nodiscard]] bool has_mouse() const override { return mouse_; }
@@ -87,6 +92,7 @@ class HeadlessBackend final : public Backend {
     std::int64_t clock_ = 0;
     bool mouse_ = false;
     bool colour_ = true;
+    bool clipboard_works_ = true;
     bool left_held_ = false;  // the buttons of the last scripted mouse report
     bool right_held_ = false;
 };

@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "codec/cp437.hpp"
+#include "codec/radix64.hpp"
 #include "platform/job_control.hpp"
 #include "platform/pc_colours.hpp"
 #include "platform/terminal_restore.hpp"
@@ -407,6 +408,14 @@ void TerminalBackend::sleep_ms(int ms) {
 
 void TerminalBackend::beep(int /*hz*/, int /*ms*/) {
     if (!closed_) screen_->ring_bell();
+}
+
+bool TerminalBackend::copy_to_clipboard(std::string_view text) {
+    if (closed_ || in_child_) return false;
+    // The Linux console knows no such sequence and would show its text.
+    if (screen_->term().rfind("linux", 0) == 0) return false;
+    write_out("\x1b]52;c;" + codec::radix64_encode(text) + "\x07");
+    return true;
 }
 
 void TerminalBackend::flush_input() {

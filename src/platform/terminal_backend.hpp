@@ -32,6 +32,7 @@ class TerminalBackend final : public Backend {
     std::int64_t now_ms() override;
     void sleep_ms(int ms) override;
     void beep(int hz, int ms) override;
+    bool copy_to_clipboard(std::string_view text) override;
     void flush_input() override;
     void suspend() override;
     [[nodiscard]] bool has_mouse() const override { return mouse_; }

@@ -277,6 +277,39 @@ std::uint8_t read_pointer_key() {
     }
 }
 
+KeyOrPaste read_key_or_paste() {
+    KeyState& s = state();
+    s.from_mouse = false;
+    s.pasted.clear();
+    for (;;) {
+        auto e = platform::next_event();
+        if (!e) continue;
+        using Kind = codec::InputEvent::Kind;
+        KeyOrPaste got;
+        if (e->kind == Kind::paste) {
+            got.pasted = true;
+            got.text = std::move(e->text);
+            got.lacking = e->character;
+            return got;
+        }
+        if (e->kind == Kind::key) {
+            const auto code = key_code(e->key);
+            if (!code) continue;
+            s.extended = e->key.extended();
+            got.key = *code;
+            got.extended = s.extended;
+            return got;
+        }
+        if (e->kind != Kind::mouse || !mouse_present()) continue;
+        note_pointer(*e);
+        if (e->action != codec::MouseAction::right_press) continue;
+        s.extended = true;
+        got.key = key::mouse_right_button;
+        got.extended = true;
+        return got;
+    }
+}
+
 bool key_waiting() {
     if (!state().pasted.empty()) return true;
     while (const codec::InputEvent* e = platform::peek_event()) {

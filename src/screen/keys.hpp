@@ -107,6 +107,20 @@ bool mouse_present();
 // A key waiting on the keyboard (mouse actions waiting are dropped).
 bool key_waiting();
 
+// What a box that takes pasted text reads: a key (a character or an
+// extended key; the mouse's right button as 132), or a whole paste as the
+// terminal pasted it (bracketed paste): each line end one CR, tabs and other
+// characters as they came. The pointer's moves, the left button and typed
+// characters that code page 437 lacks give nothing.
+struct KeyOrPaste {
+    bool pasted = false;
+    std::string text;       // the paste, as CP437 cells
+    char32_t lacking = 0;   // the first pasted character that CP437 lacks, or 0
+    std::uint8_t key = 0;   // the key's code, when not pasted
+    bool extended = false;  // the key was an extended key or the mouse
+};
+KeyOrPaste read_key_or_paste();
+
 // The notice for a typed (or pasted) character that the screen cannot show,
 // naming it by its Unicode number: it was not taken (nothing of a paste that
 // holds it). The key reading shows it itself; the editor, which takes pastes

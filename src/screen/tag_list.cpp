@@ -98,6 +98,10 @@ void draw_list(const RunningList& r, const ListLayout& l,
     const TagListSettings& s = r.settings;
     const int count = static_cast<int>(items.size());
     draw_frame(l.left, l.top, l.right, l.bottom, s.border_fg, s.border_bg, s.border_style);
+    const int title_room = l.right - l.left - 2;
+    if (!s.title.empty() && title_room > 0)
+        put_text(l.left + 2, l.top, s.border_fg, s.border_bg,
+                 std::string_view(s.title).substr(0, static_cast<std::size_t>(title_room)));
     clear_area(l.left + 1, l.top + 1, l.right - 1, l.bottom - 1, s.normal_fg, s.normal_bg);
     for (int i = 0; i < l.rows; ++i) {
         const int n = first_shown + i;
@@ -144,6 +148,7 @@ void toggle(RunningList& r, int item) {
     }
     r.tags[n] = !r.tags[n];
     publish_marks(r);
+    if (r.settings.mark_changed) r.settings.mark_changed(item);
 }
 
 bool inside_box(const ListLayout& l, int col, int row) {
@@ -197,9 +202,13 @@ void reset_tag_list_settings() {
 void tag_list(std::span<const std::string_view> items) {
     TagListSettings& shared = tag_list_settings();
     RunningList r{shared, std::vector<bool>(items.size() + 1, false)};
+    for (std::size_t n = 1; n < r.tags.size() && n < shared.start_tags.size(); ++n)
+        r.tags[n] = shared.start_tags[n];
     r.settings.tags.clear();
+    r.settings.start_tags.clear();
     const TagListSettings& s = r.settings;
     shared.start_item = 0;
+    shared.start_tags.clear();
     const int count = static_cast<int>(items.size());
     const ListLayout layout = lay_out(s, items);
     const platform::CursorShape shape_before = platform::cursor().shape;

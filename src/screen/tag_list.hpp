@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +34,9 @@ using TagListMarkCheck = std::function<bool(int item)>;
 // The character an item shows in its mark column, the cell between its
 // check mark and its text; 0 leaves the cell blank.
 using TagListItemMark = std::function<std::uint8_t(int item)>;
+// Called after an item's check mark was set or taken off (by a toggle key
+// or the mouse), with the list's marks in `tags`.
+using TagListMarkChanged = std::function<void(int item)>;
 
 struct TagListSettings {
     int left = 0;             // column of the frame; 0 centres the box across the screen
@@ -55,12 +59,19 @@ struct TagListSettings {
     TagListMoveCallback highlight_moved;  // empty: does nothing
     TagListMarkCheck may_mark;            // empty: every item may be marked
     TagListItemMark item_mark;            // empty: no marks
+    TagListMarkChanged mark_changed;      // empty: does nothing
     int mark_fg = 12;                     // the mark of a row that is not highlighted
     // The item highlighted (and shown) when the next call starts; 0 means
     // the first. Each call sets it back to 0.
     int start_item = 0;
-    bool finish_list = false;             // set by a key callback to end the list
-    int move_to = 0;  // set by a key callback: the item to highlight instead (0: none)
+    // The check marks the next call starts with, indexed as `tags` (from 1;
+    // items beyond its end start unmarked). Each call empties it.
+    std::vector<bool> start_tags;
+    // A text shown in the frame's top edge from its third column on, up to
+    // the corner; empty shows the edge alone.
+    std::string title;
+    bool finish_list = false;  // set by a key callback to end the list
+    int move_to = 0;           // set by a key callback: the item to highlight instead (0: none)
 
     // Results of the last call.
     std::vector<bool> tags;     // tags[n]: item n's check mark (n from 1 to the item count)
@@ -75,7 +86,8 @@ void reset_tag_list_settings();
 
 // Shows the items (any number) and runs the list until an exit key,
 // Esc (when it leaves) or finish_list ends it. Every call starts with no
-// check marks and item 1 highlighted at the top (or start_item). With no
+// check marks (or start_tags) and item 1 highlighted at the top (or
+// start_item). With no
 // items the list is an empty frame one row high that ends on an exit key
 // or Esc, with current_item 0.
 //

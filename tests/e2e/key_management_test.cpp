@@ -201,7 +201,7 @@ class KeyManagement : public ::testing::Test {
     // F2 and an item of the key operations menu.
     void operation(char digit) {
         t.send_keys({"F2"});
-        ASSERT_TRUE(t.wait_for_text(8, "Key Management", 5000, 33)) << t.capture().text();
+        ASSERT_TRUE(t.wait_for_text(7, "Key Management", 5000, 33)) << t.capture().text();
         t.send_keys({std::string(1, digit)});
     }
     bool shows(const std::string& text, int timeout_ms = 20000) {
@@ -289,8 +289,10 @@ TEST_F(KeyManagement, TheBrowserShowsWhatGpgSaysOfEachKey) {
 
 TEST_F(KeyManagement, F4AddsAKeyWhoseTrustIsSetAndWhichIsCertified) {
     ASSERT_NO_FATAL_FAILURE(open_browser());
-    // F4: the chooser starts in the PGP home; "d" finds dora.asc.
+    // F4, from a file: the chooser starts in the PGP home; "d" finds dora.asc.
     t.send_keys({"F4"});
+    ASSERT_TRUE(shows("Paste a key block")) << t.capture().text();
+    t.send_keys({"1"});
     ASSERT_TRUE(shows("Choose a PGP Key")) << t.capture().text();
     t.send_keys({"Tab", "d", "M-o"});
     answer("Do you want to certify any of these keys yourself (y/N)?", "n");

@@ -190,7 +190,7 @@ TEST_F(RightKey, RevokedAndDisabledKeysAreRefusedBeforeAnythingIsWritten) {
     ASSERT_TRUE(t.wait_for_text(2, "F1 - Help", 30000, 33)) << t.capture().text();
     find("chidi");
     t.send_keys({"F2"});
-    ASSERT_TRUE(t.wait_for_text(8, "Key Management", 5000, 33)) << t.capture().text();
+    ASSERT_TRUE(t.wait_for_text(7, "Key Management", 5000, 33)) << t.capture().text();
     t.send_keys({"1"});
     ASSERT_TRUE(shows("Key Is Disabled", 5000)) << t.capture().text();
     t.send_keys({"x"});

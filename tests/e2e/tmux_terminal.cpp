@@ -453,6 +453,29 @@ void TmuxTerminal::resize(int columns, int rows) {
     tmux({"resize-window", "-t", "e2e", "-x", std::to_string(columns), "-y", std::to_string(rows)});
 }
 
+void TmuxTerminal::set_clipboard_on() {
+    tmux({"set-option", "-s", "set-clipboard", "on"});
+}
+
+std::string TmuxTerminal::show_buffer() {
+    int status = 0;
+    std::string out = tmux({"show-buffer"}, &status);
+    return status == 0 ? out : std::string();
+}
+
+std::vector<std::string> TmuxTerminal::lines() {
+    const std::string text = tmux({"capture-pane", "-t", "e2e", "-p", "-N"});
+    std::vector<std::string> rows;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        rows.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return rows;
+}
+
 Screen TmuxTerminal::capture() {
     Screen s = parse_capture(tmux({"capture-pane", "-t", "e2e", "-p", "-e", "-N"}));
     const std::string cursor =

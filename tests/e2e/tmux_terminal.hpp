@@ -118,6 +118,13 @@ class TmuxTerminal {
     void wheel(int col, int row, bool down);
     // Resizes the pane (the terminal gets SIGWINCH).
     void resize(int columns, int rows);
+    // tmux's set-clipboard on: a program's OSC 52 sequence makes a tmux
+    // buffer, which show_buffer then reads (empty when there is none).
+    void set_clipboard_on();
+    std::string show_buffer();
+    // The pane's rows as plain text (UTF-8), whatever its size: for panes
+    // larger than 80x25, which `capture` does not hold.
+    std::vector<std::string> lines();
 
     // Waits until the row (1-based) contains the text (UTF-8); with col > 0,
     // until the text stands at that column.

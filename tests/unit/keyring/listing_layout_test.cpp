@@ -45,6 +45,7 @@ TEST(ListingLayoutTest, TheTwoLayouts) {
         {&ListingLayout::fingerprint_key_id, {11, 6}, {11, 8}},
         // 50, not 48: a fingerprint of ten groups of four keeps its last digits
         {&ListingLayout::fingerprint, {30, 50}, {30, 50}},
+        {&ListingLayout::view_date, {18, 10}, {20, 10}},
     };
     for (const Row& r : rows) {
         EXPECT_EQ((short_layout.*r.field).start, r.want_short.start);

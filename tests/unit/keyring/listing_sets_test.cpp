@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "keyring/key_ring.hpp"
 #include "keyring_test_support.hpp"
@@ -142,6 +145,36 @@ TEST(ListingSetTest, Pgp23aShortLayout) {
                                         {"01F6A8", "marginal", "Bruno Marek"},
                                         {"44D21B", "ultimate", "Anna Lindqvist"},
                                     }));
+}
+
+// Each key's creation date from its key line, and the user's own keys:
+// those the trust table marks with "*" (on the secret ring too).
+TEST(ListingSetTest, CreationDatesAndOwnKeys) {
+    const struct {
+        const char* set;
+        std::vector<std::int32_t> dates;
+        std::vector<std::string> own;  // key IDs
+    } cases[] = {
+        {"pgp-2.6.3i", {19940621, 19950730, 19941102, 19950314}, {"5A3C19E7"}},
+        {"pgp-2.3a", {19930630, 19930402, 19930514}, {"3C19E7"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        const auto ring = keyring::parse_key_ring(fixture_set(c.set));
+        std::vector<std::int32_t> dates;
+        for (const keyring::KeyEntry& k : ring.key_list)
+            dates.push_back(k.created);
+        EXPECT_EQ(dates, c.dates);
+        std::vector<std::string> own;
+        for (const keyring::TrustEntry& t : ring.trust_list)
+            if (t.own) own.push_back(t.key_id.str());
+        EXPECT_EQ(own, c.own);
+    }
+    // A key line without a date (PGP leaves ten blanks for a timestamp of 0).
+    keyring::Listings l = fixture_set("pgp-2.6.3i");
+    const auto at = l.view.text.find("1995/03/14");
+    l.view.text.replace(at, 10, "          ");
+    EXPECT_EQ(keyring::parse_key_ring(std::move(l)).key_list.back().created, 0);
 }
 
 // A ring whose last key has no signature and no further user ID: the

@@ -253,7 +253,7 @@ TEST_F(FindTest, RecipientSelectionFindsToo) {
 TEST_F(FindTest, TheHelpScreensTellOfIt) {
     std::string line;
     term().on_present = [&](const platform::CellGrid&) {
-        if (line.empty() && text_at(37, 3, 7) == "H E L P") line = value_at(5, 22, 75);
+        if (line.empty() && text_at(37, 3, 7) == "H E L P") line = value_at(5, 20, 75);
     };
     keys().keys({key::f1, 'x'});
     browse();

@@ -436,13 +436,18 @@ TEST_F(KeyBrowserTest, HelpScreenAndTheKeyThatClosesIt) {
     run_until_it_waits();
     term().on_present = nullptr;
     ASSERT_EQ(help.size(), 25u);
-    EXPECT_EQ(help[4].substr(4, 68),
+    EXPECT_EQ(help[3].substr(4, 68),
               "The Key Management screen organizes information that PGP keeps about");
-    const std::string line_9 = "(\"UserID's\") that are on your key ring.  Velkor displays basic";
-    EXPECT_EQ(help[8].substr(4, line_9.size()), line_9);
-    EXPECT_EQ(help[19].substr(4, 63),
+    const std::string line_8 = "(\"UserID's\") that are on your key ring.  Velkor displays basic";
+    EXPECT_EQ(help[7].substr(4, line_8.size()), line_8);
+    EXPECT_EQ(help[18].substr(4, 63),
               "An \"R\" before a name marks a revoked key, a \"D\" a disabled one.");
-    EXPECT_EQ(help[22].substr(4, 28), "Press any key to continue...");
+    // The keys the legend box has no room for.
+    const std::string line_21 = "F6 copies the key ID, fingerprint or public key to the clipboard.";
+    const std::string line_22 = "F7 sorts the list (by name, key ID, date, validity), F8 filters it.";
+    EXPECT_EQ(help[20].substr(4, line_21.size()), line_21);
+    EXPECT_EQ(help[21].substr(4, line_22.size()), line_22);
+    EXPECT_EQ(help[23].substr(4, 28), "Press any key to continue...");
     EXPECT_EQ(help[0][0], '\xDA');
     // The browser's screen is back, and Space went on to the list.
     EXPECT_EQ(value_at(16, 9), "Bruno Marek");
@@ -797,7 +802,7 @@ class KeyBrowserRunTest : public KeyBrowserTest {
 
 TEST_F(KeyBrowserRunTest, F4AddsTheChosenKeyFileAndTheRingIsListedAgain) {
     dir.write("home/new.asc", "a key\n");
-    keys().keys({key::down, ' ', key::f4, key::alt_o});
+    keys().keys({key::down, ' ', key::f4, '1', key::alt_o});
     keys().type('x', 1000);  // PGP's last screen stays until a key
     run_until_it_waits();
     EXPECT_EQ(log(), "-ka " + (dir / "home/new.asc") + " " + ring() + " +pubring=" + ring() +
@@ -811,7 +816,7 @@ TEST_F(KeyBrowserRunTest, F4AddsTheChosenKeyFileAndTheRingIsListedAgain) {
 
     // Cancelled, nothing runs.
     SetUp();
-    keys().keys({key::f4, key::esc});
+    keys().keys({key::f4, '1', key::esc});
     run_until_it_waits();
     EXPECT_EQ(log(), "");
 }
@@ -863,10 +868,29 @@ TEST_F(KeyBrowserRunTest, F2OperationsActOnTheHighlightedKey) {
     EXPECT_EQ(value_at(16, 9), "Chidi Okafor");
 }
 
+// The order and the filter stay through a new listing of the ring (and
+// for the rest of the run), and the key command acts on the key shown.
+TEST_F(KeyBrowserRunTest, OrderAndFilterSurviveANewListing) {
+    // By key ID: Bruno, Dora, Anna, Chidi; the filter "valid" leaves Bruno and Anna.
+    keys().keys({key::f7, key::f7, key::f8, key::f8, key::down, key::f2, '3'});
+    keys().type('x', 1000);
+    run_until_it_waits();
+    EXPECT_EQ(log(), "-ke 0x5A3C19E7 " + ring() + " +pubring=" + ring() + "\n" + listed(ring()));
+    EXPECT_EQ(text_at(3, 1, 18), " by key ID, valid ");
+    EXPECT_EQ(text_at(5, 2, 11), "Bruno Marek");
+    EXPECT_EQ(text_at(5, 3, 14), "Anna Lindqvist");
+    EXPECT_EQ(value_at(16, 9), "Anna Lindqvist") << "on the same key";
+    EXPECT_EQ(char_at(2, 3), 16);
+    // Coming back to the browser keeps them too.
+    platform::cells().fill(platform::Cell{});
+    run_until_it_waits();
+    EXPECT_EQ(text_at(3, 1, 18), " by key ID, valid ");
+}
+
 TEST_F(KeyBrowserRunTest, ARefreshThatLeavesNoKeyDataEndsTheBrowser) {
     dir.write("home/new.asc", "a key\n");
     write_listings("after-", {});
-    keys().keys({key::f4, key::alt_o});
+    keys().keys({key::f4, '1', key::alt_o});
     keys().type('x', 1000);  // closes PGP's last screen
     keys().type('x', 1000);  // and the error screen
     keys::key_browser(compose);

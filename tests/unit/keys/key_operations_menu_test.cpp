@@ -65,28 +65,30 @@ class KeyOperationsTest : public keys_test::KeysScreenTest {
     ScopedEnv recording{"VELKOR_PGP_RECORD", record};
 };
 
-TEST_F(KeyOperationsTest, TheMenuBoxInMagentaWithItsSevenItems) {
+TEST_F(KeyOperationsTest, TheMenuBoxInMagentaWithItsNineItems) {
     EXPECT_THROW(keys::key_operations_menu(keys::key_data(), 1), platform::ScriptExhausted);
-    // Longest numbered item 38 wide: the frame spans columns 14 to 65, rows 7 to 18.
-    EXPECT_EQ(char_at(14, 7), 218);
-    EXPECT_EQ(char_at(65, 18), 217);
-    EXPECT_EQ(attr_at(14, 7), 0x50);
-    EXPECT_EQ(text_at(33, 8, 14), "Key Management");
-    EXPECT_EQ(attr_at(33, 8), 0x5F);
+    // Longest numbered item 38 wide: the frame spans columns 14 to 65, rows 6 to 19.
+    EXPECT_EQ(char_at(14, 6), 218);
+    EXPECT_EQ(char_at(65, 19), 217);
+    EXPECT_EQ(attr_at(14, 6), 0x50);
+    EXPECT_EQ(text_at(33, 7, 14), "Key Management");
+    EXPECT_EQ(attr_at(33, 7), 0x5F);
     const std::vector<std::string> items = {"1   Delete this key from your key ring",
                                             "2   Copy this key to an external file",
                                             "3   Indicate your trust in this person",
                                             "4   Certify this key as valid",
                                             "5   Remove signature(s) from this key",
                                             "6   Disable or reenable this key",
-                                            "7   Quit"};
+                                            "7   Create a new key pair",
+                                            "8   Change the pass phrase of your key",
+                                            "9   Quit"};
     for (std::size_t i = 0; i < items.size(); ++i) {
-        const int row = 10 + static_cast<int>(i);
+        const int row = 9 + static_cast<int>(i);
         EXPECT_EQ(text_at(21, row, static_cast<int>(items[i].size())), items[i]);
         EXPECT_EQ(attr_at(22, row), i == 0 ? 0x4F : 0x57) << row;
     }
-    EXPECT_EQ(char_at(20, 10), 16);
-    EXPECT_EQ(attr_at(20, 10), 0x40);
+    EXPECT_EQ(char_at(20, 9), 16);
+    EXPECT_EQ(attr_at(20, 9), 0x40);
 }
 
 TEST_F(KeyOperationsTest, F1ShowsTheHighlightedItemsHelp) {
@@ -111,6 +113,22 @@ TEST_F(KeyOperationsTest, F1ShowsTheHighlightedItemsHelp) {
           "However these signatories may become obselete for one",
           "reason or another, and you may wish to remove them"}},
         {7,
+         "Creating a Key Pair",
+         {"PGP will make a new pair of keys for you: a public key",
+          "that you give to others and a secret key that you keep.",
+          "It asks for the size of the key, for your user ID (your",
+          "name and e-mail address) and for a pass phrase that",
+          "protects the secret key.  Choose a pass phrase that is",
+          "long and that you will remember; it cannot be recovered."}},
+        {8,
+         "Changing Your Pass Phrase",
+         {"The pass phrase protects your secret key.  PGP first asks",
+          "whether to add a user ID to your key, then whether to",
+          "change the pass phrase: you type the one you have now",
+          "and the new one twice.  Velkor runs this on your own key:",
+          "the highlighted key when it is yours, otherwise your key",
+          "on this ring."}},
+        {9,
          "Quit",
          {"", "", "Leave this Key Management menu box without editing",
           "any of the keys on your public key ring.", "", ""}},
@@ -159,6 +177,8 @@ TEST_F(KeyOperationsTest, EachOperationRunsItsCommandThenRefreshesOrPutsTheScree
         {'5', "", "-krs\n0x5A3C19E7\n/k/pubring.pgp\n" + ring, true},
         // PGP has changed the key: the ring is listed again
         {'6', "", "-kd\n0x5A3C19E7\n/k/pubring.pgp\n" + ring, true},
+        // a new key pair names no key; PGP puts it on the ring shown
+        {'7', "", "-kg\n" + ring, true},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(record);
@@ -185,8 +205,56 @@ TEST_F(KeyOperationsTest, EachOperationRunsItsCommandThenRefreshesOrPutsTheScree
     }
 }
 
+// The pass phrase is changed on the user's own key (PGP's "*" in the
+// trust table): the highlighted key when it is one, else the only one.
+TEST_F(KeyOperationsTest, ThePassPhraseChangesOnYourOwnKey) {
+    const std::string ring = "+pubring=/k/pubring.pgp\n";
+    auto key = [](const char* name, const char* id, unsigned n, bool own) {
+        keys_test::TestKey k{name, id, keys_test::fingerprint_for(n)};
+        k.own = own;
+        return k;
+    };
+    const auto alice = key("Alice Smith <alice>", "5A3C19E7", 1, false);
+    const auto bruno = key("Bruno Marek <bruno>", "0C44D21B", 2, true);
+    const auto chidi = key("Chidi Okafor <chidi>", "9E01F6A8", 3, true);
+    struct Case {
+        std::vector<keys_test::TestKey> ring;
+        int highlighted;
+        std::string arguments;  // empty: nothing runs, a box says why
+        std::string box_title;
+    };
+    const std::vector<Case> cases = {
+        {{alice, bruno}, 2, "-ke\n0x0C44D21B\n/k/pubring.pgp\n" + ring, ""},
+        {{alice, bruno}, 1, "-ke\n0x0C44D21B\n/k/pubring.pgp\n" + ring, ""},
+        {{alice, bruno, chidi}, 3, "-ke\n0x9E01F6A8\n/k/pubring.pgp\n" + ring, ""},
+        {{alice, bruno, chidi}, 1, "", "Which of Your Keys?"},
+        {{alice}, 1, "", "No Key of Your Own"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(record);
+        keys_test::use_keys(c.ring);
+        tag_list_settings().finish_list = false;
+        fill_area(1, 1, 80, 25, 14, 1, '.');
+        save_screen(9);
+        std::string title;
+        term().on_present = [&](const platform::CellGrid&) {
+            if (char_at(10, 7) == 218 && title.empty()) title = codec::trimmed(text_at(11, 9, 59));
+        };
+        keys().type('8');
+        keys().type('x', 1000);
+        keys::key_operations_menu(keys::key_data(), c.highlighted);
+        term().on_present = nullptr;
+        EXPECT_EQ(recorded(), c.arguments) << c.highlighted;
+        EXPECT_EQ(tag_list_settings().finish_list, !c.arguments.empty());
+        if (c.arguments.empty()) {
+            EXPECT_EQ(title, c.box_title);
+            EXPECT_TRUE(browser_screen_back()) << dump();
+        }
+    }
+}
+
 TEST_F(KeyOperationsTest, QuitAndEscRunNothing) {
-    for (std::uint8_t k : {std::uint8_t{'7'}, key::esc}) {
+    for (std::uint8_t k : {std::uint8_t{'9'}, key::esc}) {
         keys().keys({k});
         keys::key_operations_menu(keys::key_data(), 1);
         EXPECT_FALSE(platform::file_exists(record));

@@ -47,8 +47,8 @@ constexpr Columns pgp23a{"Type bits/keyID   Date       User ID",
 
 std::string key_lines(const TestKey& k, const Columns& c, std::size_t revoked_indent) {
     const std::string id = k.key_id.substr(k.key_id.size() - c.id_digits);
-    const std::string line = std::string(k.disabled ? c.disabled : "pub ") + " 1024/" + id +
-                             " 1995/03/14" + c.before_uid;
+    const std::string line = std::string(k.disabled ? c.disabled : "pub ") + " 1024/" + id + " " +
+                             pad(k.created, 10) + c.before_uid;
     if (k.revoked)
         return line + "*** KEY REVOKED ***\n" + std::string(revoked_indent, ' ') + k.user_id + "\n";
     return line + k.user_id + "\n";
@@ -76,7 +76,7 @@ keyring::Listings listings_of(const std::vector<TestKey>& keys, Layout layout) {
         fingerprints +=
             key_lines(k, c, c.uid_indent) + "          Key fingerprint =  " + k.fingerprint + "\n";
         check += key_lines(k, c, c.uid_indent + 2);
-        table += std::string(k.revoked ? "#" : " ") + " " + id + c.after_id +
+        table += std::string(k.revoked ? "#" : k.own ? "*" : " ") + " " + id + c.after_id +
                  pad(k.trust, c.word_width) + " " + pad(k.validity, 10) + k.user_id + "\n";
         for (const auto& [trust, signer] : k.signatures) {
             check += "sig!      " + id + " 1995/08/02  " + signer + "\n";

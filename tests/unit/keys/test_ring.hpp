@@ -33,6 +33,8 @@ struct TestKey {
     Signatures signatures;  // (signer trust, signer)
     bool revoked = false;
     bool disabled = false;
+    std::string created = "1995/03/14";  // as the key line shows it
+    bool own = false;                    // "*" in the trust table: on the secret ring too
 };
 
 enum class Layout { pgp263, pgp23a };  // eight or six-digit key IDs
