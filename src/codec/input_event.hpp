@@ -98,4 +98,10 @@ struct InputEvent {
     }
 };
 
+// Ctrl-Z, the terminal's suspend key, as raw mode delivers it: a key like
+// any other, which the console turns into a stop of the program.
+inline bool is_suspend_key(const InputEvent& e) {
+    return e.kind == InputEvent::Kind::key && e.key.ch == 26;
+}
+
 }  // namespace codec

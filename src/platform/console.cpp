@@ -54,13 +54,6 @@ void tell_double_click(Console& c, codec::InputEvent& e) {
     c.press_at = e.at_ms;
 }
 
-// Ctrl-Z, the terminal's suspend key, which raw mode delivers as a key.
-constexpr std::uint8_t suspend_character = 26;
-
-bool is_suspend_key(const codec::InputEvent& e) {
-    return e.kind == codec::InputEvent::Kind::key && e.key.ch == suspend_character;
-}
-
 // The rows the screen has on a terminal of that many rows.
 int rows_for(int terminal_rows) {
     return std::clamp(terminal_rows, screen_rows, max_screen_rows);
@@ -89,7 +82,7 @@ void take_input(Console& c, int timeout_ms) {
                 fit_cells(c);
                 continue;
             }
-            if (is_suspend_key(c.queue[i])) {
+            if (codec::is_suspend_key(c.queue[i])) {
                 c.queue.erase(c.queue.begin() + static_cast<std::ptrdiff_t>(i));
                 backend().suspend();
                 suspended = true;

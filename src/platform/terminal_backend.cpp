@@ -335,8 +335,13 @@ void TerminalBackend::wait_input(int timeout_ms, std::deque<codec::InputEvent>& 
     for (;;) {
         const std::int64_t now = now_ms();
         if (too_small_ && !console_text_) {
-            // Keys pressed while the screen cannot be shown are dropped.
-            out.resize(before);
+            // Keys pressed while the screen cannot be shown are dropped,
+            // except Ctrl-Z: the program stops at any size.
+            out.erase(std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(before), out.end(),
+                                     [](const codec::InputEvent& e) {
+                                         return !codec::is_suspend_key(e);
+                                     }),
+                      out.end());
         }
         if (resized_) {
             resized_ = false;
