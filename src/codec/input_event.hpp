@@ -35,8 +35,9 @@ constexpr std::int64_t double_click_ms = 400;
 struct InputEvent {
     // key: a keystroke. mouse: a mouse report. unshowable: a typed
     // character that code page 437 lacks, so that it has no key code.
-    // paste: text the terminal pasted (bracketed paste), whole.
-    enum class Kind : std::uint8_t { key, mouse, unshowable, paste };
+    // paste: text the terminal pasted (bracketed paste), whole. resize:
+    // the terminal now has `col` columns and `row` rows.
+    enum class Kind : std::uint8_t { key, mouse, unshowable, paste, resize };
     Kind kind = Kind::key;
     PcKey key;  // kind key
     // kind paste: the text as CP437 cells, each line end (CR, LF or CR LF)
@@ -76,6 +77,13 @@ struct InputEvent {
         e.character = first_lacking;
         return e;
     }
+    static InputEvent resized(int columns, int rows) {
+        InputEvent e;
+        e.kind = Kind::resize;
+        e.col = columns;
+        e.row = rows;
+        return e;
+    }
     static InputEvent mouse(int col, int row, bool left, bool right, int wheel,
                             MouseAction action) {
         InputEvent e;
@@ -89,5 +97,11 @@ struct InputEvent {
         return e;
     }
 };
+
+// Ctrl-Z, the terminal's suspend key, as raw mode delivers it: a key like
+// any other, which the console turns into a stop of the program.
+inline bool is_suspend_key(const InputEvent& e) {
+    return e.kind == InputEvent::Kind::key && e.key.ch == 26;
+}
 
 }  // namespace codec

@@ -1,5 +1,7 @@
 #include "keys/choose_recipients.hpp"
 
+#include <vector>
+
 #include "keys/find_in_list.hpp"
 #include "keys/key_browser.hpp"
 #include "keys/key_browser_screen.hpp"
@@ -8,6 +10,8 @@
 #include "keys/own_key.hpp"
 #include "keys/recipients_from_marks.hpp"
 #include "keys/user_id_list.hpp"
+#include "platform/cells.hpp"
+#include "platform/console.hpp"
 #include "screen/cursor.hpp"
 #include "screen/display.hpp"
 #include "screen/environment_error.hpp"
@@ -22,11 +26,13 @@ namespace {
 constexpr std::uint8_t key_data_error = 2;
 constexpr int notice_wait_ms = 4000;
 
-void set_list_settings() {
+// On a taller screen the list shows as many more persons, and the rows
+// under it move down by them.
+void set_list_settings(int extra_rows) {
     screen::TagListSettings& s = screen::tag_list_settings();
     s.left = 26;
     s.top = 10;
-    s.visible_rows = 6;
+    s.visible_rows = 6 + extra_rows;
     s.left_marker = 16;
     s.right_marker = ' ';
     s.exit_keys = screen::KeySet{screen::key::enter, screen::key::esc};
@@ -35,8 +41,10 @@ void set_list_settings() {
     s.may_mark = [](int item) { return may_be_recipient(key_data(), item); };
     s.item_mark = [](int item) { return mark_of(user_id_list(), item); };
     s.mark_changed = nullptr;
+    // Another size of the terminal: the list is laid out anew.
+    s.resized = [] {};
     s.title.clear();
-    add_find(s, key_data());
+    add_find(s, key_data(), nullptr, 25 + extra_rows);
 }
 
 void clear_list_callbacks() {
@@ -45,6 +53,35 @@ void clear_list_callbacks() {
     s.highlight_moved = nullptr;
     s.may_mark = nullptr;
     s.item_mark = nullptr;
+    s.resized = nullptr;
+}
+
+// Runs the list over the screen that was there (the main menu's) until it
+// ends other than by a resize of the terminal, after which it is drawn at
+// the new size with the same marks and the same person highlighted.
+void run_list(const UserIdList& list) {
+    using namespace screen::colour;
+    const platform::CellGrid behind = platform::cells_view();
+    std::vector<bool> marks;
+    int start = 1;
+    for (;;) {
+        const int seen = platform::resize_count();
+        platform::cells() = behind;
+        const int e = extra_rows();
+        set_list_settings(e);
+        screen::put_text(26, 9, light_cyan, black, "Choose Recipients:");
+        screen::clear_row(24 + e, yellow, black);
+        screen::put_centered(24 + e, yellow, black,
+                             "F1 Help  -  Spacebar toggles on/off  -  ENTER when finished");
+        screen::TagListSettings& s = screen::tag_list_settings();
+        s.start_tags = marks;
+        s.start_item = start;
+        // Every entry is offered, the last one of the ring too.
+        screen::tag_list(list.entry, list.count);
+        if (platform::resize_count() == seen || recipients_aborted()) break;
+        marks = s.tags;
+        start = s.current_item;
+    }
 }
 
 }  // namespace
@@ -83,13 +120,7 @@ void choose_recipients(const ComposeMessage& compose) {
         screen::environment_error(key_data_error);
         return;
     }
-    set_list_settings();
-    screen::put_text(26, 9, light_cyan, black, "Choose Recipients:");
-    screen::clear_row(24, yellow, black);
-    screen::put_centered(24, yellow, black,
-                         "F1 Help  -  Spacebar toggles on/off  -  ENTER when finished");
-    // Every entry is offered, the last one of the ring too.
-    screen::tag_list(list.entry, list.count);
+    run_list(list);
     clear_list_callbacks();
     if (recipients_aborted()) return;
     if (!recipients_from_marks(list.count, recipient_string())) return;
@@ -98,7 +129,7 @@ void choose_recipients(const ComposeMessage& compose) {
         if (compose) compose();
         return;
     }
-    draw_no_recipients_notice();
+    draw_no_recipients_notice(extra_rows());
     screen::wait_key_or_timeout(notice_wait_ms);
 }
 

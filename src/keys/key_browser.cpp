@@ -24,6 +24,7 @@
 #include "keys/user_id_list.hpp"
 #include "pgp_runner/run_pgp.hpp"
 #include "pgp_runner/settings.hpp"
+#include "platform/console.hpp"
 #include "screen/cursor.hpp"
 #include "screen/display.hpp"
 #include "screen/environment_error.hpp"
@@ -75,13 +76,31 @@ int item_of_key(int key) {
     return at == shown.end() ? 0 : static_cast<int>(at - shown.begin()) + 1;
 }
 
-// The check marks of keys the list does not show.
-int hidden_marks() {
-    const std::vector<bool>& marks = key_browser_state().marks;
+// The check marks, all of them and those on keys the list does not show,
+// counted when the list starts and when a mark changes (not at each move).
+struct MarkCounts {
+    int marked = 0;
     int hidden = 0;
-    for (std::size_t n = 1; n < marks.size(); ++n)
-        if (marks[n] && item_of_key(static_cast<int>(n)) == 0) ++hidden;
-    return hidden;
+};
+
+MarkCounts& mark_counts() {
+    static MarkCounts counts;
+    return counts;
+}
+
+void count_marks() {
+    const std::vector<bool>& marks = key_browser_state().marks;
+    std::vector<bool> shown(marks.size(), false);
+    for (const int key : shown_keys())
+        if (static_cast<std::size_t>(key) < shown.size())
+            shown[static_cast<std::size_t>(key)] = true;
+    MarkCounts counts;
+    for (std::size_t n = 1; n < marks.size(); ++n) {
+        if (!marks[n]) continue;
+        ++counts.marked;
+        if (!shown[n]) ++counts.hidden;
+    }
+    mark_counts() = counts;
 }
 
 // The marks of the list as it runs (in `tags`, by item) put into the marks
@@ -98,13 +117,12 @@ void take_list_marks() {
 
 // While marks are on keys the list does not show, the bottom row says so.
 void draw_bottom_row() {
-    const int hidden = hidden_marks();
+    const int hidden = mark_counts().hidden;
     if (hidden == 0) return;
-    int marked = 0;
-    for (const bool mark : key_browser_state().marks)
-        marked += mark ? 1 : 0;
-    screen::clear_row(25, screen::colour::light_red, screen::colour::black);
-    screen::put_centered(25, screen::colour::light_red, screen::colour::black,
+    const int marked = mark_counts().marked;
+    const int row = 25 + extra_rows();
+    screen::clear_row(row, screen::colour::light_red, screen::colour::black);
+    screen::put_centered(row, screen::colour::light_red, screen::colour::black,
                          std::to_string(marked) + " marked, " + std::to_string(hidden) +
                              " hidden - F3 composes to all - F8 shows other keys");
 }
@@ -112,7 +130,7 @@ void draw_bottom_row() {
 void draw_frame() {
     // An empty list is a frame one row high.
     const int rows = std::max(static_cast<int>(shown_keys().size()), 1);
-    draw_key_browser_frame({rows, names_width(), key_data().long_key_ids});
+    draw_key_browser_frame({rows, names_width(), key_data().long_key_ids, extra_rows()});
     draw_bottom_row();
 }
 
@@ -133,11 +151,12 @@ void show_details() {
     const keyring::KeyRing& ring = key_data();
     const int current = key_browser_state().current;
     if (current == 0) {
-        screen::put_text(16, 9, screen::colour::yellow, screen::colour::blue,
+        screen::put_text(16, 9 + extra_rows(), screen::colour::yellow, screen::colour::blue,
                          "No key of this ring passes the filter (F8 changes it).");
         return;
     }
-    show_key_details(key_values(ring, current), pgp_runner::settings().my_name, ring.long_key_ids);
+    show_key_details(key_values(ring, current), pgp_runner::settings().my_name, ring.long_key_ids,
+                     extra_rows());
 }
 
 void put_back_screen() {
@@ -154,7 +173,8 @@ void set_list_settings() {
     screen::TagListSettings& s = screen::tag_list_settings();
     s.left = 1;
     s.top = 1;
-    s.visible_rows = 5;
+    // A taller screen shows more entries.
+    s.visible_rows = 5 + extra_rows();
     s.border_bg = screen::colour::blue;
     s.normal_bg = screen::colour::blue;
     s.right_marker = ' ';
@@ -166,11 +186,18 @@ void set_list_settings() {
     s.item_mark = [](int item) { return mark_of(user_id_list(), key_of_item(item)); };
     s.mark_changed = [](int /*item*/) {
         take_list_marks();
+        count_marks();
         draw_bottom_row();
+    };
+    // Another size of the terminal: the screen is laid out anew, with the
+    // same marks and the same key.
+    s.resized = [] {
+        take_list_marks();
+        key_browser_state().relist = true;
     };
     const KeyBrowserState& state = key_browser_state();
     s.title = view_title(state.order, state.filter);
-    add_find(s, key_data(), &shown_keys());
+    add_find(s, key_data(), &shown_keys(), 25 + extra_rows());
 }
 
 // The list's callbacks belong to this screen only.
@@ -181,6 +208,7 @@ void clear_list_callbacks() {
     s.may_mark = nullptr;
     s.item_mark = nullptr;
     s.mark_changed = nullptr;
+    s.resized = nullptr;
     s.title.clear();
 }
 
@@ -192,10 +220,11 @@ bool on_a_window(int col, int row) {
     for (const std::string_view item : list_items())
         longest = std::max(longest, item.size());
     const int list_right = static_cast<int>(longest) + 7;
-    const int list_bottom = std::max(std::min(static_cast<int>(shown_keys().size()), 5), 1) + 2;
+    const int e = extra_rows();
+    const int list_bottom = std::max(std::min(static_cast<int>(shown_keys().size()), 5 + e), 1) + 2;
     if (col <= list_right && row <= list_bottom) return true;
     if (col >= names_width() + 8 && row <= 7) return true;
-    return row >= 8 && row <= 24;
+    return row >= 8 + e && row <= 24 + e;
 }
 
 // The key highlighted before the ring was listed again, to be found in the
@@ -245,7 +274,7 @@ void compose_to_marked() {
                                }))
         return;
     if (recipient_string().empty()) {
-        draw_no_recipients_notice();
+        draw_no_recipients_notice(extra_rows());
         return;
     }
     say_if_own_key_is_missing();
@@ -394,7 +423,7 @@ void key_browser_key(std::uint8_t& key, int /*highlighted*/) {
             choose_another_ring();
             break;
         case screen::key::f6:
-            copy_key_menu(key_data(), key_browser_state().current, 25);
+            copy_key_menu(key_data(), key_browser_state().current, 25 + extra_rows());
             break;
         case screen::key::f7:
             show_keys_anew(true);
@@ -450,6 +479,7 @@ void key_browser(const ComposeMessage& compose) {
         list.start_tags.assign(shown_keys().size() + 1, false);
         for (std::size_t item = 1; item <= shown_keys().size(); ++item)
             list.start_tags[item] = state.marks[static_cast<std::size_t>(shown_keys()[item - 1])];
+        count_marks();
         screen::clear_screen();
         draw_frame();
         show_details();
@@ -460,6 +490,7 @@ void key_browser(const ComposeMessage& compose) {
             // The list ended by itself (the right button): it starts again
             // on its first entry, with no check marks.
             state.marks.assign(state.marks.size(), false);
+            count_marks();
             draw_frame();
             if (state.current != key_of_item(1) && !items.empty()) key_highlight_moved(1);
         }
@@ -491,7 +522,8 @@ void key_browser(const ComposeMessage& compose) {
     }
     clear_list_callbacks();
     compose_message() = nullptr;
-    screen::clear_area(1, 1, 80, 25, screen::colour::white, screen::colour::black);
+    screen::clear_area(1, 1, 80, platform::screen_height(), screen::colour::white,
+                       screen::colour::black);
     screen::normal_cursor();
 }
 

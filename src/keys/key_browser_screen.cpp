@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "keys/user_id_list.hpp"
+#include "platform/cells.hpp"
+#include "platform/console.hpp"
 #include "screen/display.hpp"
 #include "screen/keys.hpp"
 #include "screen/primitives.hpp"
@@ -46,28 +48,35 @@ constexpr std::array<std::pair<int, std::string_view>, 19> help_lines = {{
 }};
 }  // namespace
 
+int extra_rows() {
+    return std::max(platform::screen_height() - platform::screen_rows, 0);
+}
+
 void draw_key_browser_frame(const BrowserLayout& layout) {
     using screen::put_text;
     const int w = std::clamp(layout.longest_name, 0, static_cast<int>(entry_capacity));
-    if (layout.count < 6) screen::recolor_area(1, layout.count + 3, w + 7, 8, white, blue);
+    const int e = std::max(layout.extra_rows, 0);
+    if (layout.count < 6 + e) screen::recolor_area(1, layout.count + 3, w + 7, 8 + e, white, blue);
     screen::draw_box(w + 8, 1, 80, 7, white, blue, 1);
     for (std::size_t i = 0; i < legend.size(); ++i)
         put_text(33, 2 + static_cast<int>(i), yellow, blue, legend[i]);
-    screen::draw_box(1, 8, 80, 24, white, blue, 1);
+    if (e > 0) screen::clear_area(w + 8, 8, 80, 7 + e, white, blue);
+    screen::draw_box(1, 8 + e, 80, 24 + e, white, blue, 1);
     screen::put_centered(
-        25, light_red, black,
+        25 + e, light_red, black,
         "Spacebar to checkmark UserID - Arrow or mouse to view keys - ESC to quit");
-    put_text(8, 9, light_grey, blue, "UserID: ");
-    put_text(8, 10, light_grey, blue, "E-mail: ");
-    put_text(layout.long_key_ids ? 54 : 56, 10, light_grey, blue, "KeyID: ");
-    put_text(8, 11, light_grey, blue, "Fingerprint: ");
-    put_text(8, 13, light_grey, blue, "Signatures Attached:");
-    put_text(43, 13, light_grey, blue, "Your Trust of This Person:");
+    put_text(8, 9 + e, light_grey, blue, "UserID: ");
+    put_text(8, 10 + e, light_grey, blue, "E-mail: ");
+    put_text(layout.long_key_ids ? 54 : 56, 10 + e, light_grey, blue, "KeyID: ");
+    put_text(8, 11 + e, light_grey, blue, "Fingerprint: ");
+    put_text(8, 13 + e, light_grey, blue, "Signatures Attached:");
+    put_text(43, 13 + e, light_grey, blue, "Your Trust of This Person:");
 }
 
-void draw_no_recipients_notice() {
-    screen::draw_box(22, 12, 60, 14, black, magenta, 1);
-    screen::put_between(22, 60, 13, yellow, magenta, "There are no recipients checkmarked!");
+void draw_no_recipients_notice(int extra_rows) {
+    screen::draw_box(22, 12 + extra_rows, 60, 14 + extra_rows, black, magenta, 1);
+    screen::put_between(22, 60, 13 + extra_rows, yellow, magenta,
+                        "There are no recipients checkmarked!");
 }
 
 std::uint8_t show_key_browser_help() {

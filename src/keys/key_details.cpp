@@ -31,6 +31,15 @@ void put_value(int col, int row, std::string_view text, int fg = yellow,
     screen::put_text(col, row, fg, blue, text.substr(0, static_cast<std::size_t>(room)));
 }
 
+// The panel's rows, moved down as a block on a screen taller than 25 rows.
+struct Panel {
+    int dy = 0;
+    void put(int col, int row, std::string_view text, int fg = yellow,
+             int before = last_column + 1) const {
+        put_value(col, row + dy, text, fg, before);
+    }
+};
+
 std::string_view without_blanks_around(std::string_view text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
@@ -38,11 +47,11 @@ std::string_view without_blanks_around(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-void show_state(const KeyValues& key) {
+void show_state(const KeyValues& key, const Panel& p) {
     std::string state;
     if (key.revoked) state = "Key has been revoked.";
     if (key.disabled) state += state.empty() ? "Key is disabled." : "  Key is disabled.";
-    if (!state.empty()) put_value(8, 12, state, light_red);
+    if (!state.empty()) p.put(8, 12, state, light_red);
 }
 
 // `name` is the shown name as the listing's bytes (my_name is compared with
@@ -54,9 +63,9 @@ bool is_my_key(const KeyValues& key, std::string_view name, std::string_view my_
 }
 
 void show_ownership(const KeyValues& key, std::string_view name, std::string_view cells,
-                    std::string_view my_name) {
+                    std::string_view my_name, const Panel& p) {
     if (is_my_key(key, name, my_name)) {
-        put_value(3, 22, "This is your key...", light_grey);
+        p.put(3, 22, "This is your key...", light_grey);
         return;
     }
     // The owner trust follows the name on the same row; a long name is cut
@@ -64,10 +73,10 @@ void show_ownership(const KeyValues& key, std::string_view name, std::string_vie
     const std::string_view trust = key.trust;
     const int room = last_column + 1 - 31 - static_cast<int>(trust.size());
     const std::string_view shown = cells.substr(0, static_cast<std::size_t>(std::max(room, 0)));
-    put_value(3, 22, "Your personal trust of " + std::string(shown) + " is: ", light_grey);
-    put_value(static_cast<int>(shown.size()) + 31, 22, trust);
-    put_value(3, 23, "PGP has determined the validity (trustworthiness) to be: ", light_grey);
-    put_value(60, 23, is_trust_word(key.validity) ? key.validity : std::string_view{});
+    p.put(3, 22, "Your personal trust of " + std::string(shown) + " is: ", light_grey);
+    p.put(static_cast<int>(shown.size()) + 31, 22, trust);
+    p.put(3, 23, "PGP has determined the validity (trustworthiness) to be: ", light_grey);
+    p.put(60, 23, is_trust_word(key.validity) ? key.validity : std::string_view{});
 }
 
 }  // namespace
@@ -112,29 +121,31 @@ bool is_trust_word(std::string_view text) {
            text == "unknown";
 }
 
-void show_key_details(const KeyValues& key, std::string_view my_name, bool long_key_ids) {
+void show_key_details(const KeyValues& key, std::string_view my_name, bool long_key_ids,
+                      int rows_down) {
+    const Panel p{rows_down};
     const std::string name = shown_name(key.user_id, key.utf8);
     const std::string name_cells = shown_cells(name, key.utf8);
     const int key_id_label = long_key_ids ? 54 : 56;
-    put_value(16, 9, name_cells);
-    put_value(key_id_label + 7, 10, key.key_id);
-    put_value(16, 10, key.email.empty() ? "no e-mail address" : shown_cells(key.email, key.utf8),
-              yellow, key_id_label - 1);
-    put_value(21, 11, without_blanks_around(key.fingerprint));
-    show_state(key);
+    p.put(16, 9, name_cells);
+    p.put(key_id_label + 7, 10, key.key_id);
+    p.put(16, 10, key.email.empty() ? "no e-mail address" : shown_cells(key.email, key.utf8),
+          yellow, key_id_label - 1);
+    p.put(21, 11, without_blanks_around(key.fingerprint));
+    show_state(key, p);
     for (std::size_t i = 0; i < key.signature_count && i < shown_signatures; ++i) {
         const int row = 15 + static_cast<int>(i);
         const SignatureLine& line = key.signatures[i];
         if (!line.user_id.empty()) {
-            put_value(5, row, "On " + shown_cells(line.user_id, key.utf8) + ":", light_grey);
+            p.put(5, row, "On " + shown_cells(line.user_id, key.utf8) + ":", light_grey);
             continue;
         }
-        put_value(8, row, shown_cells(line.signer_name, key.utf8), yellow, 52);
-        put_value(53, row, line.signer_trust);
+        p.put(8, row, shown_cells(line.signer_name, key.utf8), yellow, 52);
+        p.put(53, row, line.signer_trust);
     }
     if (key.more_signatures)
-        put_value(3, 21, "Other signatures exist but not displayed...", light_grey);
-    show_ownership(key, name, name_cells, my_name);
+        p.put(3, 21, "Other signatures exist but not displayed...", light_grey);
+    show_ownership(key, name, name_cells, my_name, p);
 }
 
 }  // namespace keys

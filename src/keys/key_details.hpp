@@ -51,7 +51,9 @@ bool is_trust_word(std::string_view text);
 // Writes the key's values into the panel that draw_key_browser_frame drew,
 // each text as its screen cells, cut to its room there.
 // With `my_name` found (in capitals) in the key's name the panel says that
-// this is the user's own key instead of showing the two trust lines.
-void show_key_details(const KeyValues& key, std::string_view my_name, bool long_key_ids);
+// this is the user's own key instead of showing the two trust lines. On a
+// taller screen the panel stands `rows_down` rows lower.
+void show_key_details(const KeyValues& key, std::string_view my_name, bool long_key_ids,
+                      int rows_down = 0);
 
 }  // namespace keys

@@ -16,10 +16,17 @@ class Backend {
     virtual ~Backend() = default;
 
     // Shows the cells and the cursor; only what differs from what is shown
-    // is sent, unless a full repaint is due.
+    // is sent, unless a full repaint is due. On a terminal wider than 80
+    // columns the cells stand in the middle.
     virtual void present(const CellGrid& cells, const CursorState& cursor) = 0;
+    // The terminal's size now: columns and rows.
+    [[nodiscard]] virtual int terminal_columns() const = 0;
+    [[nodiscard]] virtual int terminal_rows() const = 0;
     // Waits at most timeout_ms (negative: as long as it takes) until input
-    // has arrived, and appends the decoded events to `out`.
+    // has arrived, and appends the decoded events to `out`; a change of the
+    // terminal's size comes as a resize event. Mouse reports name the cell
+    // of the screen (the terminal's cell less the margin of a centred
+    // screen).
     virtual void wait_input(int timeout_ms, std::deque<codec::InputEvent>& out) = 0;
     // Milliseconds on a monotonic clock.
     virtual std::int64_t now_ms() = 0;

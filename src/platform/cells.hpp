@@ -1,14 +1,19 @@
 #pragma once
 // The PC text screen: 80 columns by 25 rows of code page 437 characters,
-// each with an attribute byte (foreground + 16 x background).
+// each with an attribute byte (foreground + 16 x background). On a taller
+// terminal the screen has more rows, which the screens that can show more
+// (the key lists) use; every other screen stays in the first 25.
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace platform {
 
 constexpr int screen_columns = 80;
 constexpr int screen_rows = 25;
+// The most rows the screen takes from a taller terminal.
+constexpr int max_screen_rows = 200;
 
 struct Cell {
     std::uint8_t ch = ' ';
@@ -16,7 +21,33 @@ struct Cell {
     friend bool operator==(const Cell&, const Cell&) = default;
 };
 
-using CellGrid = std::array<Cell, static_cast<std::size_t>(screen_columns* screen_rows)>;
+// The cells of the screen, row after row, 80 to a row.
+class CellGrid {
+  public:
+    CellGrid() : CellGrid(screen_rows) {}
+    explicit CellGrid(int rows)
+        : rows_(rows), cells_(static_cast<std::size_t>(screen_columns * rows)) {}
+
+    [[nodiscard]] int rows() const { return rows_; }
+    [[nodiscard]] std::size_t size() const { return cells_.size(); }
+    Cell& operator[](std::size_t i) { return cells_[i]; }
+    const Cell& operator[](std::size_t i) const { return cells_[i]; }
+    auto begin() { return cells_.begin(); }
+    auto end() { return cells_.end(); }
+    [[nodiscard]] auto begin() const { return cells_.begin(); }
+    [[nodiscard]] auto end() const { return cells_.end(); }
+    void fill(const Cell& c) { cells_.assign(cells_.size(), c); }
+    // Keeps the rows that fit; new rows are blank.
+    void set_rows(int rows) {
+        rows_ = rows;
+        cells_.resize(static_cast<std::size_t>(screen_columns * rows));
+    }
+    friend bool operator==(const CellGrid&, const CellGrid&) = default;
+
+  private:
+    int rows_;
+    std::vector<Cell> cells_;
+};
 
 // Index of the 1-based cell (col, row) in a CellGrid.
 constexpr std::size_t cell_index(int col, int row) {

@@ -1,5 +1,6 @@
 #include "platform/console.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -23,6 +24,7 @@ struct Console {
     int press_col = 0;
     int press_row = 0;
     std::int64_t press_at = 0;
+    int resizes = 0;
 };
 
 Console& console() {
@@ -52,24 +54,35 @@ void tell_double_click(Console& c, codec::InputEvent& e) {
     c.press_at = e.at_ms;
 }
 
-// Ctrl-Z, the terminal's suspend key, which raw mode delivers as a key.
-constexpr std::uint8_t suspend_character = 26;
+// The rows the screen has on a terminal of that many rows.
+int rows_for(int terminal_rows) {
+    return std::clamp(terminal_rows, screen_rows, max_screen_rows);
+}
 
-bool is_suspend_key(const codec::InputEvent& e) {
-    return e.kind == codec::InputEvent::Kind::key && e.key.ch == suspend_character;
+// The cells as tall as the terminal has room for.
+void fit_cells(Console& c) {
+    const int rows = rows_for(c.backend->terminal_rows());
+    if (c.cells.rows() != rows) c.cells.set_rows(rows);
 }
 
 // Takes what the backend has for the queue (waiting at most timeout_ms).
 // A Ctrl-Z among it stops the program there and then, whatever screen
 // waits, and is no key of that screen; a wait without a time-out goes on
-// waiting after it.
+// waiting after it. A resize is the console's own too: the cells take the
+// new height, and the wait ends without an event.
 void take_input(Console& c, int timeout_ms) {
     const std::size_t first = c.queue.size();
     for (;;) {
         backend().wait_input(timeout_ms, c.queue);
         bool suspended = false;
         for (std::size_t i = first; i < c.queue.size();) {
-            if (is_suspend_key(c.queue[i])) {
+            if (c.queue[i].kind == codec::InputEvent::Kind::resize) {
+                c.queue.erase(c.queue.begin() + static_cast<std::ptrdiff_t>(i));
+                ++c.resizes;
+                fit_cells(c);
+                continue;
+            }
+            if (codec::is_suspend_key(c.queue[i])) {
                 c.queue.erase(c.queue.begin() + static_cast<std::ptrdiff_t>(i));
                 backend().suspend();
                 suspended = true;
@@ -89,6 +102,7 @@ void use_backend(std::unique_ptr<Backend> next) {
     if (c.backend) c.backend->shutdown();
     c.backend = std::move(next);
     c.queue.clear();
+    fit_cells(c);
     c.showing_console_text = false;
     c.press_known = false;
     std::set_new_handler(out_of_memory);
@@ -105,21 +119,35 @@ bool has_backend() {
 }
 
 CellGrid& cells() {
-    console().showing_console_text = false;
-    return console().cells;
+    Console& c = console();
+    c.showing_console_text = false;
+    if (c.backend) fit_cells(c);
+    return c.cells;
 }
 
 const CellGrid& cells_view() {
-    return console().cells;
+    Console& c = console();
+    if (c.backend) fit_cells(c);
+    return c.cells;
 }
 
 CursorState& cursor() {
     return console().cursor;
 }
 
+int screen_height() {
+    return cells_view().rows();
+}
+
+int resize_count() {
+    return console().resizes;
+}
+
 void present() {
     Console& c = console();
     if (c.showing_console_text) return;
+    // Cells put back from a copy made at another height.
+    fit_cells(c);
     backend().present(c.cells, c.cursor);
 }
 

@@ -25,10 +25,18 @@ CellGrid& cells();
 const CellGrid& cells_view();
 CursorState& cursor();
 
+// The screen's rows: the terminal's, from 25 up to max_screen_rows. They
+// change when the terminal is resized (the cells keep the rows that fit).
+int screen_height();
+// Counts the terminal's resizes: a screen that lays itself out by the
+// height compares it with the count it laid out at.
+int resize_count();
+
 // Hands the cells to the terminal (done before every wait as well).
 void present();
 
-// The next input event, waiting at most timeout_ms (negative: forever).
+// The next input event, waiting at most timeout_ms (negative: forever);
+// nullopt also when the wait ended by a resize of the terminal.
 // A left press on the cell of the previous left press, within
 // codec::double_click_ms of it, comes as codec::MouseAction::double_click.
 std::optional<codec::InputEvent> next_event(int timeout_ms = -1);

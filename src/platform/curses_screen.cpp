@@ -186,13 +186,18 @@ int CursesScreen::width() const {
     return COLS;
 }
 
+int CursesScreen::left_margin() const {
+    return std::max(0, (COLS - screen_columns) / 2);
+}
+
 void CursesScreen::draw(const CellGrid& cells, const CellGrid* before) {
     Private& p = *p_;
-    const int usable_rows = std::min(screen_rows, LINES);
+    const int usable_rows = std::min(cells.rows(), LINES);
     const int usable_cols = std::min(screen_columns, COLS);
+    const int margin = left_margin();
     for (int r = 0; r < usable_rows; ++r) {
         const auto first = cells.begin() + r * screen_columns;
-        if (before != nullptr &&
+        if (before != nullptr && r < before->rows() &&
             std::equal(first, first + screen_columns, before->begin() + r * screen_columns)) {
             continue;
         }
@@ -215,15 +220,15 @@ void CursesScreen::draw(const CellGrid& cells, const CellGrid* before) {
             setcchar(&p.row[static_cast<std::size_t>(c)], text, attrs, static_cast<short>(pair),
                      nullptr);
         }
-        mvwadd_wchnstr(stdscr, r, 0, p.row.data(), usable_cols);
+        mvwadd_wchnstr(stdscr, r, margin, p.row.data(), usable_cols);
     }
 }
 
 void CursesScreen::place_cursor(int col, int row, bool visible) {
     if (visible) {
         leaveok(stdscr, FALSE);
-        wmove(stdscr, std::clamp(row, 1, std::min(screen_rows, LINES)) - 1,
-              std::clamp(col, 1, std::min(screen_columns, COLS)) - 1);
+        wmove(stdscr, std::clamp(row, 1, LINES) - 1,
+              std::clamp(col, 1, std::min(screen_columns, COLS)) - 1 + left_margin());
     } else {
         leaveok(stdscr, TRUE);
     }
@@ -316,6 +321,8 @@ void CursesScreen::show_notice(std::string_view text) {
 
 void CursesScreen::resize(int new_rows, int new_columns) {
     resizeterm(new_rows, new_columns);
+    // The margins of a centred screen and the rows below it hold nothing.
+    werase(stdscr);
 }
 
 void CursesScreen::ring_bell() {

@@ -45,9 +45,13 @@ class CursesScreen {
     [[nodiscard]] const std::string& term() const { return term_; }
     [[nodiscard]] int height() const;
     [[nodiscard]] int width() const;
+    // The columns left of the 80-column screen, which stands in the middle
+    // of a wider terminal.
+    [[nodiscard]] int left_margin() const;
 
     // Writes the rows that differ from `before` (all rows when null) into
-    // the screen image; update() then sends what changed.
+    // the screen image, as many as the terminal has; update() then sends
+    // what changed.
     void draw(const CellGrid& cells, const CellGrid* before);
     // Places the cursor; a hidden cursor is left wherever drawing ended.
     void place_cursor(int col, int row, bool visible);
@@ -57,6 +61,7 @@ class CursesScreen {
     void update();
     // Clears the screen and shows one line of text at the top.
     void show_notice(std::string_view text);
+    // The terminal's new size: the screen image is blank until drawn again.
     void resize(int rows, int columns);
     void ring_bell();
 

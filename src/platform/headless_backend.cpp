@@ -25,6 +25,10 @@ void HeadlessBackend::push_text(std::string_view text) {
         push_char(static_cast<std::uint8_t>(c));
 }
 
+void HeadlessBackend::push_resize(int columns, int rows, std::int64_t delay_ms) {
+    push(codec::InputEvent::resized(columns, rows), delay_ms);
+}
+
 void HeadlessBackend::push_mouse(int col, int row, bool left, bool right, int wheel,
                                  std::int64_t delay_ms) {
     // What the report was follows from the buttons held before it, as a
@@ -70,6 +74,7 @@ void HeadlessBackend::wait_input(int timeout_ms, std::deque<codec::InputEvent>& 
     while (!script_.empty() && script_.front().at_ms <= clock_) {
         codec::InputEvent event = script_.front().event;
         event.at_ms = script_.front().at_ms;
+        if (event.kind == codec::InputEvent::Kind::resize) set_size(event.col, event.row);
         out.push_back(event);
         script_.pop_front();
     }

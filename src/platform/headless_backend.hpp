@@ -43,7 +43,15 @@ class HeadlessBackend final : public Backend {
     // button held now and not before is its press, one let go its release.
     void push_mouse(int col, int row, bool left = false, bool right = false, int wheel = 0,
                     std::int64_t delay_ms = 0);
+    // The terminal's size gets these columns and rows as this scripted
+    // event is taken (a resize, as the terminal reports it).
+    void push_resize(int columns, int rows, std::int64_t delay_ms = 0);
     [[nodiscard]] std::size_t scripted_left() const { return script_.size(); }
+    // The terminal's size from now on (80x25 at first), without an event.
+    void set_size(int columns, int rows) {
+        columns_ = columns;
+        rows_ = rows;
+    }
 
     void set_mouse(bool present) { mouse_ = present; }
     void set_colour(bool present) { colour_ = present; }
@@ -70,6 +78,8 @@ class HeadlessBackend final : public Backend {
 
     // Backend
     void present(const CellGrid& cells, const CursorState& cursor) override;
+    [[nodiscard]] int terminal_columns() const override { return columns_; }
+    [[nodiscard]] int terminal_rows() const override { return rows_; }
     void wait_input(int timeout_ms, std::deque<codec::InputEvent>& out) override;
     std::int64_t now_ms() override { return clock_; }
     void sleep_ms(int ms) override;
@@ -93,6 +103,8 @@ class HeadlessBackend final : public Backend {
     bool mouse_ = false;
     bool colour_ = true;
     bool clipboard_works_ = true;
+    int columns_ = screen_columns;
+    int rows_ = screen_rows;
     bool left_held_ = false;  // the buttons of the last scripted mouse report
     bool right_held_ = false;
 };

@@ -265,12 +265,45 @@ void TerminalBackend::apply_cursor_shape(CursorShape shape) {
     shape_sent_ = static_cast<int>(shape);
 }
 
+int TerminalBackend::terminal_columns() const {
+    return screen_ ? screen_->width() : screen_columns;
+}
+
+int TerminalBackend::terminal_rows() const {
+    return screen_ ? screen_->height() : screen_rows;
+}
+
+void TerminalBackend::to_screen_cells(std::deque<codec::InputEvent>& out, std::size_t first) const {
+    const int margin = screen_->left_margin();
+    if (margin == 0) return;
+    for (std::size_t i = first; i < out.size();) {
+        codec::InputEvent& e = out[i];
+        if (e.kind != codec::InputEvent::Kind::mouse) {
+            ++i;
+            continue;
+        }
+        e.col -= margin;
+        if (e.col < 1 || e.col > screen_columns) {
+            // A button let go beside the screen still ends what its press began.
+            if (e.action != codec::MouseAction::release) {
+                out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
+            }
+            e.col = std::clamp(e.col, 1, screen_columns);
+        }
+        ++i;
+    }
+}
+
 void TerminalBackend::check_size() {
     struct winsize ws {};
     if (::ioctl(out_fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return;
     const int rows = ws.ws_row;
     const int cols = ws.ws_col;
-    if (rows != screen_->height() || cols != screen_->width()) screen_->resize(rows, cols);
+    if (rows != screen_->height() || cols != screen_->width()) {
+        screen_->resize(rows, cols);
+        resized_ = true;
+    }
     too_small_ = rows < screen_rows || cols < screen_columns;
     repaint_ = true;
     notice_shown_ = false;
@@ -302,8 +335,17 @@ void TerminalBackend::wait_input(int timeout_ms, std::deque<codec::InputEvent>& 
     for (;;) {
         const std::int64_t now = now_ms();
         if (too_small_ && !console_text_) {
-            // Keys pressed while the screen cannot be shown are dropped.
-            out.resize(before);
+            // Keys pressed while the screen cannot be shown are dropped,
+            // except Ctrl-Z: the program stops at any size.
+            out.erase(std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(before), out.end(),
+                                     [](const codec::InputEvent& e) {
+                                         return !codec::is_suspend_key(e);
+                                     }),
+                      out.end());
+        }
+        if (resized_) {
+            resized_ = false;
+            out.push_back(codec::InputEvent::resized(screen_->width(), screen_->height()));
         }
         if (out.size() > before) return;
         int wait = -1;
@@ -348,7 +390,9 @@ void TerminalBackend::read_terminal(std::deque<codec::InputEvent>& out) {
     std::array<char, 4096> buffer{};
     const ssize_t n = ::read(in_fd_, buffer.data(), buffer.size());
     if (n > 0) {
+        const std::size_t first = out.size();
         decoder_.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)), now_ms(), out);
+        to_screen_cells(out, first);
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         hang_up();
     }

@@ -28,6 +28,8 @@ class TerminalBackend final : public Backend {
     TerminalBackend& operator=(const TerminalBackend&) = delete;
 
     void present(const CellGrid& cells, const CursorState& cursor) override;
+    [[nodiscard]] int terminal_columns() const override;
+    [[nodiscard]] int terminal_rows() const override;
     void wait_input(int timeout_ms, std::deque<codec::InputEvent>& out) override;
     std::int64_t now_ms() override;
     void sleep_ms(int ms) override;
@@ -51,6 +53,9 @@ class TerminalBackend final : public Backend {
     void check_size();
     void show_size_notice();
     void read_terminal(std::deque<codec::InputEvent>& out);
+    // Mouse reports from `first` on in the cells of the centred screen; a
+    // press or move beside it is dropped.
+    void to_screen_cells(std::deque<codec::InputEvent>& out, std::size_t first) const;
     // SIGTSTP or Ctrl-Z: the terminal given back, the program stopped
     // (with `whole_job` its whole process group, as the terminal's Ctrl-Z
     // stops the foreground job), the terminal taken again and repainted
@@ -78,6 +83,7 @@ class TerminalBackend final : public Backend {
     bool shown_valid_ = false;
     bool repaint_ = true;        // the next present repaints everything
     bool too_small_ = false;     // the terminal is below 80x25
+    bool resized_ = false;       // the size changed: a resize event is due
     bool notice_shown_ = false;  // the request to enlarge it is showing
     bool console_text_ = false;  // teletype text is showing, not the cells
     bool in_child_ = false;

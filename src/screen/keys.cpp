@@ -247,13 +247,20 @@ std::uint8_t read_key() {
     }
 }
 
-std::uint8_t read_pointer_key() {
+std::uint8_t read_pointer_key(bool wake_on_resize) {
     KeyState& s = state();
     s.from_mouse = false;
+    const int resizes = platform::resize_count();
     for (;;) {
         if (const auto pasted = next_pasted()) return *pasted;
         const auto e = platform::next_event();
-        if (!e) continue;
+        if (!e) {
+            if (wake_on_resize && platform::resize_count() != resizes) {
+                s.extended = true;
+                return 0;
+            }
+            continue;
+        }
         if (is_text_event(*e)) {
             take_text_event(*e);
             continue;

@@ -51,7 +51,10 @@ bool extended_key();
 // direction, a left press or the second press of a double click 133, a
 // right press 132, the wheel 128 (up) or 129 (down). A button let go gives
 // nothing. Widgets that show items read with this and act on the cell.
-std::uint8_t read_pointer_key();
+// With `wake_on_resize`, a resize of the terminal while it waits gives 0
+// (no key gives 0), so that a widget that lays itself out by the screen's
+// size can do so again.
+std::uint8_t read_pointer_key(bool wake_on_resize = false);
 
 // What the mouse did, for a mouse code of read_pointer_key.
 enum class MouseKind : std::uint8_t {

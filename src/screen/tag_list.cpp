@@ -221,9 +221,16 @@ void tag_list(std::span<const std::string_view> items) {
     hide_cursor();
     forget_last_click();
     std::uint8_t ending_key = 0;
+    const int resizes = platform::resize_count();
     for (;;) {
+        if (s.resized && platform::resize_count() != resizes) {
+            shared.finish_list = true;
+            s.resized();
+            break;
+        }
         draw_list(r, layout, items, cursor.top, cursor.current);
-        std::uint8_t key = read_pointer_key();
+        std::uint8_t key = read_pointer_key(static_cast<bool>(s.resized));
+        if (key == 0) continue;  // a resize woke the list
         const std::uint8_t read = key;
         const bool read_plain = !extended_key();
         const int before = cursor.current;

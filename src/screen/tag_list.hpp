@@ -60,6 +60,12 @@ struct TagListSettings {
     TagListMarkCheck may_mark;            // empty: every item may be marked
     TagListItemMark item_mark;            // empty: no marks
     TagListMarkChanged mark_changed;      // empty: does nothing
+    // Called when the terminal's size changed while the list ran (or while
+    // a screen on top of it ran): the list then ends at once, with
+    // finish_list set and its marks and highlight as its results, so that
+    // its screen can be laid out at the new size. Empty: the list goes on
+    // as it is.
+    std::function<void()> resized;
     int mark_fg = 12;                     // the mark of a row that is not highlighted
     // The item highlighted (and shown) when the next call starts; 0 means
     // the first. Each call sets it back to 0.

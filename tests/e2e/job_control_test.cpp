@@ -265,6 +265,13 @@ TEST_F(JobControl, CtrlZInVelkorsOwnScreensStopsTheJobAndFgRedraws) {
     ASSERT_NO_FATAL_FAILURE(stop_and_fg(2, "taxes"));
     t.send_keys({"Escape"});
     ASSERT_TRUE(t.wait_for_text(9, "Main Menu")) << t.capture().text();
+    // A terminal too small to show the screen drops every key but Ctrl-Z.
+    t.resize(60, 20);
+    ASSERT_TRUE(t.wait_for_text(1, "Please make the terminal at least 80 x 25"))
+        << t.capture().text();
+    ASSERT_NO_FATAL_FAILURE(stop_and_fg(1, "Please make the terminal at least 80 x 25"));
+    t.resize(80, 25);
+    ASSERT_TRUE(t.wait_for_text(9, "Main Menu")) << t.capture().text();
     quit_and_exit_bash();
 }
 

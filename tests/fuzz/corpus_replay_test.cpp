@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/armor_fuzz.hpp"
 #include "fuzz/dos_words_fuzz.hpp"
 #include "fuzz/gpg_colons_fuzz.hpp"
 #include "fuzz/gpg_ring_fuzz.hpp"
@@ -34,6 +35,7 @@ const Target targets[] = {
     {"velkor_config_fuzz", velkor_config_fuzz::run},
     {"dos_words_fuzz", dos_words_fuzz::run},
     {"wildcard_fuzz", wildcard_fuzz::run},
+    {"armor_fuzz", armor_fuzz::run},
 };
 
 class CorpusReplay : public ::testing::TestWithParam<Target> {};

@@ -73,3 +73,41 @@ TEST(ConsoleInput, ARightPressBetweenBreaksTheDoubleClick) {
 }
 
 }  // namespace
+
+namespace {
+
+// The screen has the terminal's rows (25 at least, 200 at most); a resize
+// ends a wait without an event, is counted, and the cells keep what fits,
+// also when a copy made at another height is put back.
+TEST(ConsoleSize, TheCellsFollowTheTerminalsRows) {
+    auto owned = std::make_unique<platform::HeadlessBackend>();
+    platform::HeadlessBackend& term = *owned;
+    owned->set_size(100, 30);
+    platform::use_backend(std::move(owned));
+    EXPECT_EQ(platform::screen_height(), 30);
+    platform::cells()[platform::cell_index(80, 30)] = platform::Cell{'z', 0x1E};
+    const platform::CellGrid tall = platform::cells_view();
+
+    const int before = platform::resize_count();
+    term.push_resize(90, 26);
+    term.push_char('k', 10);
+    EXPECT_FALSE(platform::next_event()) << "the resize is the console's own";
+    EXPECT_EQ(platform::resize_count(), before + 1);
+    EXPECT_EQ(platform::screen_height(), 26);
+    const auto key = platform::next_event();
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->key.ch, 'k');
+
+    // A copy of 30 rows put back: the rows that fit.
+    platform::cells()[platform::cell_index(1, 26)] = platform::Cell{'a', 0x07};
+    platform::cells() = tall;
+    EXPECT_EQ(platform::cells_view().rows(), 26);
+    EXPECT_EQ(platform::cells_view()[platform::cell_index(1, 26)].ch, ' ');
+    term.push_resize(80, 10);  // too small: the screen keeps 25 rows
+    term.push_resize(80, 500);
+    platform::next_event();
+    EXPECT_EQ(platform::screen_height(), 200);
+    term.set_size(80, 25);
+}
+
+}  // namespace
