@@ -208,7 +208,7 @@ TEST(ListingPassTest, RevokedAndDisabledKeysInEveryLayout) {
 
 // The fingerprint is the labelled line before the next key line, wherever
 // it stands; a revoked key's user ID line may hold "pub" (it is no key
-// line); a key without a fingerprint line keeps the Part's line after it.
+// line); a key without a fingerprint line takes the line after its key line, as before.
 TEST(ListingPassTest, FingerprintFromItsLabelledLine) {
     const std::string fp = "0B 5E 93 D7 26 48 FA C1  6D 30 A9 84 F2 17 5C E3";
     const auto ring = parse_key_ring(listings(
