@@ -3,7 +3,7 @@
 #
 # Usage: bench/pgp-listings.sh [BUILD_DIR] [RUNS]
 #   BUILD_DIR defaults to build/, RUNS (per figure) to 7.
-# Copies ../shared/bench-rings/ring100 and ring1000 to a temporary directory,
+# Copies pgp/tests/bench-rings/ring100 and ring1000 to a temporary directory,
 # then for each ring reports the median wall time and the peak resident
 # memory (largest single process: pgp or one of its gpg children) of
 # pgp -kv, -kc and -kvc, of the gpg calls a plain GnuPG user would make
@@ -13,8 +13,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build}
 runs=${2:-7}
 pgp=$(cd "$build" && pwd)/pgp/pgp
-rings=${BENCH_RINGS:-$top/../shared/bench-rings}
-[[ -d $rings ]] || rings=$top/../../shared/bench-rings  # from a worktree under wt/
+rings=${BENCH_RINGS:-$top/pgp/tests/bench-rings}
 [[ -x $pgp ]] || { echo "no pgp binary at $pgp: build first" >&2; exit 1; }
 [[ -x /usr/bin/time ]] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 1; }
 

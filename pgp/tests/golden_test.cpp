@@ -1,5 +1,5 @@
-// Golden outputs of the message commands and of the listings on the bench rings of
-// ../shared (100 and 1,000 keys): the words pgp prints, its exit codes and
+// Golden outputs of the message commands and of the listings on the bench rings
+// in pgp/tests/bench-rings (100 and 1,000 keys): the words pgp prints, its exit codes and
 // what its products decrypt to, as the code gave them before the ring
 // lookups were made cheap. Each case names its keys as a user would (user
 // ID substrings, 0x key IDs, disabled, revoked and expired keys, several
@@ -25,8 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string shared_ring(const std::string& name) {
-    return std::string(PGP_SOURCE_DIR) + "/../shared/bench-rings/" + name;
+std::string bench_ring(const std::string& name) {
+    return std::string(PGP_SOURCE_DIR) + "/pgp/tests/bench-rings/" + name;
 }
 
 std::string golden_path(const std::string& ring) {
@@ -79,10 +79,10 @@ std::string record_of(const Case& c, const PgpRun& run, const std::string& home,
 class GoldenTest : public ::testing::TestWithParam<std::string> {
   protected:
     void SetUp() override {
-        if (!fs::exists(shared_ring(GetParam()))) GTEST_SKIP() << "no ../shared bench ring";
         home_ = dir_.path().string() + "/home";
         work_ = dir_.path().string() + "/work";
-        copy_home(shared_ring(GetParam()), home_);
+        ASSERT_TRUE(fs::exists(bench_ring(GetParam()))) << bench_ring(GetParam());
+        copy_home(bench_ring(GetParam()), home_);
         for (const auto& entry : fs::recursive_directory_iterator(home_))
             fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
         fs::permissions(home_, fs::perms::owner_all, fs::perm_options::replace);
