@@ -45,7 +45,7 @@ const StatusLine* GpgResult::find(std::string_view keyword) const {
 // whatever the locale (under LC_ALL=C gpg would read them as Latin-1 and
 // store them encoded twice).
 std::vector<std::string> gpg_prefix(const GpgHome& home) {
-    return {home.program,
+    std::vector<std::string> prefix = {home.program,
             "--display-charset",
             "utf-8",
             "--homedir",
@@ -62,6 +62,9 @@ std::vector<std::string> gpg_prefix(const GpgHome& home) {
             "--max-cert-depth",
             std::to_string(home.cert_depth),
             "--no-permission-warning"};
+    for (const std::string& ring : home.run_rings)
+        prefix.insert(prefix.begin() + 8, {"--keyring", ring});
+    return prefix;
 }
 
 std::vector<std::string> gpg_argv(const GpgHome& home, const GpgCall& call) {

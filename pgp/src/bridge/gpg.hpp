@@ -29,6 +29,9 @@ struct GpgHome {
     // False for a home of pgp's own in which gpg never starts an agent
     // (its calls get --no-autostart): no agent there to watch and end.
     bool agent = true;
+    // Rings of keys taken from files the user named for this run (read
+    // only, beside the ring; never the user's).
+    std::vector<std::string> run_rings;
 };
 
 struct GpgCall {

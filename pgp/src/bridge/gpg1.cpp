@@ -185,6 +185,8 @@ std::vector<std::string> gpg1_argv(const GpgHome& home, const GpgCall& call) {
                                      "--lock-never",
                                      "--no-permission-warning",
                                      "--no-secmem-warning"};
+    for (const std::string& ring : home.run_rings)
+        argv.insert(argv.begin() + 7, {"--keyring", ring});
     if (call.batch) argv.push_back("--batch");
     if (call.status) argv.insert(argv.end(), {"--status-fd", std::to_string(gpg_status_fd)});
     // gpg1 reads the pass phrase itself: no agent, no pin entry.

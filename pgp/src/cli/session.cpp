@@ -44,6 +44,7 @@ GpgHome Session::gpg_for(const std::string& ring) const {
     home.marginals_needed = settings.marginals_needed;
     home.completes_needed = settings.completes_needed;
     home.cert_depth = settings.cert_depth;
+    home.run_rings = run_rings;
     return home;
 }
 
@@ -68,6 +69,7 @@ GpgHome Session::gpg1_for(const std::string& ring) const {
     home.ring = absolute_path(ring);
     home.secret_ring = absolute_path(
         settings.sec_ring.empty() ? join_path(pgp_path, "secring.pgp") : settings.sec_ring);
+    home.run_rings = run_rings;
     return home;
 }
 

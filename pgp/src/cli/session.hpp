@@ -24,6 +24,9 @@ struct Session {
     std::string gpg_program = "gpg";
     std::string gpg1_program = "gpg1";  // for PGP 2.x rings and messages
     bool weak_algorithms_warned = false;  // PGP 2.x's algorithms: once a run
+    // Rings (in scratch folders) of the keys taken from files the user
+    // named for a key not in the ring: every gpg context of this run reads them.
+    std::vector<std::string> run_rings;
 
     bool batch() const { return settings.batch_mode; }
     bool verbose() const { return settings.verbose > 0; }

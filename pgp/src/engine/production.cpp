@@ -5,8 +5,11 @@
 
 namespace pgp26 {
 
-Production run_product(Session& session, const GpgHome& home, const GpgCall& call,
+Production run_product(Session& session, const GpgHome& ring_home, const GpgCall& call,
                        Parties& parties) {
+    // Keys from named files are read beside the ring for this run.
+    GpgHome home = ring_home;
+    home.run_rings = session.run_rings;
     Production p;
     if (parties.signer != nullptr) {
         UnlockOutcome outcome = unlock_secret_key(

@@ -14,6 +14,7 @@
 #include "files/overwrite.hpp"
 #include "files/reading.hpp"
 #include "keys/commands.hpp"
+#include "messages/key_files.hpp"
 #include "messages/messages.hpp"
 #include "messages/packets.hpp"
 #include "messages/show.hpp"
@@ -589,12 +590,13 @@ int commit_plaintext(Session& session, const Request& request, const std::string
 
 // What becomes of the plaintext gpg gave, by the options.
 int finish_decryption(Session& session, const MessageRing& ring, const Request& request,
-                      const DecryptPlan& plan, const GpgResult& result) {
+                      const DecryptPlan& plan, const GpgResult& result,
+                      const SignerKeyFiles* key_files) {
     if (plan.unwrap && request.split_signature)
         return split_and_check(session, ring, request, *plan.temporary);
     if (plan.unwrap) return keep_unwrapped(session, request, *plan.temporary);
 
-    SignatureReport report = report_signatures(session, ring, result);
+    SignatureReport report = report_signatures(session, ring, result, key_files);
     std::string sender_name = literal_name(result).value_or("");
     if (!plan.temporary) return finish_batch(session, report, exit_code::ok);  // -o -
     const std::string& temporary = *plan.temporary;
@@ -633,7 +635,25 @@ int decrypt_message(Session& session, const Request& request, RingEngine& engine
         discard_output(*plan.temporary, true);
         return session.fail(exit_code::unknown_file);
     }
-    return finish_decryption(session, ring, request, plan, d.result);
+    // A signed message that is not encrypted can be checked again, with a
+    // signer's key from a named file (an encrypted one would need its pass
+    // phrase again). The second run's output is not wanted.
+    NamedKeyFiles files(session, engine);
+    SignerKeyFiles key_files;
+    bool encrypted = request.kind == MessageKind::public_key_encrypted ||
+                     request.kind == MessageKind::conventional_encrypted;
+    if (!encrypted) {
+        key_files.files = &files;
+        key_files.check_again = [&session, &plan, home] {
+            GpgCall call = plan.call;
+            call.args[2] = "/dev/null";  // after "--yes", "--output"
+            call.inherit_stdout = false;
+            GpgHome with_files = home;
+            with_files.run_rings = session.run_rings;
+            return run_gpg(with_files, call);
+        };
+    }
+    return finish_decryption(session, ring, request, plan, d.result, &key_files);
 }
 
 // A detached signature given alone: the text is the file without .sig.
@@ -662,8 +682,10 @@ int check_detached(Session& session, const std::string& input, RingEngine& engin
         std::fprintf(stderr, "%s\n", ring.error.c_str());
         return session.fail(exit_code::signature_check);
     }
+    NamedKeyFiles files(session, engine);
+    SignerKeyFiles key_files{&files, [&] { return verify_detached(session, input, data); }};
     SignatureReport report =
-        report_signatures(session, ring, verify_detached(session, input, data));
+        report_signatures(session, ring, verify_detached(session, input, data), &key_files);
     session.say("\nSignature and text are separate.  No output file produced. \n");
     return finish_batch(session, report,
                         report.unreadable > 0 ? exit_code::signature_check : exit_code::ok);

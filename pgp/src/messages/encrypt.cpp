@@ -12,6 +12,7 @@
 #include "files/overwrite.hpp"
 #include "files/reading.hpp"
 #include "files/wipe.hpp"
+#include "messages/key_files.hpp"
 #include "messages/messages.hpp"
 #include "passphrases/passphrase.hpp"
 #include "ring/keyring.hpp"
@@ -51,11 +52,44 @@ bool add_recipient(std::vector<Recipient>& list, const Key& key, bool approved) 
     return true;
 }
 
+// A key PGP may encrypt for: its warning when it is not fully valid, and
+// then the question (not asked in batch or filter mode).
+void take_recipient(Session& session, const Key& key, const std::string& name, char validity,
+                    std::vector<Recipient>& chosen) {
+    const UserId* uid = matching_user_id(key, name);
+    std::string warning = validity_warning(validity, uid != nullptr ? uid->text : name);
+    if (warning.empty()) {
+        add_recipient(chosen, key, false);
+        return;
+    }
+    session.say(warning);
+    bool filter = session.line.has('f');
+    if (session.batch() || filter) {
+        add_recipient(chosen, key, true);
+        return;
+    }
+    if (session.console->ask_yes_no("\nAre you sure you want to use this public key (y/N)? ",
+                                    false)) {
+        add_recipient(chosen, key, true);
+    } else {
+        session.say("Skipping userid " + name + "\n");
+    }
+}
+
+// The first key of a named file that PGP's search matches and that can
+// be used.
+const Key* usable_match(const MessageRing& file, const std::string& name) {
+    for (std::size_t n = 0; const Key* key = nth_match(file, name, n); ++n) {
+        if (!key->disabled && !key->revoked && !key->expired) return key;
+    }
+    return nullptr;
+}
+
 // PGP's lookup of one recipient: the first matching key that is not
 // disabled; a revoked or expired one is shown, refused, and the search goes
-// on after it.
-void choose_recipient(Session& session, const MessageRing& ring, const std::string& name,
-                      std::vector<Recipient>& chosen) {
+// on after it. Without one, the key may come from a file the user names.
+void choose_recipient(Session& session, const MessageRing& ring, NamedKeyFiles& files,
+                      const std::string& name, std::vector<Recipient>& chosen) {
     for (std::size_t n = 0; const Key* match = nth_match(ring, name, n); ++n) {
         const Key& key = *match;
         if (key.disabled) continue;
@@ -74,26 +108,22 @@ void choose_recipient(Session& session, const MessageRing& ring, const std::stri
         const UserId* uid = matching_user_id(key, name);
         char validity = uid != nullptr ? uid->validity : key.validity;
         if (key.validity == 'u') validity = 'u';
-        std::string warning = validity_warning(validity, uid != nullptr ? uid->text : name);
-        if (warning.empty()) {
-            add_recipient(chosen, key, false);
-            return;
-        }
-        session.say(warning);
-        bool filter = session.line.has('f');
-        if (session.batch() || filter) {
-            add_recipient(chosen, key, true);
-            return;
-        }
-        if (session.console->ask_yes_no("\nAre you sure you want to use this public key (y/N)? ",
-                                        false)) {
-            add_recipient(chosen, key, true);
-        } else {
-            session.say("Skipping userid " + name + "\n");
-        }
+        take_recipient(session, key, name, validity, chosen);
         return;
     }
-    session.say("\n\aKey matching userid '" + name + "' not found in file '" + ring.path + "'.\n");
+    auto not_found = [&](const std::string& file) {
+        return "\n\aKey matching userid '" + name + "' not found in file '" + file + "'.\n";
+    };
+    session.say(not_found(ring.path));
+    const Key* from_file = files.ask(
+        [&](const MessageRing& file) { return usable_match(file, name); }, not_found);
+    if (from_file != nullptr) {
+        if (session.verbose()) session.say(show_key_block(*from_file));
+        // No one's trust in the user's ring vouches for a key from a file:
+        // PGP warns as for a key not certified with a trusted signature.
+        take_recipient(session, *from_file, name, '-', chosen);
+        return;
+    }
     session.say("\n\aCannot find the public key matching userid '" + name +
                 "'\nThis user will not be able to decrypt this message.\n");
 }
@@ -236,12 +266,13 @@ EarlyExit choose_signer(Session& session, const MessageRing& ring, Parties& part
     return session.fail(exit_code::signature);
 }
 
-EarlyExit choose_recipients(Session& session, const MessageRing& ring, Parties& parties) {
+EarlyExit choose_recipients(Session& session, const MessageRing& ring, NamedKeyFiles& files,
+                            Parties& parties) {
     session.say("\n\nRecipients' public key(s) will be used to encrypt. ");
     const std::vector<std::string> names = recipient_names(session);
     prefetch_matches(ring, names);
     for (const std::string& name : names)
-        choose_recipient(session, ring, name, parties.recipients);
+        choose_recipient(session, ring, files, name, parties.recipients);
     if (session.settings.encrypt_to_self && !parties.recipients.empty()) {
         const Key* self = message_signer(session, ring, nullptr);
         if (self != nullptr) add_recipient(parties.recipients, *self, false);
@@ -264,12 +295,12 @@ EarlyExit choose_conventional_phrase(Session& session, Parties& parties) {
 }
 
 EarlyExit choose_parties(Session& session, const Plan& plan, const MessageRing& ring,
-                                  Parties& parties) {
+                         NamedKeyFiles& files, Parties& parties) {
     if (plan.sign) {
         if (auto code = choose_signer(session, ring, parties)) return code;
     }
     if (plan.product == Product::encrypted) {
-        if (auto code = choose_recipients(session, ring, parties)) return code;
+        if (auto code = choose_recipients(session, ring, files, parties)) return code;
     }
     if (plan.product == Product::conventional) return choose_conventional_phrase(session, parties);
     return {};
@@ -317,7 +348,8 @@ int encrypt_or_sign(Session& session, RingEngine& engine) {
         return session.fail(failure_code(plan));
     }
     Parties parties;
-    auto chosen = choose_parties(session, plan, ring, parties);
+    NamedKeyFiles files(session, engine);  // keys from named files, for this run
+    auto chosen = choose_parties(session, plan, ring, files, parties);
     // A key listing gpg did not give whole: the keys chosen may be wrong.
     if (ring.lookup && ring.lookup->failed()) {
         std::fprintf(stderr, "%s\n", ring.lookup->error().c_str());

@@ -47,8 +47,51 @@ std::string format_minute(std::int64_t seconds) {
     return text;
 }
 
-SignatureReport report_signatures(Session& session, const MessageRing& ring,
-                                  const GpgResult& result) {
+namespace {
+
+// The status lines' key ID (the first field) is `only`'s, or only is 0.
+bool concerns(const StatusLine& s, std::uint64_t only) {
+    return only == 0 || (!s.args.empty() && parse_key_id(s.args[0]) == only);
+}
+
+// A ring of the one key a named file gave, for the signer's name and size.
+MessageRing ring_of(const Key& key) {
+    MessageRing ring;
+    ring.ok = true;
+    ring.keys = {key};
+    ring.by_id.emplace(key.key_id, 0);
+    for (std::uint64_t sub : key.subkeys)
+        ring.by_id.emplace(sub, 0);
+    return ring;
+}
+
+SignatureReport report(Session& session, const MessageRing& ring, const GpgResult& result,
+                       const SignerKeyFiles* key_files, std::uint64_t only);
+
+// The signer's key asked for in a file; true when the signature was then
+// checked with it (and reported).
+bool checked_with_named_key(Session& session, const SignerKeyFiles* key_files,
+                            std::uint64_t id, const std::string& short_id,
+                            SignatureReport& total) {
+    if (key_files == nullptr || key_files->files == nullptr) return false;
+    const Key* key = key_files->files->ask(
+        [&](const MessageRing& file) { return key_by_id(file, id); },
+        [&](const std::string& file) {
+            return "\n\aKey matching expected Key ID " + short_id + " not found in file '" +
+                   file + "'.\n";
+        });
+    if (key == nullptr) return false;
+    SignatureReport again = report(session, ring_of(*key), key_files->check_again(), nullptr, id);
+    total.good += again.good;
+    total.bad += again.bad;
+    total.unreadable += again.unreadable;
+    return again.good + again.bad + again.unreadable > 0;
+}
+
+// `only`: the report of one signer's signature again (no "File has
+// signature" line), the others skipped.
+SignatureReport report(Session& session, const MessageRing& ring, const GpgResult& result,
+                       const SignerKeyFiles* key_files, std::uint64_t only) {
     SignatureReport report;
     const StatusLine* pending = nullptr;  // GOODSIG and its kin, waiting for VALIDSIG
     std::string made;                     // SIG_TIME: gpg1 gave the time of this one
@@ -56,13 +99,14 @@ SignatureReport report_signatures(Session& session, const MessageRing& ring,
         if (s.keyword == "SIG_TIME") {
             made = s.args.empty() ? std::string() : s.args.front();
         } else if (s.keyword == "NEWSIG") {
+            if (only != 0) continue;
             ++report.signatures;
             pending = nullptr;
             made.clear();
             session.say("\nFile has signature.  Public key is required to check signature.\n.");
         } else if (s.keyword == "GOODSIG" || s.keyword == "EXPSIG" || s.keyword == "EXPKEYSIG" ||
                    s.keyword == "REVKEYSIG") {
-            pending = &s;
+            pending = concerns(s, only) ? &s : nullptr;
         } else if (s.keyword == "VALIDSIG" && pending != nullptr && s.args.size() >= 3) {
             const Key* key = key_by_fingerprint(ring, s.args.back());
             std::string uid = user_id_of(key, joined(*pending, 1));
@@ -83,7 +127,7 @@ SignatureReport report_signatures(Session& session, const MessageRing& ring,
                 session.say(validity_warning(validity, uid));
             }
             pending = nullptr;
-        } else if (s.keyword == "BADSIG") {
+        } else if (s.keyword == "BADSIG" && concerns(s, only)) {
             const Key* key = s.args.empty() ? nullptr : key_by_id(ring, parse_key_id(s.args[0]));
             std::string uid = user_id_of(key, joined(s, 1));
             session.say(
@@ -96,10 +140,17 @@ SignatureReport report_signatures(Session& session, const MessageRing& ring,
                             short_key_id(key->key_id) + "\n");
             }
             ++report.bad;
-        } else if (s.keyword == "ERRSIG" && s.args.size() >= 6) {
+        } else if (s.keyword == "ERRSIG" && s.args.size() >= 6 && concerns(s, only)) {
             if (s.args[5] == "9") {
+                if (only != 0) {
+                    ++report.missing_key;
+                    continue;
+                }
                 session.say("\n\aKey matching expected Key ID " + short_id_of(s.args[0]) +
                             " not found in file '" + ring.path + "'.\n");
+                if (checked_with_named_key(session, key_files, parse_key_id(s.args[0]),
+                                           short_id_of(s.args[0]), report))
+                    continue;
                 session.say(
                     "\nWARNING: Can't find the right public key-- can't check "
                     "signature integrity.\n");
@@ -112,6 +163,13 @@ SignatureReport report_signatures(Session& session, const MessageRing& ring,
         }
     }
     return report;
+}
+
+}  // namespace
+
+SignatureReport report_signatures(Session& session, const MessageRing& ring,
+                                  const GpgResult& result, const SignerKeyFiles* key_files) {
+    return report(session, ring, result, key_files, 0);
 }
 
 }  // namespace pgp26

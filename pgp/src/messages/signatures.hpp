@@ -3,9 +3,12 @@
 // revoked.
 #pragma once
 
+#include <functional>
+
 #include "bridge/gpg.hpp"
 #include "cli/session.hpp"
 #include "engine/message_ring.hpp"
+#include "messages/key_files.hpp"
 
 namespace pgp26 {
 
@@ -17,8 +20,17 @@ struct SignatureReport {
     int unreadable = 0;  // could not be checked for another reason
 };
 
+// For a signer's key the ring does not hold, the user may name a file
+// holding it: the signatures are then checked again by the same gpg run,
+// with that file's key read too.
+struct SignerKeyFiles {
+    NamedKeyFiles* files = nullptr;
+    std::function<GpgResult()> check_again;
+};
+
 SignatureReport report_signatures(Session& session, const MessageRing& ring,
-                                  const GpgResult& result);
+                                  const GpgResult& result,
+                                  const SignerKeyFiles* key_files = nullptr);
 
 // "YYYY/MM/DD HH:MM" in UTC.
 std::string format_minute(std::int64_t seconds);
