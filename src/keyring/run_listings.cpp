@@ -70,8 +70,25 @@ Listing read_whole_check_listing(const std::string& path) {
     return listing;
 }
 
-constexpr std::string_view count_line_end = "\"trust parameter(s)\" need to be changed.";
-constexpr std::string_view question_start = "Continue with ";
+// PGP's two ways of ending the check with a question: the count of the
+// trust values to change and whether to go on (when owner trusts are to be
+// asked first), or the count of the values its pass changed and whether to
+// write the ring.
+struct QuestionForm {
+    std::string_view count_line_end;
+    std::string_view question_start;
+};
+constexpr QuestionForm question_forms[] = {
+    {"\"trust parameter(s)\" need to be changed.", "Continue with "},
+    {"\"trust parameter(s)\" changed.", "Update public keyring "},
+};
+
+bool starts_with_question(std::string_view text) {
+    for (const QuestionForm& form : question_forms) {
+        if (text.starts_with(form.question_start)) return true;
+    }
+    return false;
+}
 constexpr std::string_view question_end = "(Y/n)?";
 
 bool blank_or_line_ends(std::string_view text) {
@@ -118,7 +135,7 @@ Listing read_check_listing(const std::string& path) {
     if (!finder.found()) return listing;
     // A header on the line of the maintenance question (a ring named so)
     // is where the question is cut off in the whole text: read it whole.
-    if (text.starts_with(question_start)) return read_whole_check_listing(path);
+    if (starts_with_question(text)) return read_whole_check_listing(path);
     if (more) {
         // The rest in one read into a text of its size (and a byte more, so
         // that the read ends short at the end of the file); a file that
@@ -152,11 +169,20 @@ std::size_t maintenance_question_at(std::string_view text) {
     if (last == std::string_view::npos || last + 1 < question_end.size() ||
         text.substr(last + 1 - question_end.size(), question_end.size()) != question_end)
         return std::string_view::npos;
-    const std::size_t count = text.rfind(count_line_end);
+    // The last count line of either form, followed by its own question.
+    std::size_t count = std::string_view::npos;
+    std::string_view after;
+    for (const QuestionForm& form : question_forms) {
+        const std::size_t found = text.rfind(form.count_line_end);
+        if (found == std::string_view::npos || (count != std::string_view::npos && found < count))
+            continue;
+        std::string_view rest = text.substr(found + form.count_line_end.size());
+        rest.remove_prefix(std::min(rest.find_first_not_of("\r\n"), rest.size()));
+        if (!rest.starts_with(form.question_start)) continue;
+        count = found;
+        after = rest;
+    }
     if (count == std::string_view::npos) return std::string_view::npos;
-    std::string_view after = text.substr(count + count_line_end.size());
-    after.remove_prefix(std::min(after.find_first_not_of("\r\n"), after.size()));
-    if (!after.starts_with(question_start)) return std::string_view::npos;
     const std::size_t end = after.find(question_end);
     if (end == std::string_view::npos || after.substr(0, end).find_first_of("\r\n") !=
                                              std::string_view::npos ||

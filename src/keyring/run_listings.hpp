@@ -29,7 +29,9 @@ struct ListingRuns {
     std::string failure;
     // When the check listing ends with PGP's maintenance question ("N
     // "trust parameter(s)" need to be changed." and "Continue with 'RING'
-    // (Y/n)? "), which found no terminal and so was answered No: PGP's line
+    // (Y/n)? ", or "N "trust parameter(s)" changed." and "Update public
+    // keyring 'RING' (Y/n)? "), which found no terminal and so was answered
+    // No: PGP's line
     // that counts the trust values. The listing before the question is
     // whole, and PGP's exit code for the declined update is no failure.
     std::string check_question;

@@ -75,6 +75,11 @@ int Console::input_fd() {
     return tty_fd_ >= 0 ? tty_fd_ : 0;
 }
 
+bool Console::reads_tty() {
+    input_fd();
+    return tty_fd_ >= 0;
+}
+
 bool Console::interactive() const {
     return tty_fd_ >= 0 || isatty(0) != 0;
 }

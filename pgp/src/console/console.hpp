@@ -49,6 +49,10 @@ class Console {
     // True when answers come from a terminal.
     bool interactive() const;
 
+    // True when /dev/tty could be opened (answers are read from it);
+    // false when they are read from stdin.
+    bool reads_tty();
+
   private:
     int input_fd();
     std::FILE* out_;

@@ -7,6 +7,7 @@
 #include "cli/exit_codes.hpp"
 #include "console/console.hpp"
 #include "files/reading.hpp"
+#include "keys/check_maintenance.hpp"
 #include "keys/commands.hpp"
 #include "keys/key_command.hpp"
 #include "ring/key_listing.hpp"
@@ -195,14 +196,21 @@ int check_keys(Session& session, RingEngine& engine) {
     write_out(out);
     if (!request.search.empty()) return exit_code::ok;
 
+    // A ring that holds its trust values shows them as the maintenance pass
+    // leaves them, and is asked about when the pass changes any. Without
+    // the secret ring (the note says so) no key is one's own: the pass is
+    // not run and the ring's values are shown.
+    const CheckMaintenance pass =
+        checked.note.empty() ? run_check_maintenance(engine) : CheckMaintenance{};
     std::string table = checked.note;
-    append_trust_table(table, checked, [&](std::string& part) {
+    append_trust_table(table, pass.corrected ? *pass.corrected : checked, [&](std::string& part) {
         if (part.size() < written_piece) return;
         session.say(part);
         part.clear();
     });
     session.say(table);
     flush_text(session.console->out());
+    if (pass.needed()) return settle_check_maintenance(session, engine, pass);
     return exit_code::ok;
 }
 

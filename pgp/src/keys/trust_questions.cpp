@@ -7,14 +7,10 @@
 
 namespace pgp26 {
 
-namespace {
-
-bool asks_about(const Key& key) {
+bool may_be_asked_about(const Key& key) {
     bool valid = key.validity == 'f' || key.validity == 'u';
     return valid && key.owner_trust == '-' && !key.has_secret && !key.revoked && key.readable;
 }
-
-}  // namespace
 
 void ask_about_new_introducers(Session& session, RingEngine& engine) {
     engine.update_trust();
@@ -24,7 +20,7 @@ void ask_about_new_introducers(Session& session, RingEngine& engine) {
         const std::vector<Key>& keys = engine.keys();
         std::optional<KeyIndex> next;
         for (KeyIndex i = keys.size(); i-- > 0;) {
-            if (asks_about(keys[i]) && asked.count(keys[i].key_id) == 0) {
+            if (may_be_asked_about(keys[i]) && asked.count(keys[i].key_id) == 0) {
                 next = i;
                 break;
             }

@@ -8,6 +8,10 @@
 
 namespace pgp26 {
 
+// A key PGP asks the owner-trust question about: fully valid, its owner
+// trust undefined, not one's own, not revoked.
+bool may_be_asked_about(const Key& key);
+
 // Brings the engine's trust up to date, then asks about each such key, one
 // at a time (an answer may make more keys valid), from the end of the ring
 // to its front, as PGP 2.6.3i asked in -ka. Nothing is asked in batch mode.

@@ -99,3 +99,30 @@ TEST_F(RealPgpTest, ListingsOfASmallRingParseIntoTheKeyLists) {
 }
 
 }  // namespace
+
+// Genuine PGP 2.6.3i's ring after its -krs holds trust values its next -kc
+// brings up to date: the check run without a terminal answers its question
+// ("Update public keyring ...") No, and the listings are used as they are.
+TEST_F(RealPgpTest, AStalePgp2RingIsListedAndLeftAsItWas) {
+    const std::string pgp = std::string(VELKOR_BINARY_DIR) + "/pgp/pgp";
+    if (!fs::exists(pgp)) GTEST_SKIP() << "the pgp program is not built: " << pgp;
+    if (!output_of({"gpg1", "--version"})) GTEST_SKIP() << "gpg1 is not installed";
+    const fs::path tests = fs::path(VELKOR_SOURCE_DIR) / "pgp/tests";
+    for (const auto& entry : fs::directory_iterator(tests / "pgp2-home/home")) {
+        const fs::path to = home / entry.path().filename().string();
+        fs::copy_file(entry.path(), to);
+        fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    const fs::path stale = tests / "pgp2-home-after/09-krs-piet-after-08/pubring.pgp";
+    const fs::path ring = home / "pubring.pgp";
+    fs::copy_file(stale, ring, fs::copy_options::overwrite_existing);
+
+    const velkor_test::ScopedEnv pgppath("PGPPATH", dir());
+    const keyring::ListingRuns runs = keyring::run_listing_batch({pgp, dir(), ring.string()});
+    EXPECT_TRUE(runs.ok()) << runs.failure;
+    EXPECT_EQ(runs.check_question, "2 \"trust parameter(s)\" changed.");
+    const keyring::KeyRing parsed = keyring::parse_key_ring(keyring::read_listings(dir(), runs.ok()));
+    EXPECT_EQ(key_rows(parsed).size(), 4u);
+    EXPECT_EQ(velkor_test::read_file(ring.string()), velkor_test::read_file(stale.string())) << "the ring is unchanged";
+    EXPECT_FALSE(fs::exists(home / "pubring.bak"));
+}

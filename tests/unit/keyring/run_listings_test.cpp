@@ -298,6 +298,12 @@ TEST_F(RunListingsTest, TheMaintenanceQuestionIsFoundOnlyAtTheEnd) {
         {table + "\n" + count + "\n" + question + "\n", table.size()},
         {"x\r\n\r\n" + count + "\r\n" + question, 3},
         {table + "\n3 \"trust parameter(s)\" need to be changed.\n" + question, table.size()},
+        // Only trust values to bring up to date (genuine's -kc after its -krs):
+        // the count of the changes and the question whether to write the ring.
+        {table + "\n2 \"trust parameter(s)\" changed.\nUpdate public keyring 'pubring.pgp' (Y/n)? ",
+         table.size()},
+        {table + "\n2 \"trust parameter(s)\" changed.\n" + question, std::string::npos},
+        {table + "\n" + count + "\nUpdate public keyring 'pubring.pgp' (Y/n)? ", std::string::npos},
         {table, std::string::npos},
         {table + "\n" + count + "\n", std::string::npos},
         {table + "\n" + count + "\n" + question + "y\nmore output\n", std::string::npos},
