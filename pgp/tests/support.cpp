@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -95,6 +98,28 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 }  // namespace
 
+namespace {
+
+// pgp may end before it has read all the input a test gives it (a command it
+// refuses at once); the write into the closed pipe then fails with EPIPE
+// instead of ending the test program by SIGPIPE. The signal is blocked only
+// around the write and only in this thread, so no child inherits a change.
+ssize_t write_input(int fd, const char* data, std::size_t size) {
+    sigset_t pipe_signal, before;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
+    const ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EPIPE) {
+        const timespec none{};
+        sigtimedwait(&pipe_signal, nullptr, &none);  // the pending SIGPIPE, taken
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return n;
+}
+
+}  // namespace
+
 PgpRun run_pgp(const std::string& home, const std::vector<std::string>& args,
                const std::string& input, const std::string& cwd,
                const std::map<std::string, std::string>& extra_env) {
@@ -145,7 +170,7 @@ PgpRun run_pgp(const std::string& home, const std::vector<std::string>& args,
         for (const pollfd& p : polls) {
             if (p.revents == 0) continue;
             if (p.fd == in_fd) {
-                ssize_t n = write(in_fd, input.data() + written, input.size() - written);
+                ssize_t n = write_input(in_fd, input.data() + written, input.size() - written);
                 if (n > 0) {
                     written += static_cast<std::size_t>(n);
                 } else {

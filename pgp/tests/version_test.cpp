@@ -1,5 +1,5 @@
 // `pgp --version` names pgp and the gpg and gpg1 that do the work; `pgp -h`
-// keeps PGP's own usage summary.
+// keeps PGP's own usage summary; and the test runner survives a pgp that ends early.
 #include <gtest/gtest.h>
 
 #include "bridge/process.hpp"
@@ -50,6 +50,15 @@ TEST(Version, DashHKeepsPgpsUsageSummary) {
         EXPECT_NE(run.err.find("pgp -e textfile her_userid"), std::string::npos) << option;
         EXPECT_EQ(run.out.find("Velkor pgp 1.0 - the PGP 2.6.3"), std::string::npos) << option;
     }
+}
+
+// The test runner itself: pgp that ends before reading the answers it was
+// given (here more than a pipe holds) leaves the test to go on, with pgp's
+// exit code, instead of ending it by SIGPIPE.
+TEST(TestRunner, InputPgpLeavesUnreadEndsNoTest) {
+    pgp_test::TempDir home;
+    const pgp_test::PgpRun run = run_pgp(home.path(), {"--version"}, std::string(1 << 20, 'y'));
+    EXPECT_EQ(run.exit_code, 0);
 }
 
 }  // namespace
