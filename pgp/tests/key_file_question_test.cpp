@@ -41,14 +41,6 @@ class KeyFileQuestion : public MessageTest {
         std::fclose(f);
         return bytes;
     }
-    int recipients_of(const std::string& name) {
-        PgpRun r = gpg({"--status-fd", "1", "--list-only", "--decrypt", path(name)});
-        int count = 0;
-        for (std::size_t at = r.out.find("ENC_TO"); at != std::string::npos;
-             at = r.out.find("ENC_TO", at + 1))
-            ++count;
-        return count;
-    }
 };
 
 TEST_F(KeyFileQuestion, RecipientFromANamedKeyFile) {

@@ -248,6 +248,15 @@ PgpRun MessageTest::pgp_prepared(const std::vector<std::string>& args,
     return r;
 }
 
+int MessageTest::recipients_of(const std::string& name) {
+    PgpRun r = gpg({"--status-fd", "1", "--list-only", "--decrypt", path(name)});
+    int count = 0;
+    for (std::size_t at = r.out.find("ENC_TO"); at != std::string::npos;
+         at = r.out.find("ENC_TO", at + 1))
+        ++count;
+    return count;
+}
+
 PgpRun MessageTest::gpg(const std::vector<std::string>& args) {
     std::vector<std::string> argv = gpg_prefix(home_);
     argv.insert(argv.end(), args.begin(), args.end());

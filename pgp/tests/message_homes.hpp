@@ -51,6 +51,8 @@ class MessageTest : public ::testing::Test {
 
     // Runs gpg on the home (the same legacy ring), for checks from outside.
     PgpRun gpg(const std::vector<std::string>& args);
+    // The number of keys gpg finds an encrypted file in dir() encrypted to.
+    int recipients_of(const std::string& name);
 
     // The names of pgp's temporary files (".pgp-tmp...") left in dir().
     std::vector<std::string> leftovers() const;

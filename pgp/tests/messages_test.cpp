@@ -17,15 +17,6 @@ class Messages : public MessageTest {
         MessageTest::SetUp();
         write_file("letter.txt", letter);
     }
-    // The recipients' key IDs gpg finds in an encrypted file.
-    int recipients_of(const std::string& name) {
-        PgpRun r = gpg({"--status-fd", "1", "--list-only", "--decrypt", path(name)});
-        int count = 0;
-        for (std::size_t at = r.out.find("ENC_TO"); at != std::string::npos;
-             at = r.out.find("ENC_TO", at + 1))
-            ++count;
-        return count;
-    }
 };
 
 TEST_F(Messages, EncryptsForSeveralRecipientsWithPgpNames) {

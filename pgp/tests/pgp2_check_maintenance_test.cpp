@@ -15,29 +15,15 @@ namespace {
 
 using namespace pgp26::pgp2;
 
-std::string after(const std::string& folder, const std::string& name) {
-    return std::string(PGP_SOURCE_DIR) + "/pgp/tests/pgp2-home-after/" + folder + "/" + name;
-}
-
 const std::string stale = "09-krs-piet-after-08";
 
 // Genuine's -kc on 09 as our pgp writes it on stdout: without the sign-on
 // lines (ours go to stderr), up to the question.
 std::string genuine_kc_09() {
-    std::string text = read_text(after(stale, "listing-kc.txt"));
+    std::string text = read_text(pgp2_after(stale, "listing-kc.txt"));
     for (int line = 0; line < 4; ++line)
         text.erase(0, text.find('\n') + 1);
     return text.substr(0, text.find("<<"));
-}
-
-// What genuine's next -kc writes: Piet's user ID 0x03 -> 0x00, his
-// self-signature 0xc1 -> 0x40 (the folder's README).
-std::string corrected_09(const std::string& ring) {
-    auto parsed = parse_ring(ring);
-    KeyBlock& piet = parsed->keys.front();
-    set_trust(piet, piet.user_ids.front().entry, 0x00);
-    set_trust(piet, piet.user_ids.front().signatures.front(), 0x40);
-    return ring_bytes(*parsed);
 }
 
 struct Answer {
@@ -54,7 +40,7 @@ TEST_P(Pgp2CheckMaintenance, StaleRingIsUpdatedOnlyOnYes) {
     const Answer& a = GetParam();
     TempDir dir;
     std::string home = pgp2_home_copy(dir);
-    const std::string ring = read_text(after(stale, "pubring.pgp"));
+    const std::string ring = read_text(pgp2_after(stale, "pubring.pgp"));
     write_text(home + "/pubring.pgp", ring);
     std::vector<std::string> args = a.options;
     args.insert(args.end(), {"-kc", "pubring.pgp"});
@@ -113,7 +99,7 @@ TEST_P(Pgp2CheckUndefinedTrust, AsksContinueThenOwnerTrust) {
     const Undefined& u = GetParam();
     TempDir dir;
     std::string home = pgp2_home_copy(dir);
-    const std::string genuine = read_text(after("08-ks-piet-by-maren", "pubring.pgp"));
+    const std::string genuine = read_text(pgp2_after("08-ks-piet-by-maren", "pubring.pgp"));
     auto parsed = parse_ring(genuine);
     ASSERT_TRUE(parsed);
     KeyBlock& piet = parsed->keys.front();

@@ -20,10 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace pgp26::pgp2;
 
-std::string after(const std::string& folder, const std::string& name) {
-    return std::string(PGP_SOURCE_DIR) + "/pgp/tests/pgp2-home-after/" + folder + "/" + name;
-}
-
 // Genuine's transcript of the last run in it as our pgp prints it on
 // stdout: no sign-on lines (ours go to stderr), no typed answers (the
 // terminal's echo), nothing from the exit status line on.
@@ -103,16 +99,6 @@ const AfterCase cases[] = {
      false},
 };
 
-// Genuine left stale trust bytes after 09 that its next -kc corrects (its
-// README): Piet's user ID 0x03 -> 0x00, his self-signature 0xc1 -> 0x40.
-std::string corrected_09(const std::string& ring) {
-    auto parsed = parse_ring(ring);
-    KeyBlock& piet = parsed->keys.front();
-    set_trust(piet, piet.user_ids.front().entry, 0x00);
-    set_trust(piet, piet.user_ids.front().signatures.front(), 0x40);
-    return ring_bytes(*parsed);
-}
-
 void PrintTo(const AfterCase& c, std::ostream* out) {
     *out << c.folder;
 }
@@ -126,15 +112,15 @@ TEST_P(Pgp2GenuineAfter, RingWordsAndExitCodeAreGenuines) {
     fs::create_directory(dir / "keys");
     for (const char* key : {"joss.asc", "maren.asc", "odile.asc", "piet.asc"})
         fs::copy_file(pgp2_fixture(std::string("keys/") + key), dir / ("keys/" + std::string(key)));
-    fs::copy_file(after("11-ka-three-new-keys", "three.pgp"), dir / "keys/three.pgp");
+    fs::copy_file(pgp2_after("11-ka-three-new-keys", "three.pgp"), dir / "keys/three.pgp");
     std::string start = c.start[0] == '\0' ? read_text(home + "/pubring.pgp")
                         : std::string(c.start) == c.folder
-                            ? read_text(after(c.folder, "pubring-before-ka.pgp"))
-                            : read_text(after(c.start, "pubring.pgp"));
+                            ? read_text(pgp2_after(c.folder, "pubring-before-ka.pgp"))
+                            : read_text(pgp2_after(c.start, "pubring.pgp"));
     write_text(home + "/pubring.pgp", start);
 
     PgpRun r = run_pgp(home, c.args, c.answers, home, {{"PGPPATH", "."}, {"TZ", "UTC"}});
-    std::string transcript = read_text(after(c.folder, "transcript.txt"));
+    std::string transcript = read_text(pgp2_after(c.folder, "transcript.txt"));
     EXPECT_EQ(r.exit_code, expected_exit(transcript)) << r.out << r.err;
     EXPECT_EQ(r.out, expected_stdout(transcript));
     // Before the dialogue our pgp prints no more lines than genuine's
@@ -147,7 +133,7 @@ TEST_P(Pgp2GenuineAfter, RingWordsAndExitCodeAreGenuines) {
     EXPECT_LE(lines(r.err) - lines(c.answers), genuine_sign_on_lines(transcript)) << r.err;
     EXPECT_NE(r.err.find("WARNING:  This is PGP 2.x data"), std::string::npos) << r.err;
 
-    std::string genuine = read_text(after(c.folder, "pubring.pgp"));
+    std::string genuine = read_text(pgp2_after(c.folder, "pubring.pgp"));
     if (std::string(c.folder) == "09-krs-piet-after-08") genuine = corrected_09(genuine);
     std::string ours = read_text(home + "/pubring.pgp");
     if (c.new_signature) {
@@ -160,7 +146,7 @@ TEST_P(Pgp2GenuineAfter, RingWordsAndExitCodeAreGenuines) {
     } else {
         EXPECT_TRUE(ours == genuine) << "the ring is not genuine's byte for byte";
     }
-    EXPECT_EQ(exists(home + "/pubring.bak"), exists(after(c.folder, "pubring.bak")));
+    EXPECT_EQ(exists(home + "/pubring.bak"), exists(pgp2_after(c.folder, "pubring.bak")));
     if (exists(home + "/pubring.bak")) {
         EXPECT_TRUE(read_text(home + "/pubring.bak") == start);
     }

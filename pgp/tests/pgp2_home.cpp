@@ -27,6 +27,19 @@ std::string pgp2_file_copy(const TempDir& dir, const std::string& name) {
     return target;
 }
 
+std::string pgp2_after(const std::string& folder, const std::string& name) {
+    return std::string(PGP_SOURCE_DIR) + "/pgp/tests/pgp2-home-after/" + folder + "/" + name;
+}
+
+std::string corrected_09(const std::string& ring) {
+    using namespace pgp26::pgp2;
+    auto parsed = parse_ring(ring);
+    KeyBlock& piet = parsed->keys.front();
+    set_trust(piet, piet.user_ids.front().entry, 0x00);
+    set_trust(piet, piet.user_ids.front().signatures.front(), 0x40);
+    return ring_bytes(*parsed);
+}
+
 std::string pgp2_ring_problem(const std::string& path) {
     using namespace pgp26::pgp2;
     auto packets = read_ring_packets(read_text(path));
