@@ -3,12 +3,18 @@
 //
 //   velkor_edit_driver FILE     edits an existing file
 //   velkor_edit_driver --new    edits a new message
+//   velkor_edit_driver --file-size-limit KB FILE|--new
+//                               the same under a file-size limit of KB
+//                               kilobytes (as `ulimit -f KB` sets it)
 //
 // It ends with exit code 0 when the text was saved (and then prints
 // "saved as NAME" after giving back the terminal), 1 when it was not, and
 // 2 on a wrong command line.
 
+#include <sys/resource.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -20,8 +26,19 @@
 #include "screen/prepare_display.hpp"
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string_view(argv[1]) == "--file-size-limit") {
+        char* end = nullptr;
+        const unsigned long kilobytes = std::strtoul(argv[2], &end, 10);
+        const rlimit limit{kilobytes * 1024, kilobytes * 1024};
+        if (end == argv[2] || *end != '\0' || setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            std::fprintf(stderr, "velkor_edit_driver: cannot set the file-size limit\n");
+            return 2;
+        }
+        argv += 2;
+        argc -= 2;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: velkor_edit_driver FILE | --new\n");
+        std::fprintf(stderr, "usage: velkor_edit_driver [--file-size-limit KB] FILE | --new\n");
         return 2;
     }
     const std::string_view arg = argv[1];

@@ -26,12 +26,11 @@ class EditorE2eTest : public ::testing::Test {
         options.args = {e2e::build_path("tests/e2e/velkor_edit_driver"), arg};
         return t.start(options) && t.wait_for_text(1, "Velkor Editor v 1.0a");
     }
-    // The same under a shell's file-size limit (ulimit -f, in KB).
+    // The same under a file-size limit (in KB, as `ulimit -f` sets it).
     bool start_limited(const std::string& arg, int kilobytes) {
         e2e::StartOptions options;
-        options.args = {"/bin/sh", "-c",
-                        "ulimit -f " + std::to_string(kilobytes) + " && exec \"$0\" \"$1\"",
-                        e2e::build_path("tests/e2e/velkor_edit_driver"), arg};
+        options.args = {e2e::build_path("tests/e2e/velkor_edit_driver"), "--file-size-limit",
+                        std::to_string(kilobytes), arg};
         return t.start(options) && t.wait_for_text(1, "Velkor Editor v 1.0a");
     }
     bool question(const std::string& text) {
@@ -199,8 +198,7 @@ TEST_F(EditorE2eTest, ASaveOverAFileSizeLimitIsReportedAndTheTextKept) {
     const fs::path folder = root / "letters";
     fs::create_directories(folder);
     const fs::path file = folder / "big.txt";
-    // 200 lines of 99 characters: more than the limit (16 blocks: 16 KB, or
-    // 8 KB where the shell counts blocks of 512 bytes).
+    // 200 lines of 99 characters (20,000 bytes with their line ends): more than the limit of 16 KB.
     std::string text;
     for (int i = 0; i < 200; ++i)
         text += std::string(99, static_cast<char>('a' + i % 26)) + "\n";
