@@ -105,12 +105,7 @@ void offer_my_name() {
         put_text(8, 9 + static_cast<int>(i), colour::yellow, colour::magenta, lines[i]);
 
     InputSettings& input = input_settings();
-    if (colour_display()) {
-        input.box_fg = colour::black;
-        input.box_bg = colour::magenta;
-        input.prompt_bg = colour::magenta;
-        input.field_fg = colour::black;
-    }
+    use_magenta_question_colours();
     input.right_button_cancels = true;
     bool set = true;  // "Y" is shown first
     yes_no_prompt(26, 22, "Set MyName to this key? ", 1, set);

@@ -63,12 +63,7 @@ bool offer_check_on_screen(std::string_view pgp_count_line) {
     for (std::size_t i = 0; i < lines.size(); ++i)
         put_text(8, 12 + static_cast<int>(i), colour::yellow, colour::magenta, lines[i]);
     InputSettings& input = input_settings();
-    if (colour_display()) {
-        input.box_fg = colour::black;
-        input.box_bg = colour::magenta;
-        input.prompt_bg = colour::magenta;
-        input.field_fg = colour::black;
-    }
+    use_magenta_question_colours();
     input.exit_keys = KeySet{key::enter, key::esc, key::mouse_left_button};
     input.right_button_cancels = true;
     bool run_check = true;

@@ -73,12 +73,7 @@ void options_key(std::uint8_t& key, std::string_view help_title,
 void prepare_question_settings() {
     using namespace screen;
     InputSettings& s = input_settings();
-    if (colour_display()) {
-        s.box_fg = colour::black;
-        s.box_bg = colour::magenta;
-        s.field_fg = colour::black;
-        s.prompt_bg = colour::magenta;
-    }
+    use_magenta_question_colours();
     s.exit_keys = KeySet{key::enter, key::esc, key::mouse_left_button};
     s.right_button_cancels = true;
 }

@@ -29,12 +29,7 @@ bool offer_key_pair() {
         put_text(8, 9 + static_cast<int>(i), colour::yellow, colour::magenta, lines[i]);
 
     InputSettings& input = input_settings();
-    if (colour_display()) {
-        input.box_fg = colour::black;
-        input.box_bg = colour::magenta;
-        input.prompt_bg = colour::magenta;
-        input.field_fg = colour::black;
-    }
+    use_magenta_question_colours();
     // The user must answer: the right button is refused, and the exit keys
     // stay Enter and the left button, so Esc does nothing.
     input.right_button_cancels = false;

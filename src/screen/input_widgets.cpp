@@ -5,6 +5,7 @@
 
 #include "platform/console.hpp"
 #include "screen/cursor.hpp"
+#include "screen/display.hpp"
 #include "screen/keys.hpp"
 #include "screen/primitives.hpp"
 
@@ -238,6 +239,15 @@ InputSettings& input_settings() {
 void reset_input_settings() {
     // The start-up colours are the same on colour and monochrome displays.
     input_settings() = InputSettings{};
+}
+
+void use_magenta_question_colours() {
+    if (!colour_display()) return;
+    InputSettings& s = input_settings();
+    s.box_fg = colour::black;
+    s.box_bg = colour::magenta;
+    s.prompt_bg = colour::magenta;
+    s.field_fg = colour::black;
 }
 
 void input_line(int left, int row, int field_length, std::string_view prompt, int border_style,

@@ -28,6 +28,9 @@ struct InputSettings {
 InputSettings& input_settings();
 // Sets the record to its start-up values (colours by colour_display).
 void reset_input_settings();
+// On a colour display, the box, prompt and field in black on magenta, for
+// a question asked over a magenta box; a monochrome display keeps its own.
+void use_magenta_question_colours();
 
 // Edits `text` (its start value cut to field_length) in a field behind the
 // prompt; stores the edited text when the input ends with a storing key.
