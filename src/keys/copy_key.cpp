@@ -149,17 +149,11 @@ void copy_key_menu(const keyring::KeyRing& ring, int number, int message_row) {
         return;
     }
     screen::MenuDefinition menu;
-    screen::menu_defaults(menu);
-    if (screen::colour_display()) {
-        menu.normal_bg = screen::colour::magenta;
-        menu.border_fg = screen::colour::black;
-    }
-    menu.border_style = 1;
+    screen::magenta_menu_defaults(menu);
     menu.title = "Copy to the Clipboard";
     for (std::size_t i = 0; i < items.size(); ++i)
         menu.items[i] = items[i];
     menu.item_count = static_cast<int>(items.size());
-    menu.esc_leaves = true;
     menu.key_callback = help;
     int choice = 1;
     int exit_code = 0;

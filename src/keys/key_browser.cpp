@@ -287,17 +287,11 @@ void compose_to_marked() {
 // F4: the keys of a key file, or a pasted key block.
 int how_to_add() {
     screen::MenuDefinition menu;
-    screen::menu_defaults(menu);
-    if (screen::colour_display()) {
-        menu.normal_bg = screen::colour::magenta;
-        menu.border_fg = screen::colour::black;
-    }
-    menu.border_style = 1;
+    screen::magenta_menu_defaults(menu);
     menu.title = "Add a Key";
     menu.items[0] = "  From a file";
     menu.items[1] = "  Paste a key block";
     menu.item_count = 2;
-    menu.esc_leaves = true;
     int choice = 1;
     int exit_code = 0;
     screen::menu_box(menu, true, choice, exit_code);

@@ -169,17 +169,11 @@ void make_new_key_pair() {
 
 void key_operations_menu(const keyring::KeyRing& ring, int number) {
     screen::MenuDefinition menu;
-    screen::menu_defaults(menu);
-    if (screen::colour_display()) {
-        menu.normal_bg = screen::colour::magenta;
-        menu.border_fg = screen::colour::black;
-    }
-    menu.border_style = 1;
+    screen::magenta_menu_defaults(menu);
     menu.title = "Key Management";
     for (std::size_t i = 0; i < items.size(); ++i)
         menu.items[i] = items[i].text;
     menu.item_count = static_cast<int>(items.size());
-    menu.esc_leaves = true;
     menu.key_callback = key_operations_help;
 
     int choice = 1;

@@ -177,6 +177,16 @@ void menu_defaults(MenuDefinition& menu) {
     }
 }
 
+void magenta_menu_defaults(MenuDefinition& menu) {
+    menu_defaults(menu);
+    if (colour_display()) {
+        menu.normal_bg = colour::magenta;
+        menu.border_fg = colour::black;
+    }
+    menu.border_style = 1;
+    menu.esc_leaves = true;
+}
+
 void menu_box(MenuDefinition menu, bool remove_when_done, int& choice, int& exit_code) {
     const MenuLayout layout = lay_out(menu);
     const int count = static_cast<int>(layout.items.size());

@@ -44,6 +44,9 @@ struct MenuDefinition {
 
 // Sets every field to its default; the colours by colour_display.
 void menu_defaults(MenuDefinition& menu);
+// The defaults of a menu over the key screens: on a colour display magenta
+// with a black border, a single-line border, Esc leaving it.
+void magenta_menu_defaults(MenuDefinition& menu);
 
 // Runs the menu until an item is chosen or it is left. `choice` is the item
 // highlighted first and, on return, the one highlighted at the end.
